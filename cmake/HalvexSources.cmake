@@ -1,0 +1,14 @@
+# The plug-in's own sources, shared by the plug-in and the programs that link its code.
+set(HALVEX_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../source")
+
+set(HALVEX_SOURCES
+    ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
+    ${HALVEX_SOURCE_DIR}/processor/ParameterIDs.h
+    ${HALVEX_SOURCE_DIR}/processor/ParameterLayout.cpp
+    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
+    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
+    ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
+    ${HALVEX_SOURCE_DIR}/processor/StateRestore.h
+    ${HALVEX_SOURCE_DIR}/processor/StateRestore.cpp
+    ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
+    ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp

@@ -1,0 +1,50 @@
+#pragma once
+
+// Parameter IDs are the keys of saved state and preset files: never rename them.
+namespace halvex::ParamIDs
+{
+inline constexpr const char* topShapeType = "halvexTopShapeType";
+inline constexpr const char* topShapeAmount = "halvexTopShapeAmount";
+inline constexpr const char* topWarpType = "halvexTopWarpType";
+inline constexpr const char* topWarpAmount = "halvexTopWarpAmount";
+inline constexpr const char* topSatType = "halvexTopSatType";
+inline constexpr const char* topSatAmount = "halvexTopSatAmount";
+inline constexpr const char* topCircuitryType = "halvexTopCircuitryType";
+inline constexpr const char* topDryWet = "halvexTopDryWet";
+inline constexpr const char* topOutputLevel = "halvexTopOutputLevel";
+
+inline constexpr const char* bottomShapeType = "halvexBottomShapeType";
+inline constexpr const char* bottomShapeAmount = "halvexBottomShapeAmount";
+inline constexpr const char* bottomWarpType = "halvexBottomWarpType";
+inline constexpr const char* bottomWarpAmount = "halvexBottomWarpAmount";
+inline constexpr const char* bottomSatType = "halvexBottomSatType";
+inline constexpr const char* bottomSatAmount = "halvexBottomSatAmount";
+inline constexpr const char* bottomCircuitryType = "halvexBottomCircuitryType";
+inline constexpr const char* bottomDryWet = "halvexBottomDryWet";
+inline constexpr const char* bottomOutputLevel = "halvexBottomOutputLevel";
+
+inline constexpr const char* splitMode = "halvexSplitMode";
+inline constexpr const char* crossover = "halvexCrossover";
+inline constexpr const char* linkBands = "halvexLinkBands";
+inline constexpr const char* exciterType = "halvexExciterType";
+inline constexpr const char* exciterAmount = "halvexExciterAmount";
+inline constexpr const char* airBandFreq = "halvexAirBandFreq";
+inline constexpr const char* airBandGain = "halvexAirBandGain";
+
+// The nine per-band parameters, in layout order, for each band.
+struct BandIDs
+{
+    const char* shapeType;
+    const char* shapeAmount;
+    const char* warpType;
+    const char* warpAmount;
+    const char* satType;
+    const char* satAmount;
+    const char* circuitryType;
+    const char* dryWet;
+    const char* outputLevel;
+};
+
+inline constexpr BandIDs topBand { topShapeType, topShapeAmount, topWarpType, topWarpAmount, topSatType, topSatAmount, topCircuitryType, topDryWet, topOutputLevel };
+inline constexpr BandIDs bottomBand { bottomShapeType, bottomShapeAmount, bottomWarpType, bottomWarpAmount, bottomSatType, bottomSatAmount, bottomCircuitryType, bottomDryWet, bottomOutputLevel };
+} // namespace halvex::ParamIDs

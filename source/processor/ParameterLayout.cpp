@@ -1,0 +1,59 @@
+#include "PluginProcessor.h"
+
+#include "ChoiceLists.h"
+#include "ParameterIDs.h"
+
+namespace
+{
+using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+using Params = std::vector<std::unique_ptr<juce::RangedAudioParameter>>;
+
+juce::NormalisableRange<float> unitRange()
+{
+    return { 0.0f, 1.0f, 0.001f, 1.0f };
+}
+
+void addChoice (Params& params, const char* id, const juce::String& name, const juce::StringArray& choices, int defaultIndex)
+{
+    params.push_back (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 0 }, name, choices, defaultIndex));
+}
+
+void addFloat (Params& params, const char* id, const juce::String& name, juce::NormalisableRange<float> range, float defaultValue)
+{
+    params.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue));
+}
+
+void addBand (Params& params, const halvex::ParamIDs::BandIDs& ids, const juce::String& bandWord)
+{
+    auto name = [&bandWord] (const char* section) { return juce::String (section) + " " + bandWord; };
+
+    addChoice (params, ids.shapeType, name ("Shape Type"), halvex::shapeTypeNames, 0);
+    addFloat (params, ids.shapeAmount, name ("Shape Amount"), unitRange(), 0.0f);
+    addChoice (params, ids.warpType, name ("Warp Type"), halvex::warpTypeNames, 0);
+    addFloat (params, ids.warpAmount, name ("Warp Amount"), unitRange(), 0.0f);
+    addChoice (params, ids.satType, name ("Saturation Type"), halvex::saturationTypeNames, 0);
+    addFloat (params, ids.satAmount, name ("Saturation Amount"), unitRange(), 0.0f);
+    addChoice (params, ids.circuitryType, name ("Circuitry"), halvex::circuitryTypeNames, 0);
+    addFloat (params, ids.dryWet, name ("Dry/Wet"), unitRange(), 1.0f);
+    addFloat (params, ids.outputLevel, name ("Output Level"), { 0.0f, 2.0f, 0.001f, 1.0f }, 1.0f);
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout HalvexAudioProcessor::createParameterLayout()
+{
+    namespace ID = halvex::ParamIDs;
+    Params params;
+
+    addBand (params, ID::topBand, "Top");
+    addBand (params, ID::bottomBand, "Bottom");
+
+    addChoice (params, ID::splitMode, "Split Mode", halvex::splitModeNames, 0);
+    addFloat (params, ID::crossover, "Poly Control", unitRange(), 0.5f);
+    params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ID::linkBands, 0 }, "Link Bands", false));
+    addChoice (params, ID::exciterType, "Exciter Type", halvex::exciterTypeNames, 1);
+    addFloat (params, ID::exciterAmount, "Exciter Amount", unitRange(), 0.4f);
+    addFloat (params, ID::airBandFreq, "AirBand Frequency", { 2000.0f, 16000.0f, 1.0f, 0.3f }, 8000.0f);
+    addFloat (params, ID::airBandGain, "AirBand Gain", { -6.0f, 6.0f, 0.1f, 1.0f }, 0.0f);
+
+    return { params.begin(), params.end() };
+}

@@ -1,0 +1,148 @@
+#include "PluginHostFixture.h"
+
+namespace
+{
+struct ExpectedParameter
+{
+    const char* name;
+    float defaultPlain;
+    float rangeEnd; // plain value of normalised 1
+    const char* defaultText;
+};
+
+// The host-visible parameter list, in order.
+const std::vector<ExpectedParameter>& expectedParameters()
+{
+    static const std::vector<ExpectedParameter> rows = [] {
+        std::vector<ExpectedParameter> r;
+        for (auto* band : { "Top", "Bottom" })
+        {
+            const bool top = juce::String (band) == "Top";
+            r.push_back ({ top ? "Shape Type Top" : "Shape Type Bottom", 0, 6, "Fold" });
+            r.push_back ({ top ? "Shape Amount Top" : "Shape Amount Bottom", 0, 1, "0.000" });
+            r.push_back ({ top ? "Warp Type Top" : "Warp Type Bottom", 0, 11, "None" });
+            r.push_back ({ top ? "Warp Amount Top" : "Warp Amount Bottom", 0, 1, "0.000" });
+            r.push_back ({ top ? "Saturation Type Top" : "Saturation Type Bottom", 0, 6, "None" });
+            r.push_back ({ top ? "Saturation Amount Top" : "Saturation Amount Bottom", 0, 1, "0.000" });
+            r.push_back ({ top ? "Circuitry Top" : "Circuitry Bottom", 0, 8, "Digital" });
+            r.push_back ({ top ? "Dry/Wet Top" : "Dry/Wet Bottom", 1, 1, "1.000" });
+            r.push_back ({ top ? "Output Level Top" : "Output Level Bottom", 1, 2, "1.000" });
+        }
+        r.push_back ({ "Split Mode", 0, 2, "Band" });
+        r.push_back ({ "Poly Control", 0.5f, 1, "0.500" });
+        r.push_back ({ "Link Bands", 0, 1, "Off" });
+        r.push_back ({ "Exciter Type", 1, 2, "Type B" });
+        r.push_back ({ "Exciter Amount", 0.4f, 1, "0.400" });
+        r.push_back ({ "AirBand Frequency", 8000, 16000, "8000" });
+        r.push_back ({ "AirBand Gain", 0, 6, "0.0" });
+        return r;
+    }();
+    return rows;
+}
+} // namespace
+
+TEST_F (PluginHostFixture, ScanShowsTheIdentityADawLists)
+{
+    ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+    const auto description = describe();
+
+    EXPECT_EQ (description.name, "Halvex");
+    EXPECT_EQ (description.manufacturerName, "Corvane");
+    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_TRUE (description.category.contains ("Fx")) << description.category;
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST_F (PluginHostFixture, InstanceAnswersAsAStereoEffect)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), "Halvex");
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+
+    instance->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    instance->releaseResources();
+}
+
+TEST_F (PluginHostFixture, ParametersHaveTheirNamesDefaultsAndTexts)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    const auto& params = instance->getParameters();
+    const auto& expected = expectedParameters();
+
+    // The VST3 wrapper appends its own bypass parameter after the plug-in's 25.
+    ASSERT_GE (params.size(), (int) expected.size());
+    for (int i = (int) expected.size(); i < params.size(); ++i)
+        EXPECT_EQ (params[i], instance->getBypassParameter()) << "unexpected extra parameter " << params[i]->getName (100);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& row = expected[i];
+        auto* p = params[(int) i];
+        SCOPED_TRACE (row.name);
+
+        EXPECT_EQ (p->getName (100), row.name);
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText);
+        EXPECT_NEAR (p->getDefaultValue(), p->getValue(), 1e-6f);
+    }
+
+    auto* circuitry = findParameter (*instance, "Circuitry Top");
+    ASSERT_NE (circuitry, nullptr);
+    EXPECT_EQ (circuitry->getText (5.0f / 8.0f, 100), "Marin66A");
+    EXPECT_EQ (circuitry->getNumSteps(), 9);
+}
+
+TEST_F (PluginHostFixture, StateSavedThroughTheHostRestoresIntoASecondInstance)
+{
+    auto first = instantiate();
+    ASSERT_NE (first, nullptr);
+    first->prepareToPlay (48000.0, 256);
+
+    const std::vector<std::pair<const char*, float>> changes {
+        { "Shape Amount Top", 0.25f },
+        { "Warp Type Bottom", 3.0f / 11.0f },
+        { "Split Mode", 1.0f },
+        { "Link Bands", 1.0f },
+        { "AirBand Gain", 0.75f },
+    };
+
+    for (const auto& [name, normalised] : changes)
+        if (auto* p = findParameter (*first, name))
+            p->setValueNotifyingHost (normalised);
+
+    // Parameter changes reach a VST3 processor with the next block.
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    first->processBlock (buffer, midi);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto second = instantiate();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& [name, normalised] : changes)
+    {
+        if (auto* p = findParameter (*second, name))
+        {
+            EXPECT_NEAR (p->getValue(), normalised, 1e-3f) << name;
+        }
+    }
+
+    first->releaseResources();
+}

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include "TestHelpers.h"
+
+using namespace testing_helpers;
+
+namespace
+{
+juce::File presetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane/Halvex/Presets");
+}
+
+// Each test starts without a preset folder, as on a machine where the plug-in never ran.
+class PresetManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("halvex-test-home"))
+            << "the tests must not run against the real documents folder";
+        presetFolder().deleteRecursively();
+    }
+
+    void TearDown() override { presetFolder().deleteRecursively(); }
+
+    static void writePreset (const juce::String& name, float topShapeAmount)
+    {
+        presetFolder().createDirectory();
+        presetFolder().getChildFile (name + ".hvxpreset")
+            .replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id="halvexTopShapeAmount" value=")"
+                              + juce::String (topShapeAmount) + R"("/></PARAMETERS>)");
+    }
+
+    static float topShape (HalvexAudioProcessor& p) { return getPlain (p, "halvexTopShapeAmount"); }
+};
+} // namespace
+
+TEST_F (PresetManagerTest, FirstInstanceCreatesTheFolderAndStartsEmpty)
+{
+    ASSERT_FALSE (presetFolder().exists());
+
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+
+    EXPECT_TRUE (presetFolder().isDirectory());
+    EXPECT_EQ (presets.getPresetDirectory(), presetFolder());
+    EXPECT_TRUE (presets.getPresetList().isEmpty());
+    EXPECT_TRUE (presets.getCurrentPresetName().isEmpty());
+    EXPECT_EQ (presets.getPresetFile ("X"), presetFolder().getChildFile ("X.hvxpreset"));
+}
+
+TEST_F (PresetManagerTest, ListIsSortedIgnoringCaseAndSkipsOtherFiles)
+{
+    writePreset ("beta", 0.2f);
+    writePreset ("Alpha", 0.1f);
+    writePreset ("gamma", 0.3f);
+    presetFolder().getChildFile ("notes.txt").replaceWithText ("x");
+    presetFolder().getChildFile ("sub.hvxpreset").createDirectory();
+
+    HalvexAudioProcessor processor;
+    EXPECT_EQ (processor.presetManager.getPresetList(), juce::StringArray ({ "Alpha", "beta", "gamma" }));
+}
+
+TEST_F (PresetManagerTest, NextAndPreviousWrapAroundFromTheFreshIndex)
+{
+    writePreset ("beta", 0.2f);
+    writePreset ("Alpha", 0.1f);
+    writePreset ("gamma", 0.3f);
+
+    struct Case
+    {
+        std::vector<bool> steps; // true = next, false = previous
+        float expectedShape;
+        const char* expectedName;
+    };
+
+    const std::vector<Case> cases {
+        { { true }, 0.1f, "Alpha" },
+        { { false }, 0.2f, "beta" }, // (-1 - 1 + 3) mod 3 = 1
+        { { true, true, true, true }, 0.1f, "Alpha" }, // wraps past the last entry
+        { { true, false }, 0.3f, "gamma" }, // previous from the first goes to the last
+    };
+
+    for (const auto& c : cases)
+    {
+        HalvexAudioProcessor processor;
+        for (auto next : c.steps)
+            next ? processor.presetManager.loadNextPreset() : processor.presetManager.loadPreviousPreset();
+
+        EXPECT_NEAR (topShape (processor), c.expectedShape, 1e-6f) << c.expectedName;
+        EXPECT_EQ (processor.presetManager.getCurrentPresetName(), c.expectedName);
+    }
+}
+
+TEST_F (PresetManagerTest, SinglePresetAndEmptyFolder)
+{
+    {
+        HalvexAudioProcessor processor;
+        processor.presetManager.loadNextPreset();
+        processor.presetManager.loadPreviousPreset();
+        EXPECT_EQ (topShape (processor), 0.0f);
+        EXPECT_TRUE (processor.presetManager.getCurrentPresetName().isEmpty());
+    }
+
+    writePreset ("only", 0.5f);
+    for (auto next : { true, false })
+    {
+        HalvexAudioProcessor processor;
+        next ? processor.presetManager.loadNextPreset() : processor.presetManager.loadPreviousPreset();
+        EXPECT_NEAR (topShape (processor), 0.5f, 1e-6f);
+    }
+}
+
+TEST_F (PresetManagerTest, SaveOverwritesWithoutASecondEntryAndKeepsTheIndex)
+{
+    writePreset ("a", 0.1f);
+    writePreset ("b", 0.2f);
+    writePreset ("c", 0.3f);
+
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+    presets.loadNextPreset();
+    presets.loadNextPreset(); // index 1: "b"
+
+    setPlain (processor, "halvexTopShapeAmount", 0.9f);
+    EXPECT_TRUE (presets.savePreset ("a"));
+    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "a", "b", "c" }));
+    EXPECT_EQ (presets.getCurrentPresetName(), "a");
+
+    EXPECT_TRUE (presets.savePreset ("0first"));
+    EXPECT_EQ (presets.getPresetList().size(), 4);
+
+    presets.loadNextPreset(); // index 2 of the rebuilt list, whatever the new entry did to it
+    EXPECT_EQ (presets.getCurrentPresetName(), "b");
+
+    presets.loadPreset (presets.getPresetFile ("a"));
+    EXPECT_NEAR (topShape (processor), 0.9f, 1e-6f);
+}
+
+TEST_F (PresetManagerTest, FileOutsideTheFolderLoadsWithoutTouchingListOrIndex)
+{
+    writePreset ("inside", 0.1f);
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+
+    const auto outside = juce::File::createTempFile (".hvxpreset");
+    outside.replaceWithText (R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.7"/></PARAMETERS>)");
+
+    EXPECT_TRUE (presets.loadPreset (outside));
+    EXPECT_NEAR (topShape (processor), 0.7f, 1e-6f);
+    EXPECT_EQ (presets.getCurrentPresetName(), outside.getFileNameWithoutExtension());
+    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "inside" }));
+
+    presets.loadNextPreset();
+    EXPECT_EQ (presets.getCurrentPresetName(), "inside");
+    outside.deleteFile();
+}
+
+TEST_F (PresetManagerTest, UnusableFilesChangeNothing)
+{
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+    setPlain (processor, "halvexTopShapeAmount", 0.4f);
+    ASSERT_TRUE (presets.savePreset ("kept"));
+    const auto before = stateOf (processor);
+
+    const auto dir = presetFolder();
+    dir.getChildFile ("broken.hvxpreset").replaceWithText ("<PARAMETERS><PARAM id=");
+    dir.getChildFile ("other.hvxpreset").replaceWithText (R"(<SOMETHING><PARAM id="halvexTopShapeAmount" value="0.9"/></SOMETHING>)");
+    dir.getChildFile ("folder.hvxpreset").createDirectory();
+
+    const std::vector<juce::File> files {
+        dir.getChildFile ("missing.hvxpreset"),
+        dir.getChildFile ("broken.hvxpreset"),
+        dir.getChildFile ("other.hvxpreset"),
+        dir.getChildFile ("folder.hvxpreset"),
+    };
+
+    for (const auto& file : files)
+    {
+        EXPECT_FALSE (presets.loadPreset (file)) << file.getFileName();
+        EXPECT_EQ (stateOf (processor), before) << file.getFileName();
+        EXPECT_EQ (presets.getCurrentPresetName(), "kept") << file.getFileName();
+    }
+}
+
+TEST_F (PresetManagerTest, UnsafeNamesNeverLeaveTheFolder)
+{
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    struct Case
+    {
+        const char* typed;
+        const char* storedAs; // empty: refused
+    };
+
+    const std::vector<Case> cases {
+        { "  My Preset  ", "My Preset" },
+        { "../../../escape", "escape" },
+        { "..", "" },
+        { ".", "" },
+        { "   ", "" },
+        { "", "" },
+        { "a/b\\c", "abc" },
+        { "what?<>:*|\"", "what" },
+        { ".hidden", "hidden" },
+        { "tab\there", "tabhere" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::String expected (c.storedAs);
+        EXPECT_EQ (PresetManager::makeSafePresetName (c.typed), expected) << c.typed;
+        EXPECT_EQ (presets.savePreset (c.typed), expected.isNotEmpty()) << c.typed;
+
+        if (expected.isNotEmpty())
+        {
+            EXPECT_TRUE (presets.getPresetFile (expected).existsAsFile()) << c.typed;
+            EXPECT_EQ (presets.getCurrentPresetName(), expected);
+        }
+    }
+
+    for (const auto& file : home.findChildFiles (juce::File::findFiles, true, "*.hvxpreset"))
+        EXPECT_EQ (file.getParentDirectory(), presetFolder()) << file.getFullPathName();
+}
+
+TEST_F (PresetManagerTest, FailedWriteIsReportedAndChangesNothing)
+{
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+    ASSERT_TRUE (presets.savePreset ("kept"));
+
+    // A folder in the way of the file makes the write fail even for root.
+    const auto blocker = presets.getPresetFile ("blocked");
+    ASSERT_TRUE (blocker.createDirectory());
+    blocker.getChildFile ("inside.txt").replaceWithText ("keep me");
+
+    EXPECT_FALSE (presets.savePreset ("blocked"));
+    EXPECT_TRUE (blocker.isDirectory());
+    EXPECT_EQ (blocker.getChildFile ("inside.txt").loadFileAsString(), "keep me");
+    EXPECT_EQ (presets.getCurrentPresetName(), "kept");
+    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "kept" }));
+}
+
+TEST_F (PresetManagerTest, EveryParameterRoundTripsThroughAFile)
+{
+    HalvexAudioProcessor source;
+    juce::Random random (42);
+    for (auto* p : source.getParameters())
+        p->setValueNotifyingHost (random.nextFloat());
+    ASSERT_TRUE (source.presetManager.savePreset ("everything"));
+
+    const auto text = source.presetManager.getPresetFile ("everything").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    HalvexAudioProcessor target;
+    ASSERT_TRUE (target.presetManager.loadPreset (source.presetManager.getPresetFile ("everything")));
+    EXPECT_EQ (allPlainValues (target), allPlainValues (source));
+    EXPECT_EQ (target.presetManager.getCurrentPresetName(), "everything");
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "TestHelpers.h"
+#include "processor/ChoiceLists.h"
+
+namespace
+{
+enum class Kind
+{
+    choice,
+    floating,
+    boolean
+};
+
+struct ExpectedParameter
+{
+    juce::String id;
+    juce::String name;
+    Kind kind;
+    float start, end, interval, skew;
+    float defaultValue;
+    juce::StringArray choices;
+};
+
+std::vector<ExpectedParameter> expectedBand (const juce::String& band)
+{
+    auto id = [&band] (const char* suffix) { return "halvex" + band + suffix; };
+    auto name = [&band] (const char* section) { return section + (" " + band); };
+
+    return {
+        { id ("ShapeType"), name ("Shape Type"), Kind::choice, 0, 6, 1, 1, 0, halvex::shapeTypeNames },
+        { id ("ShapeAmount"), name ("Shape Amount"), Kind::floating, 0, 1, 0.001f, 1, 0, {} },
+        { id ("WarpType"), name ("Warp Type"), Kind::choice, 0, 11, 1, 1, 0, halvex::warpTypeNames },
+        { id ("WarpAmount"), name ("Warp Amount"), Kind::floating, 0, 1, 0.001f, 1, 0, {} },
+        { id ("SatType"), name ("Saturation Type"), Kind::choice, 0, 6, 1, 1, 0, halvex::saturationTypeNames },
+        { id ("SatAmount"), name ("Saturation Amount"), Kind::floating, 0, 1, 0.001f, 1, 0, {} },
+        { id ("CircuitryType"), name ("Circuitry"), Kind::choice, 0, 8, 1, 1, 0, halvex::circuitryTypeNames },
+        { id ("DryWet"), name ("Dry/Wet"), Kind::floating, 0, 1, 0.001f, 1, 1, {} },
+        { id ("OutputLevel"), name ("Output Level"), Kind::floating, 0, 2, 0.001f, 1, 1, {} },
+    };
+}
+
+std::vector<ExpectedParameter> expectedTable()
+{
+    auto rows = expectedBand ("Top");
+    auto bottom = expectedBand ("Bottom");
+    rows.insert (rows.end(), bottom.begin(), bottom.end());
+
+    rows.push_back ({ "halvexSplitMode", "Split Mode", Kind::choice, 0, 2, 1, 1, 0, { "Band", "Mid/Side", "Left/Right" } });
+    rows.push_back ({ "halvexCrossover", "Poly Control", Kind::floating, 0, 1, 0.001f, 1, 0.5f, {} });
+    rows.push_back ({ "halvexLinkBands", "Link Bands", Kind::boolean, 0, 1, 1, 1, 0, {} });
+    rows.push_back ({ "halvexExciterType", "Exciter Type", Kind::choice, 0, 2, 1, 1, 1, { "Type A", "Type B", "BBS" } });
+    rows.push_back ({ "halvexExciterAmount", "Exciter Amount", Kind::floating, 0, 1, 0.001f, 1, 0.4f, {} });
+    rows.push_back ({ "halvexAirBandFreq", "AirBand Frequency", Kind::floating, 2000, 16000, 1, 0.3f, 8000, {} });
+    rows.push_back ({ "halvexAirBandGain", "AirBand Gain", Kind::floating, -6, 6, 0.1f, 1, 0, {} });
+    return rows;
+}
+} // namespace
+
+TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
+{
+    HalvexAudioProcessor processor;
+    const auto& params = processor.getParameters();
+    const auto expected = expectedTable();
+
+    ASSERT_EQ (params.size(), 25);
+    ASSERT_EQ (expected.size(), 25u);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& row = expected[i];
+        SCOPED_TRACE (row.id.toStdString());
+
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), row.id);
+        EXPECT_EQ (ranged->getName (100), row.name);
+        EXPECT_EQ (ranged->getParameterIndex(), (int) i);
+        EXPECT_EQ (ranged->getLabel(), "");
+        EXPECT_TRUE (ranged->isAutomatable());
+        EXPECT_FALSE (ranged->isMetaParameter());
+
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_FLOAT_EQ (range.start, row.start);
+        EXPECT_FLOAT_EQ (range.end, row.end);
+        EXPECT_FLOAT_EQ (range.interval, row.interval);
+        EXPECT_FLOAT_EQ (range.skew, row.skew);
+        EXPECT_FALSE (range.symmetricSkew);
+        EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue, 1e-4f);
+        EXPECT_NEAR (testing_helpers::getPlain (processor, row.id), row.defaultValue, 1e-4f);
+
+        switch (row.kind)
+        {
+            case Kind::choice:
+            {
+                auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged);
+                ASSERT_NE (choice, nullptr);
+                EXPECT_EQ (choice->choices, row.choices);
+                break;
+            }
+            case Kind::floating:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr);
+                break;
+            case Kind::boolean:
+                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
+                break;
+        }
+    }
+}
+
+TEST (ParameterLayout, ShortLabelListsParallelTheirNameListsAndStayWithinFiveCharacters)
+{
+    const std::vector<std::pair<const juce::StringArray*, const juce::StringArray*>> pairs {
+        { &halvex::shapeTypeNames, &halvex::shapeTypeShortNames },
+        { &halvex::warpTypeNames, &halvex::warpTypeShortNames },
+        { &halvex::saturationTypeNames, &halvex::saturationTypeShortNames },
+        { &halvex::circuitryTypeNames, &halvex::circuitryTypeShortNames },
+    };
+
+    for (const auto& [names, shortNames] : pairs)
+    {
+        EXPECT_EQ (names->size(), shortNames->size());
+        for (const auto& label : *shortNames)
+            EXPECT_LE (label.length(), 5) << label;
+    }
+
+    EXPECT_EQ (halvex::circuitryTypeShortNames[5], "M66A");
+    EXPECT_EQ (halvex::warpTypeShortNames[10], "HYPAR");
+    EXPECT_EQ (halvex::exciterTypeNames.size(), 3);
+}
+
+TEST (ParameterLayout, HostTextsFollowTheFrameworkDefaults)
+{
+    HalvexAudioProcessor processor;
+    using testing_helpers::param;
+
+    struct Case
+    {
+        const char* id;
+        float plainValue;
+        const char* text;
+    };
+
+    const std::vector<Case> cases {
+        { "halvexTopCircuitryType", 5, "Marin66A" },
+        { "halvexExciterType", 1, "Type B" },
+        { "halvexSplitMode", 1, "Mid/Side" },
+        { "halvexCrossover", 0.5f, "0.500" },
+        { "halvexAirBandGain", -6, "-6.0" },
+        { "halvexAirBandFreq", 8000, "8000" },
+        { "halvexTopOutputLevel", 2, "2.000" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& p = param (processor, c.id);
+        EXPECT_EQ (p.getText (p.convertTo0to1 (c.plainValue), 100), c.text) << c.id;
+    }
+
+    auto& link = param (processor, "halvexLinkBands");
+    EXPECT_EQ (link.getText (0.0f, 100), "Off");
+    EXPECT_EQ (link.getText (1.0f, 100), "On");
+}
+
+TEST (ParameterLayout, AirBandFrequencyIsSkewedTowardTheLowEnd)
+{
+    HalvexAudioProcessor processor;
+    auto& freq = testing_helpers::param (processor, "halvexAirBandFreq");
+
+    EXPECT_NEAR (freq.convertFrom0to1 (0.5f), 2000.0f + 14000.0f * std::pow (0.5f, 1.0f / 0.3f), 1.0f);
+    EXPECT_NEAR (freq.convertFrom0to1 (0.5f), 3389.0f, 1.0f);
+    EXPECT_NEAR (freq.getDefaultValue(), 0.776f, 0.001f);
+}
+
+TEST (ParameterLayout, InstancesShareListsButNotValues)
+{
+    HalvexAudioProcessor a, b;
+    testing_helpers::setPlain (a, "halvexTopShapeAmount", 0.7f);
+
+    EXPECT_NEAR (testing_helpers::getPlain (a, "halvexTopShapeAmount"), 0.7f, 1e-6f);
+    EXPECT_EQ (testing_helpers::getPlain (b, "halvexTopShapeAmount"), 0.0f);
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "TestHelpers.h"
+
+using namespace testing_helpers;
+
+namespace
+{
+juce::MemoryBlock wrapXml (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+    HalvexAudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+    return block;
+}
+
+void setSomeValues (HalvexAudioProcessor& p)
+{
+    setPlain (p, "halvexTopShapeType", 3);
+    setPlain (p, "halvexTopShapeAmount", 0.25f);
+    setPlain (p, "halvexBottomOutputLevel", 1.75f);
+    setPlain (p, "halvexSplitMode", 2);
+    setPlain (p, "halvexLinkBands", 1);
+    setPlain (p, "halvexExciterType", 0);
+    setPlain (p, "halvexAirBandFreq", 12345);
+    setPlain (p, "halvexAirBandGain", -3.3f);
+}
+} // namespace
+
+TEST (StatePersistence, FreshStateRestoresAllDefaultsIntoAnotherInstance)
+{
+    HalvexAudioProcessor fresh;
+    const auto defaults = allPlainValues (fresh);
+    const auto block = stateOf (fresh);
+
+    HalvexAudioProcessor other;
+    setSomeValues (other);
+    ASSERT_NE (allPlainValues (other), defaults);
+
+    other.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (allPlainValues (other), defaults);
+    EXPECT_EQ (getPlain (other, "halvexExciterType"), 1.0f);
+}
+
+TEST (StatePersistence, ChangedValuesRoundTripAndTheBlockIsStable)
+{
+    HalvexAudioProcessor source;
+    setSomeValues (source);
+    const auto block = stateOf (source);
+
+    HalvexAudioProcessor restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (allPlainValues (restored), allPlainValues (source));
+    EXPECT_EQ (stateOf (restored), block);
+}
+
+TEST (StatePersistence, BlockIsTheWrappedParameterTree)
+{
+    HalvexAudioProcessor processor;
+    const auto block = stateOf (processor);
+    const auto xml = HalvexAudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMETERS");
+    EXPECT_EQ (xml->getNumChildElements(), 25);
+
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getNumAttributes(), 2);
+        EXPECT_EQ (child->getAttributeName (0), "id");
+        EXPECT_EQ (child->getAttributeName (1), "value");
+    }
+}
+
+TEST (StatePersistence, UnusableBlocksChangeNothing)
+{
+    HalvexAudioProcessor reference;
+    const auto valid = stateOf (reference);
+
+    juce::MemoryBlock badMagic (valid);
+    static_cast<char*> (badMagic.getData())[0] ^= 0x55;
+
+    juce::MemoryBlock badXml (valid);
+    static_cast<char*> (badXml.getData())[9] = '!';
+
+    juce::MemoryBlock truncated (valid.getData(), 8);
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases {
+        { "empty", juce::MemoryBlock() },
+        { "eight bytes", truncated },
+        { "bad magic", badMagic },
+        { "bad xml", badXml },
+        { "other root", wrapXml (R"(<OTHER><PARAM id="halvexTopShapeAmount" value="0.9"/></OTHER>)") },
+    };
+
+    for (const auto& [name, block] : cases)
+    {
+        HalvexAudioProcessor processor;
+        setSomeValues (processor);
+        const auto before = stateOf (processor);
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (stateOf (processor), before) << name;
+    }
+}
+
+TEST (StatePersistence, LowerCaseRootIsAccepted)
+{
+    HalvexAudioProcessor processor;
+    const auto block = wrapXml (R"(<parameters><PARAM id="halvexTopShapeAmount" value="0.9"/></parameters>)");
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), 0.9f, 1e-6f);
+}
+
+TEST (StatePersistence, MissingParamKeepsItsValueAndUnknownIdsAreHarmless)
+{
+    HalvexAudioProcessor processor;
+    setPlain (processor, "halvexBottomShapeAmount", 0.6f);
+
+    const auto block = wrapXml (R"(<PARAMETERS>
+        <PARAM id="halvexTopShapeAmount" value="0.3"/>
+        <PARAM id="halvexNoSuchThing" value="7"/>
+        <PARAM id="halvexTopOutputLevel" value="9"/>
+    </PARAMETERS>)");
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), 0.3f, 1e-6f);
+    EXPECT_NEAR (getPlain (processor, "halvexBottomShapeAmount"), 0.6f, 1e-6f);
+    EXPECT_EQ (getPlain (processor, "halvexTopOutputLevel"), 2.0f) << "out-of-range values are clamped by the range";
+}
+
+TEST (StatePersistence, NonFiniteValuesKeepTheCurrentSetting)
+{
+    HalvexAudioProcessor processor;
+    setPlain (processor, "halvexTopShapeAmount", 0.3f);
+    setPlain (processor, "halvexTopDryWet", 0.4f);
+
+    const auto block = wrapXml (R"(<PARAMETERS>
+        <PARAM id="halvexTopShapeAmount" value="nan"/>
+        <PARAM id="halvexTopDryWet" value="inf"/>
+        <PARAM id="halvexTopWarpAmount" value="0.5"/>
+    </PARAMETERS>)");
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), 0.3f, 1e-6f);
+    EXPECT_NEAR (getPlain (processor, "halvexTopDryWet"), 0.4f, 1e-6f);
+    EXPECT_NEAR (getPlain (processor, "halvexTopWarpAmount"), 0.5f, 1e-6f);
+}
+
+TEST (StatePersistence, ParamWithoutValueResetsToItsDefault)
+{
+    HalvexAudioProcessor processor;
+    setPlain (processor, "halvexTopOutputLevel", 1.8f);
+
+    const auto block = wrapXml (R"(<PARAMETERS><PARAM id="halvexTopOutputLevel"/></PARAMETERS>)");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (getPlain (processor, "halvexTopOutputLevel"), 1.0f);
+}
