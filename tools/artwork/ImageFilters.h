@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace filters
+{
+// Three box passes per direction, close to a Gaussian of the same radius. Works on every
+// channel alike, so premultiplied ARGB stays consistent.
+void blur (juce::Image& image, int radius);
+
+// The editor shows most pictures shrunk to a tenth of their size with bilinear sampling, which
+// reads a picture only at sparse points; edges softened by about that spacing keep their shape
+// on screen instead of turning into stair steps.
+void softenForDisplay (juce::Image& image, float displayScale);
+
+juce::Image mirroredHorizontally (const juce::Image& image);
+
+// A single-channel mask of a filled path, the same size as the picture.
+juce::Image maskOf (const juce::Path& path, int width, int height);
+
+float maskValue (const juce::Image::BitmapData& mask, int x, int y);
+} // namespace filters
