@@ -1,5 +1,6 @@
 #include "PluginHostFixture.h"
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 
 // JUCE's own host hides a list of one program; a DAW asks the plug-in's unit info directly.
@@ -8,7 +9,18 @@ TEST_F (PluginHostFixture, PublishesOneNamedProgram)
     auto instance = instantiate();
     ASSERT_NE (instance, nullptr);
 
-    auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr());
+        }
+
+        Steinberg::Vst::IComponent* component = nullptr;
+    } finder;
+
+    instance->getExtensions (finder);
+    auto* component = finder.component;
     ASSERT_NE (component, nullptr);
 
     Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
