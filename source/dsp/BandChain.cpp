@@ -1,0 +1,220 @@
+#include "BandChain.h"
+
+#include "SaturationAlgorithms.h"
+#include "ShapeAlgorithms.h"
+#include "TrimTables.h"
+#include "WarpAlgorithms.h"
+
+#include <cmath>
+
+namespace halvex
+{
+namespace
+{
+    // A stage at or below this amount is skipped, curve and all.
+    constexpr float idleAmount = 0.0001f;
+
+    // The band chain always drives its circuitry at 1.
+    constexpr float circuitryDrive = 1.0f;
+
+    // The stage kernels: the block loops and the single-sample forms both go through these, so
+    // they give the same bits.
+    // Shape and saturation: blend the trimmed curve with the input by the stage amount.
+    template <typename Curve>
+    float blendStage (float x, const Curve& curve, float trim, float amount) noexcept
+    {
+        const auto s = curve (x) * trim;
+        return x + (s - x) * amount;
+    }
+
+    template <typename Curve>
+    float warpStage (float x, const Curve& curve, float trim, float amount, ShredState& shred) noexcept
+    {
+        const auto w = warpOutput (x, curve, trim, shred);
+        return limitTo (x + (w - x) * amount, -2.0f, 2.0f);
+    }
+
+    float outputGain (const BandSettings& settings) noexcept
+    {
+        return juce::jlimit (0.0f, 2.0f, settings.outputLevel);
+    }
+
+    float mixStage (float x, float dry, float dryWet, float gain) noexcept
+    {
+        const auto y = ((x - dry) * dryWet + dry) * gain;
+        return std::isfinite (y) ? y : 0.0f;
+    }
+
+    float chainSample (const BandSettings& settings, float warpAmount, float x, float dry, float& memory) noexcept
+    {
+        if (settings.shapeAmount > idleAmount)
+        {
+            const auto trim = trimGainAt (shapeTrimGains, settings.shapeType);
+            x = withShapeCurve (settings.shapeType, settings.shapeAmount, [&] (const auto& curve) noexcept
+                                { return blendStage (x, curve, trim, settings.shapeAmount); });
+        }
+
+        if (warpAmount > idleAmount)
+        {
+            const auto trim = trimGainAt (warpTrimGains, settings.warpType);
+            auto& shred = shredStateOfThisThread();
+            x = withWarpCurve (settings.warpType, warpAmount, [&] (const auto& curve) noexcept
+                               { return warpStage (x, curve, trim, warpAmount, shred); });
+        }
+
+        if (settings.saturationAmount > idleAmount)
+        {
+            const auto trim = trimGainAt (saturationTrimGains, settings.saturationType);
+            x = withSaturationCurve (settings.saturationType, [&] (const auto& curve) noexcept
+                                     { return blendStage (x, curve, trim, settings.saturationAmount); });
+        }
+
+        if (settings.circuitryType != 0)
+        {
+            const CircuitryCoefficients k (circuitryDrive);
+            x = withCircuitryCurve (settings.circuitryType, k, [&] (const auto& curve, float trim) noexcept
+                                    { return circuitryOutput (x, curve, trim, memory); });
+        }
+
+        return mixStage (x, dry, settings.dryWet, outputGain (settings));
+    }
+
+    // The channels of one block. Each stage runs over all samples of channel 0, then channel 1:
+    // the Shred hold and the circuitry memory are each touched by one stage only, so this gives
+    // the per-sample order's result.
+    struct Block
+    {
+        float* const* channels;
+        int numChannels, numSamples;
+    };
+
+    template <typename Curve>
+    void blendLoop (const Block& block, const Curve& curve, float trim, float amount) noexcept
+    {
+        for (int ch = 0; ch < block.numChannels; ++ch)
+        {
+            auto* x = block.channels[ch];
+
+            for (int i = 0; i < block.numSamples; ++i)
+                x[i] = blendStage (x[i], curve, trim, amount);
+        }
+    }
+
+    template <typename Curve>
+    void warpLoop (const Block& block, const Curve& curve, float trim, float amount) noexcept
+    {
+        auto& threadShred = shredStateOfThisThread();
+        auto shred = threadShred;
+
+        for (int ch = 0; ch < block.numChannels; ++ch)
+        {
+            auto* x = block.channels[ch];
+
+            for (int i = 0; i < block.numSamples; ++i)
+                x[i] = warpStage (x[i], curve, trim, amount, shred);
+        }
+
+        threadShred = shred;
+    }
+
+    template <typename Curve>
+    void circuitryLoop (const Block& block, const Curve& curve, float trim, std::vector<float>& memory) noexcept
+    {
+        for (int ch = 0; ch < block.numChannels; ++ch)
+        {
+            auto* x = block.channels[ch];
+            const auto entry = static_cast<size_t> (ch);
+            auto m = entry < memory.size() ? memory[entry] : 0.0f;
+
+            for (int i = 0; i < block.numSamples; ++i)
+                x[i] = circuitryOutput (x[i], curve, trim, m);
+
+            if (entry < memory.size())
+                memory[entry] = m;
+        }
+    }
+
+    void mixLoop (const Block& block, const juce::AudioBuffer<float>& dryBuffer, float dryWet, float gain) noexcept
+    {
+        for (int ch = 0; ch < block.numChannels; ++ch)
+        {
+            auto* x = block.channels[ch];
+            const auto* dry = dryBuffer.getReadPointer (ch);
+
+            for (int i = 0; i < block.numSamples; ++i)
+                x[i] = mixStage (x[i], dry[i], dryWet, gain);
+        }
+    }
+} // namespace
+
+void BandChain::prepare (int numChannels, int maxSamples)
+{
+    dryBuffer.setSize (numChannels, maxSamples);
+    dryBuffer.clear();
+    warpAmount.setCurrentAndTargetValue (0.0f);
+    circuitry.resize (numChannels);
+}
+
+void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    jassert (dryBuffer.getNumChannels() >= buffer.getNumChannels() && dryBuffer.getNumSamples() >= buffer.getNumSamples());
+
+    const Block block { buffer.getArrayOfWritePointers(),
+                        juce::jmin (buffer.getNumChannels(), dryBuffer.getNumChannels()),
+                        juce::jmin (buffer.getNumSamples(), dryBuffer.getNumSamples()) };
+
+    if (settings.shapeAmount > idleAmount)
+    {
+        const auto amount = settings.shapeAmount;
+        const auto trim = trimGainAt (shapeTrimGains, settings.shapeType);
+        withShapeCurve (settings.shapeType, amount, [&] (const auto& curve) noexcept
+                        { blendLoop (block, curve, trim, amount); });
+    }
+
+    const auto a = warpAmount.getNextValue();
+
+    if (a > idleAmount)
+    {
+        const auto trim = trimGainAt (warpTrimGains, settings.warpType);
+        withWarpCurve (settings.warpType, a, [&] (const auto& curve) noexcept
+                       { warpLoop (block, curve, trim, a); });
+    }
+
+    if (settings.saturationAmount > idleAmount)
+    {
+        const auto amount = settings.saturationAmount;
+        const auto trim = trimGainAt (saturationTrimGains, settings.saturationType);
+        withSaturationCurve (settings.saturationType, [&] (const auto& curve) noexcept
+                             { blendLoop (block, curve, trim, amount); });
+    }
+
+    if (settings.circuitryType != 0)
+    {
+        const CircuitryCoefficients k (circuitryDrive);
+        withCircuitryCurve (settings.circuitryType, k, [&] (const auto& curve, float trim) noexcept
+                            { circuitryLoop (block, curve, trim, circuitry.memory); });
+    }
+
+    mixLoop (block, dryBuffer, settings.dryWet, outputGain (settings));
+    circuitry.publishMemory();
+}
+
+float BandChain::processSample (float x, int channel, float dry) noexcept
+{
+    auto& memory = circuitry.memory;
+    float scratch = 0.0f;
+    auto& m = (channel >= 0 && static_cast<size_t> (channel) < memory.size()) ? memory[static_cast<size_t> (channel)] : scratch;
+
+    const auto y = chainSample (settings, warpAmount.getNextValue(), x, dry, m);
+
+    if (channel == 0)
+        circuitry.publishMemory();
+
+    return y;
+}
+
+float BandChain::transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory) noexcept
+{
+    return chainSample (bandSettings, currentWarpAmount, x, x, circuitryMemory);
+}
+} // namespace halvex

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "TrimTables.h"
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace halvex
+{
+// Everything the circuitry models derive from the drive k, computed once per block. Built out of
+// line so that a constant drive is never folded at compile time in one caller and computed at
+// run time in another: every form of the chain must give the same bits.
+struct CircuitryCoefficients
+{
+    explicit CircuitryCoefficients (float drive) noexcept;
+
+    float c, d, f;
+    float trimDown, trimUp, trimApex; // T(v, -0.2k), T(v, +0.2k), T(v, +0.15k) as gains
+    float eastScale, eastOffset, eastRate;
+    float westScale, westOffset, westRate;
+    float vernScale, vernOffset;
+    float unity12Scale;
+    float steelerScale, steelerAmount, steelerRate;
+};
+
+// The circuitry models 1 to 8, before their final trim. Models 2, 3 and 8 move the channel's
+// memory toward their output and add a little of it back: a slow bias drift.
+template <int type>
+struct CircuitryCurve
+{
+    float operator() (float x, float&) const noexcept { return x; }
+    const CircuitryCoefficients& k;
+};
+
+// Unity108
+template <>
+struct CircuitryCurve<1>
+{
+    float operator() (float x, float&) const noexcept { return std::tanh (k.d * x) * k.trimDown; }
+    const CircuitryCoefficients& k;
+};
+
+// East4M
+template <>
+struct CircuitryCurve<2>
+{
+    float operator() (float x, float& m) const noexcept
+    {
+        const auto u = std::tanh ((x + 0.05f) * k.eastScale) - k.eastOffset;
+        m = m + (u - m) * k.eastRate;
+        return u + m * k.c * 0.01f;
+    }
+
+    const CircuitryCoefficients& k;
+};
+
+// West111
+template <>
+struct CircuitryCurve<3>
+{
+    float operator() (float x, float& m) const noexcept
+    {
+        const auto u = 0.7f * (std::tanh ((x + 0.05f) * k.westScale) - k.westOffset) + 0.3f * std::tanh (k.westScale * x);
+        m = m + (u - m) * k.westRate;
+        return u + m * k.f * 0.01f;
+    }
+
+    const CircuitryCoefficients& k;
+};
+
+// Vern178
+template <>
+struct CircuitryCurve<4>
+{
+    float operator() (float x, float&) const noexcept
+    {
+        return 0.5f * (std::tanh ((x + 0.05f) * k.vernScale) - k.vernOffset) + 0.5f * std::tanh (k.d * x);
+    }
+
+    const CircuitryCoefficients& k;
+};
+
+// Marin66A: the two small trims cancel, but both are applied as the model states them.
+template <>
+struct CircuitryCurve<5>
+{
+    float operator() (float x, float&) const noexcept { return std::tanh (k.d * x) * k.trimUp * k.trimDown; }
+    const CircuitryCoefficients& k;
+};
+
+// Unity12
+template <>
+struct CircuitryCurve<6>
+{
+    float operator() (float x, float&) const noexcept { return std::tanh (k.unity12Scale * x) * k.trimUp; }
+    const CircuitryCoefficients& k;
+};
+
+// ApexComp
+template <>
+struct CircuitryCurve<7>
+{
+    float operator() (float x, float&) const noexcept { return std::tanh (k.d * x) * k.trimApex; }
+    const CircuitryCoefficients& k;
+};
+
+// Steeler
+template <>
+struct CircuitryCurve<8>
+{
+    float operator() (float x, float& m) const noexcept
+    {
+        const auto u = 0.05f * std::tanh (k.steelerScale * x) + 0.95f * x;
+        m = m + (u - m) * k.steelerRate;
+        return u + m * k.steelerAmount * 0.01f;
+    }
+
+    const CircuitryCoefficients& k;
+};
+
+// Calls fn with the model of the given type and its final trim gain. Type 0 ("Digital") and
+// unknown types pass the sample on untrimmed.
+template <typename Fn>
+auto withCircuitryCurve (int type, const CircuitryCoefficients& k, Fn&& fn) noexcept
+{
+    switch (type)
+    {
+        case 1:
+            return fn (CircuitryCurve<1> { k }, circuitryTrimGains[0]);
+        case 2:
+            return fn (CircuitryCurve<2> { k }, circuitryTrimGains[1]);
+        case 3:
+            return fn (CircuitryCurve<3> { k }, circuitryTrimGains[2]);
+        case 4:
+            return fn (CircuitryCurve<4> { k }, circuitryTrimGains[3]);
+        case 5:
+            return fn (CircuitryCurve<5> { k }, circuitryTrimGains[4]);
+        case 6:
+            return fn (CircuitryCurve<6> { k }, circuitryTrimGains[5]);
+        case 7:
+            return fn (CircuitryCurve<7> { k }, circuitryTrimGains[6]);
+        case 8:
+            return fn (CircuitryCurve<8> { k }, circuitryTrimGains[7]);
+        default:
+            return fn (CircuitryCurve<0> { k }, 1.0f);
+    }
+}
+
+// The circuitry model of the given type applied to x with its final trim, using and updating
+// the given memory value where the model has one.
+template <typename Curve>
+float circuitryOutput (float x, const Curve& curve, float trimGain, float& memory) noexcept
+{
+    return curve (x, memory) * trimGain;
+}
+
+class CircuitryModel
+{
+public:
+    // Sizes the per-channel memory; new channels start at 0, existing ones keep their value.
+    void resize (int numChannels);
+
+    float processSample (float x, int type, float drive, int channel) noexcept;
+
+    // The audio path publishes channel 0's memory after each block, so another thread can read
+    // it without touching the vector the audio thread writes.
+    void publishMemory() noexcept;
+    float getPublishedMemory() const noexcept;
+
+    std::vector<float> memory;
+
+private:
+    std::atomic<float> publishedMemory { 0.0f };
+};
+} // namespace halvex

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cmath>
+
+namespace halvex
+{
+// The shape stage's curves. Each is built from the amount once (per block in the band chain)
+// so that the sample loop only evaluates the curve; the arithmetic is the same either way.
+template <int type>
+struct ShapeCurve
+{
+    explicit ShapeCurve (float) noexcept {}
+    float operator() (float x) const noexcept { return x; }
+};
+
+// Fold
+template <>
+struct ShapeCurve<0>
+{
+    explicit ShapeCurve (float a) noexcept
+        : k (16.0f * a + 1.0f) {}
+    float operator() (float x) const noexcept { return std::sin (k * x); }
+    float k;
+};
+
+// Oddify Shaper
+template <>
+struct ShapeCurve<1>
+{
+    explicit ShapeCurve (float a) noexcept
+        : depth (4.5f * a) {}
+    float operator() (float x) const noexcept { return (1.0f + depth * std::sin (5.0f * x)) * x; }
+    float depth;
+};
+
+// Neural Mutator
+template <>
+struct ShapeCurve<2>
+{
+    explicit ShapeCurve (float a) noexcept
+        : negativeSlope (-(30.0f * a + 1.0f)) {}
+    float operator() (float x) const noexcept { return 2.0f / (1.0f + std::exp (negativeSlope * x)) - 1.0f; }
+    float negativeSlope;
+};
+
+// Harmonic Clip
+template <>
+struct ShapeCurve<3>
+{
+    explicit ShapeCurve (float a) noexcept
+        : depth (8.0f * a) {}
+    float operator() (float x) const noexcept { return std::tanh (x + depth * std::sin (3.0f * x)); }
+    float depth;
+};
+
+// Wave Shaper
+template <>
+struct ShapeCurve<4>
+{
+    explicit ShapeCurve (float a) noexcept
+        : depth (6.0f * a) {}
+    float operator() (float x) const noexcept { return std::sin (x + depth * std::sin (2.0f * x)); }
+    float depth;
+};
+
+// Phase Scatter
+template <>
+struct ShapeCurve<5>
+{
+    explicit ShapeCurve (float a) noexcept
+        : depth (a), rate (20.0f * a + 5.0f) {}
+    float operator() (float x) const noexcept { return std::sin (x + depth * std::sin (rate * x)); }
+    float depth, rate;
+};
+
+// Fracture
+template <>
+struct ShapeCurve<6>
+{
+    explicit ShapeCurve (float a) noexcept
+        : f (0.1f * a), rate (400.0f * f + 50.0f), keep (1.0f - f) {}
+    float operator() (float x) const noexcept { return f * std::sin (rate * x) + keep * x; }
+    float f, rate, keep;
+};
+
+// Calls fn with the curve of the given type; an unknown type gets the identity.
+template <typename Fn>
+auto withShapeCurve (int type, float amount, Fn&& fn) noexcept
+{
+    switch (type)
+    {
+        case 0:
+            return fn (ShapeCurve<0> (amount));
+        case 1:
+            return fn (ShapeCurve<1> (amount));
+        case 2:
+            return fn (ShapeCurve<2> (amount));
+        case 3:
+            return fn (ShapeCurve<3> (amount));
+        case 4:
+            return fn (ShapeCurve<4> (amount));
+        case 5:
+            return fn (ShapeCurve<5> (amount));
+        case 6:
+            return fn (ShapeCurve<6> (amount));
+        default:
+            return fn (ShapeCurve<-1> (amount));
+    }
+}
+
+// The shape curve of the given type at the given amount, before its trim.
+float shapeSample (float x, int type, float amount) noexcept;
+} // namespace halvex

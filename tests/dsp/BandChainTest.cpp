@@ -1,0 +1,408 @@
+#include "dsp/BandChain.h"
+#include "DspReference.h"
+#include "dsp/WarpAlgorithms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+using namespace halvex;
+
+constexpr int shred = 4;
+
+struct ChainSetup
+{
+    BandSettings settings;
+    float warpAmount = 0.0f;
+};
+
+reference::ChainSettings toReference (const ChainSetup& s)
+{
+    reference::ChainSettings r;
+    r.shapeAmount = s.settings.shapeAmount;
+    r.warpAmount = s.warpAmount;
+    r.saturationAmount = s.settings.saturationAmount;
+    r.dryWet = s.settings.dryWet;
+    r.outputLevel = s.settings.outputLevel;
+    r.shapeType = s.settings.shapeType;
+    r.warpType = s.settings.warpType;
+    r.saturationType = s.settings.saturationType;
+    r.circuitryType = s.settings.circuitryType;
+    return r;
+}
+
+ChainSetup makeSetup (float shapeAmount, int shapeType, float warpAmount, int warpType, float saturationAmount, int saturationType, int circuitryType, float dryWet = 1.0f, float outputLevel = 1.0f)
+{
+    ChainSetup s;
+    s.settings.shapeAmount = shapeAmount;
+    s.settings.shapeType = shapeType;
+    s.warpAmount = warpAmount;
+    s.settings.warpType = warpType;
+    s.settings.saturationAmount = saturationAmount;
+    s.settings.saturationType = saturationType;
+    s.settings.circuitryType = circuitryType;
+    s.settings.dryWet = dryWet;
+    s.settings.outputLevel = outputLevel;
+    return s;
+}
+
+// Every stage on, in a few combinations that include the memory models and "Shred".
+std::vector<ChainSetup> busySetups()
+{
+    return { makeSetup (0.6f, 3, 0.4f, 8, 0.5f, 3, 6),
+             makeSetup (1.0f, 0, 0.9f, 1, 1.0f, 2, 2, 0.7f, 1.3f),
+             makeSetup (0.3f, 6, 0.55f, 10, 0.2f, 6, 3),
+             makeSetup (0.8f, 2, 0.25f, 2, 0.9f, 1, 8, 0.4f, 0.6f),
+             makeSetup (0.45f, 5, 0.7f, shred, 0.6f, 5, 2) };
+}
+
+class BandChainTest : public ::testing::Test
+{
+protected:
+    static constexpr int numChannels = 2;
+    static constexpr int numSamples = 96;
+
+    void SetUp() override { chain.prepare (numChannels, numSamples); }
+
+    void apply (const ChainSetup& s)
+    {
+        chain.settings = s.settings;
+        chain.warpAmount.setTargetValue (s.warpAmount);
+    }
+
+    // Negative, small, full-scale and over-range samples on both channels.
+    static juce::AudioBuffer<float> makeSignal (float peak = 2.2f, float phase = 0.0f)
+    {
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, peak * std::sin (0.21f * static_cast<float> (i) + 1.3f * static_cast<float> (ch) + phase));
+
+        return buffer;
+    }
+
+    // Runs the chain over a copy of input with dry as its dry signal, as the block flow does.
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& dry)
+    {
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            chain.dryBuffer.copyFrom (ch, 0, dry, ch, 0, input.getNumSamples());
+
+        juce::AudioBuffer<float> output;
+        output.makeCopyOf (input);
+        chain.process (output);
+        return output;
+    }
+
+    juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input) { return run (input, input); }
+
+    static void expectMatchesReference (const ChainSetup& s, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>& output)
+    {
+        const auto r = toReference (s);
+
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+        {
+            double memory = 0.0;
+
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                const auto expected = reference::chain (r, input.getSample (ch, i), dry.getSample (ch, i), memory);
+                ASSERT_NEAR (output.getSample (ch, i), expected, 2.0 * reference::tolerance (expected)) << "channel " << ch << ", sample " << i;
+            }
+        }
+    }
+
+    static bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+                return false;
+
+        return true;
+    }
+
+    BandChain chain;
+};
+
+TEST_F (BandChainTest, IdleChainPassesTheBandThroughBitForBit)
+{
+    // Types do not matter while the amounts are idle; 0.0001 is still idle.
+    for (auto amount : { 0.0f, 0.0001f })
+    {
+        apply (makeSetup (amount, 3, amount, 5, amount, 2, 0));
+        const auto input = makeSignal (40.0f);
+        EXPECT_TRUE (bitIdentical (run (input), input)) << "amount " << amount;
+    }
+}
+
+TEST_F (BandChainTest, StagesRunOnlyAboveTheThreshold)
+{
+    struct Case
+    {
+        const char* stage;
+        ChainSetup setup;
+    };
+
+    const auto shapeOnly = [] (float a)
+    { return makeSetup (a, 0, 0.0f, 0, 0.0f, 0, 0); };
+    const auto warpOnly = [] (float a)
+    { return makeSetup (0.0f, 0, a, 9, 0.0f, 0, 0); };
+    const auto saturationOnly = [] (float a)
+    { return makeSetup (0.0f, 0, 0.0f, 0, a, 2, 0); };
+
+    const Case skipped[] = { { "shape", shapeOnly (0.0001f) }, { "warp", warpOnly (0.0001f) }, { "saturation", saturationOnly (0.0001f) } };
+    const Case running[] = { { "shape", shapeOnly (0.0002f) }, { "warp", warpOnly (0.0002f) }, { "saturation", saturationOnly (0.0002f) } };
+
+    const auto input = makeSignal (0.9f);
+
+    for (const auto& c : skipped)
+    {
+        apply (c.setup);
+        EXPECT_TRUE (bitIdentical (run (input), input)) << c.stage << " ran at 0.0001";
+    }
+
+    for (const auto& c : running)
+    {
+        SCOPED_TRACE (c.stage);
+        apply (c.setup);
+        const auto output = run (input);
+
+        int changed = 0;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                changed += output.getSample (ch, i) != input.getSample (ch, i) ? 1 : 0;
+
+        EXPECT_GT (changed, numChannels * numSamples / 2) << c.stage << " did not run at 0.0002";
+        expectMatchesReference (c.setup, input, input, output);
+    }
+}
+
+TEST_F (BandChainTest, WarpLimitsToTwoOnlyWhenTheStageRuns)
+{
+    struct Case
+    {
+        int type;
+        float amount, input, expected;
+    };
+
+    const Case cases[] = {
+        { 0, 1.0f, 1.5f, 1.0f }, // "None" at full amount is a limit to -1..1
+        { 0, 1.0f, -3.0f, -1.0f },
+        { 0, 0.5f, 1.5f, 1.25f }, // blended halfway
+        { 9, 0.1f, 4.0f, 2.0f }, // at least 3.5 for any curve value, limited to 2
+        { 1, 0.1f, -4.0f, -2.0f },
+        { 0, 0.0001f, 4.0f, 4.0f }, // idle: no limit at all
+        { 9, 0.0f, 4.0f, 4.0f },
+        { 11, 0.0f, -7.0f, -7.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        apply (makeSetup (0.0f, 0, c.amount, c.type, 0.0f, 0, 0));
+        juce::AudioBuffer<float> input (1, 1);
+        input.setSample (0, 0, c.input);
+
+        EXPECT_EQ (run (input).getSample (0, 0), c.expected) << "type " << c.type << ", amount " << c.amount << ", input " << c.input;
+    }
+}
+
+TEST_F (BandChainTest, DryWetMixesTheWholeChainAgainstTheDryCopyAndLevelScalesIt)
+{
+    const auto input = makeSignal (1.4f);
+    const auto dry = makeSignal (0.8f, 0.5f); // a different signal, so the dry source shows
+
+    for (auto dryWet : { 0.0f, 0.25f, 0.5f, 1.0f })
+        for (auto level : { 0.0f, 0.8f, 1.5f, 2.0f, 3.0f, -1.0f })
+        {
+            SCOPED_TRACE (::testing::Message() << "dry/wet " << dryWet << ", level " << level);
+            const auto setup = makeSetup (0.6f, 3, 0.4f, 8, 0.5f, 3, 6, dryWet, level);
+            apply (setup);
+            const auto output = run (input, dry);
+
+            expectMatchesReference (setup, input, dry, output);
+
+            if (dryWet == 0.0f)
+            {
+                for (int ch = 0; ch < numChannels; ++ch)
+                    for (int i = 0; i < numSamples; ++i)
+                        ASSERT_EQ (output.getSample (ch, i), dry.getSample (ch, i) * juce::jlimit (0.0f, 2.0f, level));
+            }
+        }
+}
+
+TEST_F (BandChainTest, IdleChainScalesByTheLimitedOutputLevel)
+{
+    const auto input = makeSignal();
+
+    for (auto [level, gain] : { std::pair { 1.5f, 1.5f }, { 0.25f, 0.25f }, { 2.5f, 2.0f }, { -0.5f, 0.0f } })
+    {
+        apply (makeSetup (0.0f, 0, 0.0f, 0, 0.0f, 0, 0, 0.3f, level));
+        const auto output = run (input);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i) * gain) << "level " << level;
+    }
+}
+
+TEST_F (BandChainTest, NonFiniteSamplesBecomeZero)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const float samples[] = { std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1.0e8f, -1.0e8f, 0.5f };
+
+    juce::AudioBuffer<float> input (1, static_cast<int> (std::size (samples)));
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        input.setSample (0, i, samples[i]);
+
+    struct Case
+    {
+        const char* name;
+        ChainSetup setup;
+        bool overRangeOverflows;
+    };
+
+    const Case cases[] = {
+        { "idle", makeSetup (0.0f, 0, 0.0f, 0, 0.0f, 0, 0), false },
+        { "Pentode at full amount", makeSetup (0.0f, 0, 0.0f, 0, 1.0f, 2, 0), true },
+        { "every stage", makeSetup (0.5f, 1, 0.5f, 3, 0.5f, 2, 2), false },
+        { "dry only", makeSetup (0.5f, 1, 0.5f, 3, 0.5f, 2, 2, 0.0f), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        apply (c.setup);
+        const auto output = run (input);
+
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (output.getSample (0, i), 0.0f) << c.name << ", input " << samples[i];
+
+        for (int i = 3; i < input.getNumSamples(); ++i)
+        {
+            EXPECT_TRUE (std::isfinite (output.getSample (0, i))) << c.name << ", input " << samples[i];
+
+            if (c.overRangeOverflows && i < 5)
+            {
+                EXPECT_EQ (output.getSample (0, i), 0.0f) << c.name << ", input " << samples[i];
+            }
+        }
+    }
+}
+
+TEST_F (BandChainTest, FollowsTheStageFormulasInOrder)
+{
+    // Each algorithm of each stage once through the chain, so the chain's trims and blends are
+    // checked as well as the curves.
+    std::vector<ChainSetup> setups;
+
+    for (int type = 0; type < 7; ++type)
+        setups.push_back (makeSetup (0.7f, type, 0.0f, 0, 0.0f, 0, 0));
+
+    for (int type = 0; type < 12; ++type)
+        if (type != shred)
+            setups.push_back (makeSetup (0.0f, 0, 0.6f, type, 0.0f, 0, 0));
+
+    for (int type = 0; type < 7; ++type)
+        setups.push_back (makeSetup (0.0f, 0, 0.0f, 0, 0.8f, type, 0));
+
+    for (int type = 1; type < 9; ++type)
+        setups.push_back (makeSetup (0.0f, 0, 0.0f, 0, 0.0f, 0, type));
+
+    for (const auto& s : busySetups())
+        if (s.settings.warpType != shred)
+            setups.push_back (s);
+
+    const auto input = makeSignal (1.7f);
+
+    for (const auto& s : setups)
+    {
+        SCOPED_TRACE (::testing::Message() << "shape " << s.settings.shapeType << " at " << s.settings.shapeAmount
+                                           << ", warp " << s.settings.warpType << " at " << s.warpAmount
+                                           << ", saturation " << s.settings.saturationType << " at " << s.settings.saturationAmount
+                                           << ", circuitry " << s.settings.circuitryType);
+        chain.prepare (numChannels, numSamples); // fresh circuitry memory
+        apply (s);
+        expectMatchesReference (s, input, input, run (input));
+    }
+}
+
+TEST_F (BandChainTest, SingleSampleFormEqualsProcess)
+{
+    const auto input = makeSignal (1.8f);
+
+    for (const auto& s : busySetups())
+    {
+        SCOPED_TRACE (::testing::Message() << "warp " << s.settings.warpType << ", circuitry " << s.settings.circuitryType);
+
+        BandChain blockChain, sampleChain;
+
+        for (auto* c : { &blockChain, &sampleChain })
+        {
+            c->prepare (numChannels, numSamples);
+            c->settings = s.settings;
+            c->warpAmount.setTargetValue (s.warpAmount);
+            c->circuitry.memory = { 0.02f, -0.01f };
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            blockChain.dryBuffer.copyFrom (ch, 0, input, ch, 0, numSamples);
+
+        // Both start from the same Shred hold.
+        warpSample (0.3f, shred, 0.0f);
+        juce::AudioBuffer<float> output;
+        output.makeCopyOf (input);
+        blockChain.process (output);
+
+        warpSample (0.3f, shred, 0.0f);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = input.getSample (ch, i);
+                ASSERT_EQ (sampleChain.processSample (x, ch, x), output.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+            }
+
+        EXPECT_EQ (sampleChain.circuitry.memory, blockChain.circuitry.memory);
+    }
+}
+
+TEST_F (BandChainTest, TransferSampleEqualsProcessSampleAndLeavesTheChainAlone)
+{
+    for (const auto& s : busySetups())
+    {
+        SCOPED_TRACE (::testing::Message() << "warp " << s.settings.warpType << ", circuitry " << s.settings.circuitryType);
+        apply (s);
+        chain.circuitry.memory = { 0.05f, 0.0f };
+        chain.circuitry.publishMemory();
+
+        for (int i = -40; i <= 40; ++i)
+        {
+            const auto x = 0.04f * static_cast<float> (i);
+            const auto memoryBefore = chain.circuitry.memory;
+            const auto publishedBefore = chain.circuitry.getPublishedMemory();
+
+            warpSample (0.3f, shred, 0.0f);
+            const auto transferred = BandChain::transferSample (chain.settings, chain.warpAmount.getTargetValue(), x, chain.circuitry.memory[0]);
+
+            EXPECT_EQ (chain.circuitry.memory, memoryBefore);
+            EXPECT_EQ (chain.circuitry.getPublishedMemory(), publishedBefore);
+            EXPECT_FALSE (chain.warpAmount.isSmoothing());
+            EXPECT_EQ (chain.warpAmount.getTargetValue(), s.warpAmount);
+
+            warpSample (0.3f, shred, 0.0f);
+            ASSERT_EQ (transferred, chain.processSample (x, 0, x)) << "x " << x;
+        }
+
+        // The memory models move the chain's memory through processSample, never through transferSample.
+        if (s.settings.circuitryType == 2 || s.settings.circuitryType == 3 || s.settings.circuitryType == 8)
+        {
+            EXPECT_NE (chain.circuitry.memory[0], 0.05f);
+        }
+    }
+}
+} // namespace
