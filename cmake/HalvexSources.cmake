@@ -12,3 +12,18 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/StateRestore.cpp
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/TrimTables.h
+    ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.h
+    ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.h
+    ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/WarpAlgorithms.h
+    ${HALVEX_SOURCE_DIR}/dsp/WarpAlgorithms.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.h
+    ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/BandChain.h
+    ${HALVEX_SOURCE_DIR}/dsp/BandChain.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.h
+    ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
+    ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp)

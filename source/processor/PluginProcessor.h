@@ -3,10 +3,16 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "StateRestore.h"
+#include "dsp/BandChain.h"
 #include "presets/PresetManager.h"
 
+#include <array>
+#include <atomic>
+
 class HalvexAudioProcessor : public juce::AudioProcessor,
-                             public juce::AudioProcessorValueTreeState::Listener
+                             public juce::AudioProcessorValueTreeState::Listener,
+                             public halvex::StateRestoreListener
 {
 public:
     HalvexAudioProcessor();
@@ -41,13 +47,69 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    // Runs one value through both band chains with the current settings and returns the mean.
+    // Safe on the message thread while audio runs: it reads parameters and writes no audio state.
+    float getTransferValue (float x) const noexcept;
+
     juce::AudioProcessorValueTreeState apvts;
     PresetManager presetManager;
 
 private:
-    static constexpr const char* listenedParameterIDs[] = { "halvexCrossover", "halvexExciterType", "halvexAirBandGain", "halvexAirBandFreq" };
+    // A band's nine parameters, looked up once so the audio thread never searches by ID.
+    struct BandParameters
+    {
+        std::atomic<float>* shapeType;
+        std::atomic<float>* shapeAmount;
+        std::atomic<float>* warpType;
+        std::atomic<float>* warpAmount;
+        std::atomic<float>* satType;
+        std::atomic<float>* satAmount;
+        std::atomic<float>* circuitryType;
+        std::atomic<float>* dryWet;
+        std::atomic<float>* outputLevel;
 
+        halvex::BandSettings read() const noexcept;
+        float warpTarget() const noexcept;
+    };
+
+    void stateRestoreStarting() override;
+    void stateRestoreFinished() override;
+
+    void updateBandSettings() noexcept;
+    void readWorkingValues() noexcept;
+    void processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept;
+    bool linkedBands() const noexcept;
+    int currentSplitMode() const noexcept;
+
+    BandParameters topParameters, bottomParameters;
+    std::atomic<float>* splitModeParameter;
+    std::atomic<float>* crossoverParameter;
+    std::atomic<float>* linkBandsParameter;
+    std::atomic<float>* exciterTypeParameter;
+
+    std::array<halvex::BandChain, 2> bands;
+    int splitMode = 0;
+    std::atomic<float> crossoverFrequency { 1000.0f };
+    float sampleRate = 44100.0f;
+    int blockSize = 512;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    juce::dsp::LinkwitzRileyFilter<float> lowBandFilter, highBandFilter;
+    std::atomic<int> exciterType { 0 };
+    std::atomic<float> exciterAmount { 0.0f };
+    int lastSplitMode = -1;
+
+    // A restored state brings its own split mode and Poly Control value: the block that first
+    // sees the new mode adopts it instead of treating it as a user change.
+    std::atomic<bool> restoringState { false };
+    std::atomic<int> restoredSplitMode { -1 };
+
+    // Scratch for one oversampled block, sized in prepareToPlay; nothing carries over.
+    juce::AudioBuffer<float> topBuffer, bottomBuffer, mixBuffer;
+    // Room for a host that hands over a single channel despite the stereo-only layout.
+    juce::AudioBuffer<float> stereoScratch;
+
+    static constexpr const char* listenedParameterIDs[] = { "halvexCrossover", "halvexExciterType", "halvexAirBandGain", "halvexAirBandFreq" };
+    static constexpr int numProcessingChannels = 2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessor)
 };

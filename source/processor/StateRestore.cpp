@@ -59,7 +59,15 @@ bool restoreParameterState (juce::AudioProcessorValueTreeState& state, const juc
         }
     }
 
+    auto* listener = dynamic_cast<StateRestoreListener*> (&state.processor);
+    if (listener != nullptr)
+        listener->stateRestoreStarting();
+
     state.replaceState (tree);
+
+    if (listener != nullptr)
+        listener->stateRestoreFinished();
+
     return true;
 }
 } // namespace halvex

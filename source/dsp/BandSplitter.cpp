@@ -1,0 +1,171 @@
+#include "BandSplitter.h"
+
+namespace halvex
+{
+namespace
+{
+    float finiteOrZero (float v) noexcept
+    {
+        return std::isfinite (v) ? v : 0.0f;
+    }
+
+    void resizeInPlace (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+    {
+        buffer.setSize (numChannels, numSamples, false, false, true);
+    }
+
+    void filterInPlace (juce::AudioBuffer<float>& buffer, juce::dsp::LinkwitzRileyFilter<float>& filter) noexcept
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+} // namespace
+
+float crossoverFrequencyFor (float polyControl) noexcept
+{
+    const auto low = std::log10 (20.0f);
+    const auto high = std::log10 (20000.0f);
+    return std::pow (10.0f, low + (high - low) * polyControl);
+}
+
+float maximumCrossoverFrequency (double sampleRate) noexcept
+{
+    return static_cast<float> (sampleRate * 0.45);
+}
+
+void splitBands (const juce::dsp::AudioBlock<float>& input,
+                 juce::AudioBuffer<float>& topBuffer,
+                 juce::AudioBuffer<float>& bottomBuffer,
+                 int splitMode,
+                 float crossoverFrequency,
+                 juce::dsp::LinkwitzRileyFilter<float>& lowBandFilter,
+                 juce::dsp::LinkwitzRileyFilter<float>& highBandFilter) noexcept
+{
+    const auto numChannels = static_cast<int> (input.getNumChannels());
+    const auto numSamples = static_cast<int> (input.getNumSamples());
+
+    switch (splitMode)
+    {
+        case bandSplit:
+        {
+            resizeInPlace (topBuffer, numChannels, numSamples);
+            resizeInPlace (bottomBuffer, numChannels, numSamples);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                topBuffer.copyFrom (ch, 0, input.getChannelPointer ((size_t) ch), numSamples);
+                bottomBuffer.copyFrom (ch, 0, input.getChannelPointer ((size_t) ch), numSamples);
+            }
+
+            lowBandFilter.setCutoffFrequency (crossoverFrequency);
+            highBandFilter.setCutoffFrequency (crossoverFrequency);
+
+            filterInPlace (bottomBuffer, lowBandFilter);
+            filterInPlace (topBuffer, highBandFilter);
+            break;
+        }
+
+        case midSideSplit:
+        {
+            if (numChannels < 2)
+                return;
+
+            resizeInPlace (topBuffer, 2, numSamples);
+            resizeInPlace (bottomBuffer, 2, numSamples);
+
+            const auto* left = input.getChannelPointer (0);
+            const auto* right = input.getChannelPointer (1);
+            auto* mid0 = bottomBuffer.getWritePointer (0);
+            auto* mid1 = bottomBuffer.getWritePointer (1);
+            auto* side0 = topBuffer.getWritePointer (0);
+            auto* side1 = topBuffer.getWritePointer (1);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto mid = (left[i] + right[i]) * 0.5f;
+                const auto side = (left[i] - right[i]) * 0.5f;
+                mid0[i] = mid;
+                mid1[i] = mid;
+                side0[i] = side;
+                side1[i] = side;
+            }
+            break;
+        }
+
+        case leftRightSplit:
+        {
+            if (numChannels < 2)
+                return;
+
+            resizeInPlace (topBuffer, 1, numSamples);
+            resizeInPlace (bottomBuffer, 1, numSamples);
+            bottomBuffer.copyFrom (0, 0, input.getChannelPointer (0), numSamples);
+            topBuffer.copyFrom (0, 0, input.getChannelPointer (1), numSamples);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void recombineBands (const juce::AudioBuffer<float>& topBuffer,
+                     const juce::AudioBuffer<float>& bottomBuffer,
+                     juce::AudioBuffer<float>& mixBuffer,
+                     int splitMode) noexcept
+{
+    const auto numSamples = mixBuffer.getNumSamples();
+
+    switch (splitMode)
+    {
+        case bandSplit:
+        {
+            const auto bandChannels = juce::jmin (topBuffer.getNumChannels(), bottomBuffer.getNumChannels());
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                auto* out = mixBuffer.getWritePointer (ch);
+
+                // A single band channel feeds both outputs rather than reading past the buffer.
+                const auto source = juce::jmin (ch, bandChannels - 1);
+                if (source < 0)
+                {
+                    juce::FloatVectorOperations::clear (out, numSamples);
+                    continue;
+                }
+
+                const auto* top = topBuffer.getReadPointer (source);
+                const auto* bottom = bottomBuffer.getReadPointer (source);
+
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = finiteOrZero (top[i] + bottom[i]);
+            }
+            break;
+        }
+
+        case midSideSplit:
+        {
+            const auto* mid = bottomBuffer.getReadPointer (0);
+            const auto* side = topBuffer.getReadPointer (0);
+            auto* left = mixBuffer.getWritePointer (0);
+            auto* right = mixBuffer.getWritePointer (1);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                left[i] = finiteOrZero (mid[i] + side[i]);
+                right[i] = finiteOrZero (mid[i] - side[i]);
+            }
+            break;
+        }
+
+        case leftRightSplit:
+            mixBuffer.copyFrom (0, 0, bottomBuffer, 0, 0, numSamples);
+            mixBuffer.copyFrom (1, 0, topBuffer, 0, 0, numSamples);
+            break;
+
+        default:
+            mixBuffer.clear();
+            break;
+    }
+}
+} // namespace halvex

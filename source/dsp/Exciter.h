@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace halvex
+{
+// Output trims of the exciter types, in decibels.
+inline constexpr float exciterTrimsDb[] = { -9.0f, -8.0f, -8.5f };
+
+// The excitation of one value: limited to -1..1, bent by the type's curve, level-compensated
+// with the square root of the amount, limited again. Any other type passes w through.
+float exciteSample (float v, int type, float amount) noexcept;
+
+// Left/Right variant: left at 0.975 A, right at 1.025 A, then a faint cross-feed.
+// Does nothing below an amount of 0.001 or with fewer than two channels.
+void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float amount) noexcept;
+
+// Mid/Side variant: mid at 0.95 A, side at 1.08 B, then a faint cross-feed.
+// Does nothing with fewer than two channels.
+void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midAmount, float sideAmount) noexcept;
+} // namespace halvex

@@ -1,0 +1,98 @@
+#include "ProcessorFixture.h"
+
+#include <cstdlib>
+#include <new>
+
+// Counts heap allocations made by the thread that enables counting; the whole test binary
+// goes through these replacements.
+namespace
+{
+thread_local bool countingAllocations = false;
+thread_local int allocationCount = 0;
+
+void* allocate (std::size_t size)
+{
+    if (countingAllocations)
+        ++allocationCount;
+
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+struct ScopedAllocationCounter
+{
+    ScopedAllocationCounter()
+    {
+        allocationCount = 0;
+        countingAllocations = true;
+    }
+
+    ~ScopedAllocationCounter() { countingAllocations = false; }
+
+    int count() const { return allocationCount; }
+};
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (Allocation, CounterSeesAllocations)
+{
+    ScopedAllocationCounter counter;
+    auto vector = std::make_unique<std::vector<int>> (100);
+    EXPECT_GE (counter.count(), 2);
+}
+
+TEST (Allocation, ProcessBlockNeverAllocates)
+{
+    ProcessorRig rig (48000.0, 512);
+    juce::MidiBuffer midi;
+    const auto input = noise (512, 0.9f);
+
+    auto processCounted = [&] (int blockLength) {
+        juce::AudioBuffer<float> buffer (2, blockLength);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, 0, juce::jmin (blockLength, 512));
+
+        ScopedAllocationCounter counter;
+        rig.processor.processBlock (buffer, midi);
+        return counter.count();
+    };
+
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        rig.set ("halvexSplitMode", (float) mode);
+        EXPECT_EQ (processCounted (512), 0) << "split mode change to " << mode;
+
+        for (int exciter = 0; exciter < 3; ++exciter)
+        {
+            rig.set ("halvexExciterType", (float) exciter);
+            rig.set ("halvexCrossover", 0.7f);
+            EXPECT_EQ (processCounted (512), 0) << "mode " << mode << " exciter " << exciter;
+        }
+
+        for (int type = 0; type < 12; ++type)
+        {
+            rig.set ("halvexTopShapeType", (float) (type % 7));
+            rig.set ("halvexTopShapeAmount", 0.5f);
+            rig.set ("halvexTopWarpType", (float) type);
+            rig.set ("halvexTopWarpAmount", 0.5f);
+            rig.set ("halvexBottomSatType", (float) (type % 7));
+            rig.set ("halvexBottomSatAmount", 0.5f);
+            rig.set ("halvexBottomCircuitryType", (float) (type % 9));
+            rig.set ("halvexTopCircuitryType", (float) ((type + 4) % 9));
+            rig.set ("halvexLinkBands", (float) (type % 2));
+            EXPECT_EQ (processCounted (type % 2 == 0 ? 512 : 37), 0) << "mode " << mode << " types " << type;
+        }
+
+        EXPECT_EQ (processCounted (1300), 0) << "a block above the prepared size, mode " << mode;
+    }
+}
