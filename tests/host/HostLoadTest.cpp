@@ -146,3 +146,48 @@ TEST_F (PluginHostFixture, StateSavedThroughTheHostRestoresIntoASecondInstance)
 
     first->releaseResources();
 }
+
+TEST_F (PluginHostFixture, ProcessesAudioWithParametersSetThroughTheHost)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 480;
+    auto instance = instantiate (rate, block);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (rate, block);
+
+    auto renderSine = [&] (int blocks) {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        double sumSquares = 0.0;
+        int counted = 0;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block; ++i)
+                    buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (b * block + i) / rate));
+
+            instance->processBlock (buffer, midi);
+
+            if (b >= blocks / 2)
+            {
+                for (int i = 0; i < block; ++i)
+                    sumSquares += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+                counted += block;
+            }
+        }
+
+        return std::sqrt (sumSquares / counted);
+    };
+
+    const auto inputRms = 0.25 / std::sqrt (2.0);
+    EXPECT_NEAR (renderSine (40) / inputRms, 1.0, 0.01) << "defaults pass the sine at its level";
+
+    for (auto* name : { "Output Level Top", "Output Level Bottom" })
+        if (auto* p = findParameter (*instance, name))
+            p->setValueNotifyingHost (1.0f); // plain 2
+
+    EXPECT_NEAR (renderSine (40) / inputRms, 2.0, 0.02) << "both bands at output level 2 double it";
+
+    instance->releaseResources();
+}
