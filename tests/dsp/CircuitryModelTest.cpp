@@ -97,6 +97,24 @@ TEST (CircuitryModel, MemoryModelsDriftTowardTheirOutputAtTheirRates)
     }
 }
 
+TEST (CircuitryModel, MemoryModelsUseTheMemoryAfterUpdatingIt)
+{
+    // The update moves the memory by a few parts in 100,000 of its distance to u; from a far-off
+    // memory that step is large enough to see in the result.
+    for (auto type : { 2, 3, 8 })
+    {
+        CircuitryModel model;
+        model.resize (1);
+        model.memory[0] = 1000.0f;
+
+        double memory = 1000.0;
+        const auto expected = reference::circuitry (type, 0.5, memory);
+
+        EXPECT_NEAR (model.processSample (0.5f, type, 1.0f, 0), expected, 1.0e-6 * std::abs (expected)) << "type " << type;
+        EXPECT_NEAR (model.memory[0], memory, 1.0e-6 * memory) << "type " << type;
+    }
+}
+
 TEST (CircuitryModel, OtherModelsKeepNoState)
 {
     for (auto type : { 1, 4, 5, 6, 7 })
