@@ -14,7 +14,8 @@ namespace
         for (int i = 0; i < count; ++i)
             scratch[(size_t) i] = start[i * step];
 
-        const auto at = [&] (int i) { return scratch[(size_t) juce::jlimit (0, count - 1, i)]; };
+        const auto at = [&] (int i)
+        { return scratch[(size_t) juce::jlimit (0, count - 1, i)]; };
         const int window = 2 * radius + 1;
         int sum = 0;
 
@@ -56,6 +57,33 @@ void softenForDisplay (juce::Image& image, float displayScale)
     // sampling step smooths the stairs while the picture still looks sharp at full size.
     const auto step = 1.0f / juce::jmax (0.01f, displayScale);
     blur (image, juce::jmax (1, juce::roundToInt (step / 5.0f)));
+}
+
+void fadeEdges (juce::Image& image, int border)
+{
+    if (border <= 0 || ! image.hasAlphaChannel())
+        return;
+
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    const auto ramp = [border] (int distance)
+    {
+        const auto t = juce::jlimit (0.0f, 1.0f, (float) distance / (float) border);
+        return t * t * (3.0f - 2.0f * t);
+    };
+
+    for (int y = 0; y < data.height; ++y)
+    {
+        for (int x = 0; x < data.width; ++x)
+        {
+            const auto gain = ramp (juce::jmin (x, y, data.width - 1 - x, data.height - 1 - y));
+            if (gain >= 1.0f)
+                continue;
+
+            auto* pixel = data.getPixelPointer (x, y);
+            for (int c = 0; c < data.pixelStride; ++c)
+                pixel[c] = (juce::uint8) juce::roundToInt ((float) pixel[c] * gain);
+        }
+    }
 }
 
 juce::Image mirroredHorizontally (const juce::Image& image)

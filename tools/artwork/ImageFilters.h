@@ -13,6 +13,10 @@ void blur (juce::Image& image, int radius);
 // on screen instead of turning into stair steps.
 void softenForDisplay (juce::Image& image, float displayScale);
 
+// Fades every channel to zero over the outermost pixels, so that a glow which reaches the border
+// ends softly instead of being cut off by the picture's edge.
+void fadeEdges (juce::Image& image, int border);
+
 juce::Image mirroredHorizontally (const juce::Image& image);
 
 // A single-channel mask of a filled path, the same size as the picture.

@@ -74,7 +74,7 @@ void Lettering::paint (juce::Image& target, const FittedWord& word, const Letter
             g.fillPath (word.glyphs);
             g.fillPath (word.glyphs, juce::AffineTransform::translation (depth.x, depth.y));
         }
-        filters::blur (halo, juce::jmax (2, juce::roundToInt (word.fontPixel.y * 0.9f)));
+        filters::blur (halo, juce::jmax (2, juce::roundToInt (word.fontPixel.y * 0.6f)));
         juce::Graphics g (target);
         g.drawImageAt (halo, 0, 0);
     }
@@ -100,8 +100,7 @@ void Lettering::paint (juce::Image& target, const FittedWord& word, const Letter
     const auto rowHeight = word.fontPixel.y;
     for (float top = box.getY(); top < box.getBottom() - 0.5f; top += rowHeight)
     {
-        g.setGradientFill ({ juce::Colours::transparentBlack, 0.0f, top + rowHeight * 0.35f,
-                             juce::Colours::black.withAlpha (style.rowShade), 0.0f, top + rowHeight, false });
+        g.setGradientFill ({ juce::Colours::transparentBlack, 0.0f, top + rowHeight * 0.35f, juce::Colours::black.withAlpha (style.rowShade), 0.0f, top + rowHeight, false });
         g.fillRect (box.getX() - 1.0f, top, box.getWidth() + 2.0f, rowHeight);
     }
     g.restoreState();

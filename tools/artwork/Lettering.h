@@ -7,14 +7,14 @@ struct FittedWord
 {
     juce::Path glyphs;
     juce::Rectangle<float> capBox; // from the top of the capitals to the baseline
-    juce::Point<float> fontPixel;  // size of one of the font's square pixels after fitting
+    juce::Point<float> fontPixel; // size of one of the font's square pixels after fitting
 };
 
 struct LetterStyle
 {
     juce::Colour faceTop, faceBottom, extrusion, extrusionFar, glow;
     float extrusionDepth = 0.7f; // in font pixels, towards the lower right
-    float rowShade = 0.3f;       // darkening at the foot of each pixel row, like a scanline
+    float rowShade = 0.3f; // darkening at the foot of each pixel row, like a scanline
 };
 
 class Lettering

@@ -15,13 +15,11 @@ juce::Image background()
     g.fillAll (palette::colour (palette::panelDeep));
 
     const juce::Rectangle<float> outer (10.0f, 7.0f, (float) width - 20.0f, (float) height - 14.0f);
-    g.setGradientFill ({ palette::colour (palette::bevelLight), outer.getX(), outer.getY(),
-                         palette::colour (palette::bevelDark), outer.getRight(), outer.getBottom(), false });
+    g.setGradientFill ({ palette::colour (palette::bevelLight), outer.getX(), outer.getY(), palette::colour (palette::bevelDark), outer.getRight(), outer.getBottom(), false });
     g.fillRoundedRectangle (outer, 30.0f);
 
     const auto face = outer.reduced (12.0f, 8.0f);
-    g.setGradientFill ({ palette::colour (palette::panelRaised), 0.0f, face.getY(),
-                         palette::colour (palette::panel), 0.0f, face.getBottom(), false });
+    g.setGradientFill ({ palette::colour (palette::panelRaised), 0.0f, face.getY(), palette::colour (palette::panel), 0.0f, face.getBottom(), false });
     g.fillRoundedRectangle (face, 22.0f);
 
     // Soft sinusoidal scanlines: a hard-edged pattern would beat against the squeezed panels.
@@ -36,8 +34,7 @@ juce::Image background()
     g.restoreState();
 
     // The tube's vignette: the face darkens towards its rounded corners.
-    juce::ColourGradient vignette (juce::Colours::transparentBlack, face.getCentreX(), face.getCentreY(),
-                                   juce::Colours::black.withAlpha (0.45f), face.getX(), face.getY(), true);
+    juce::ColourGradient vignette (juce::Colours::transparentBlack, face.getCentreX(), face.getCentreY(), juce::Colours::black.withAlpha (0.45f), face.getX(), face.getY(), true);
     vignette.addColour (0.55, juce::Colours::transparentBlack);
     g.setGradientFill (vignette);
     g.fillRoundedRectangle (face, 22.0f);

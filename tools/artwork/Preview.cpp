@@ -32,9 +32,7 @@ void knob (juce::Graphics& g, const juce::Image& body, const juce::Image& ring, 
     const auto scaledRing = ring.rescaled (ringSize, ringSize, juce::Graphics::highResamplingQuality);
     g.drawImageAt (scaledBody, area.getX() + (area.getWidth() - bodySize) / 2, area.getY() + (area.getHeight() - bodySize) / 2);
     const auto centre = area.getCentre().toFloat();
-    g.drawImageTransformed (scaledRing, juce::AffineTransform::translation (-(float) ringSize * 0.5f, -(float) ringSize * 0.5f)
-                                            .rotated (position * 4.712389f)
-                                            .translated (centre));
+    g.drawImageTransformed (scaledRing, juce::AffineTransform::translation (-(float) ringSize * 0.5f, -(float) ringSize * 0.5f).rotated (position * 4.712389f).translated (centre));
 }
 
 juce::Image recolouredLink (const juce::Image& link)

@@ -15,6 +15,11 @@ namespace
             .translated (-extrusion * 0.5f, -extrusion * 0.5f);
     }
 
+    int edgeFade (int width, int height)
+    {
+        return juce::roundToInt (0.06f * (float) juce::jmin (width, height));
+    }
+
     // All titles end up with capitals of about this height on screen, whatever their picture size.
     constexpr float titleCapsOnScreen = 12.5f;
 } // namespace
@@ -26,6 +31,7 @@ juce::Image nameLabel (const Lettering& lettering)
     const auto word = lettering.fit ("HALVEX", letterArea (width, height, 92.0f, 12.0f), 1.12f);
     Lettering::paint (image, word, accentStyle());
     filters::softenForDisplay (image, 27.0f / (float) height);
+    filters::fadeEdges (image, edgeFade (width, height));
     return image;
 }
 
@@ -35,6 +41,7 @@ juce::Image title (const Lettering& lettering, const juce::String& word, int wid
     const auto capHeight = (float) height * juce::jmin (0.74f, titleCapsOnScreen / displayHeight);
     Lettering::paint (image, lettering.fit (word, letterArea (width, height, capHeight, (float) height * 0.06f)), titleStyle());
     filters::softenForDisplay (image, displayHeight / (float) height);
+    filters::fadeEdges (image, edgeFade (width, height));
     return image;
 }
 
@@ -46,6 +53,7 @@ juce::Image bandLetter (const Lettering& lettering, const juce::String& letter, 
     Lettering::paint (image, lettering.fill (letter, area), titleStyle());
     // The editor shows each letter 39 pixels high.
     filters::softenForDisplay (image, 39.0f / (float) height);
+    filters::fadeEdges (image, edgeFade (width, height));
     return image;
 }
 } // namespace artwork

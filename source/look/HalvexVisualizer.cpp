@@ -1,0 +1,101 @@
+#include "HalvexVisualizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+constexpr juce::uint32 displayBackground = 0xFF0A0F14;
+constexpr juce::uint32 traceColour = 0xE6FFFFFF;
+} // namespace
+
+HalvexVisualizer::TraceStyle HalvexVisualizer::TraceStyle::forLevel (float level) noexcept
+{
+    TraceStyle style;
+    style.rippleAmplitude = juce::jlimit (0.3f, 3.0f, level * 8.0f);
+    style.rippleFrequency = juce::jlimit (2.0f, 10.0f, level * 40.0f);
+    style.glowStrength = juce::jlimit (0.0f, 1.0f, level * 4.0f);
+    style.glowAlpha = style.glowStrength * 0.5f + 0.35f;
+    style.glowThickness = style.glowStrength * 4.0f + 2.5f;
+    return style;
+}
+
+HalvexVisualizer::HalvexVisualizer()
+    : sineTable ((size_t) tableSize), displayBuffer ((size_t) tableSize, 0.0f), glowColour (juce::Colour::fromString ("#E7FF29"))
+{
+    for (int i = 0; i < tableSize; ++i)
+        sineTable[(size_t) i] = std::sin ((float) i * twoPi * (1.0f / (float) tableSize));
+
+    trace.preallocateSpace (3 * tableSize + 4);
+    startTimer (16);
+}
+
+HalvexVisualizer::~HalvexVisualizer()
+{
+    stopTimer();
+}
+
+void HalvexVisualizer::timerCallback()
+{
+    if (! transferFunction)
+    {
+        std::fill (displayBuffer.begin(), displayBuffer.end(), 0.0f);
+        level = 0.0f;
+    }
+    else
+    {
+        float sum = 0.0f;
+
+        for (size_t i = 0; i < displayBuffer.size(); ++i)
+        {
+            const auto x = sineTable[i];
+            const auto residual = transferFunction (x) - x;
+            displayBuffer[i] = residual;
+            sum += residual * residual;
+        }
+
+        const auto rms = std::sqrt (sum / (float) tableSize);
+        level = rms * smoothing + (1.0f - smoothing) * level;
+    }
+
+    repaint();
+}
+
+void HalvexVisualizer::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto n = (int) displayBuffer.size();
+
+    g.fillAll (juce::Colour (displayBackground));
+
+    // The ripple moves once per paint, and stands still when nothing is added.
+    phase += level * 0.4f;
+    if (phase > twoPi)
+        phase -= twoPi;
+
+    const auto style = TraceStyle::forLevel (level);
+
+    trace.clear();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto x = (float) i * w / (float) n;
+        const auto y = h * 0.5f - h * 0.35f * displayBuffer[(size_t) i]
+                       + style.rippleAmplitude * std::sin ((float) i * 0.03f * style.rippleFrequency + phase);
+
+        if (i == 0)
+            trace.startNewSubPath (x, y);
+        else
+            trace.lineTo (x, y);
+    }
+
+    if (glowEnabled)
+    {
+        g.setColour (glowColour.withAlpha (style.glowAlpha));
+        g.strokePath (trace, juce::PathStrokeType (style.glowThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
+
+    g.setColour (juce::Colour (traceColour));
+    g.strokePath (trace, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// Every 16 ms sends one cycle of a clean sine through the current shaping and draws what the
+// shaping adds to it (the residual) as a glowing trace that widens and ripples with the amount.
+class HalvexVisualizer : public juce::Component,
+                         public juce::Timer
+{
+public:
+    static constexpr int tableSize = 2048;
+
+    // How the trace looks for a given smoothed residual level.
+    struct TraceStyle
+    {
+        float rippleAmplitude; // pixels
+        float rippleFrequency;
+        float glowStrength; // 0 ... 1
+        float glowAlpha;
+        float glowThickness;
+
+        static TraceStyle forLevel (float level) noexcept;
+    };
+
+    HalvexVisualizer();
+    ~HalvexVisualizer() override;
+
+    void paint (juce::Graphics&) override;
+    void timerCallback() override;
+
+    const std::vector<float>& getDisplayBuffer() const noexcept { return displayBuffer; }
+    float getLevel() const noexcept { return level; }
+    float getPhase() const noexcept { return phase; }
+
+    // The shaping probe, installed by the editor; until then the residual is zero and the trace flat.
+    std::function<float (float)> transferFunction;
+
+private:
+    std::vector<float> sineTable;
+    std::vector<float> displayBuffer;
+    float level = 0.0f;
+    float smoothing = 0.15f;
+    bool glowEnabled = true;
+    float phase = 0.0f;
+    juce::Colour glowColour;
+
+    juce::Path trace; // rebuilt on every paint, kept to reuse its storage
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexVisualizer)
+};

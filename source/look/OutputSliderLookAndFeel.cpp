@@ -1,0 +1,8 @@
+#include "OutputSliderLookAndFeel.h"
+
+#include "SegmentMeter.h"
+
+void OutputSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+{
+    segmentMeter::drawOutputMeter (g, x, y, width, height, segmentMeter::proportionOf (slider));
+}
