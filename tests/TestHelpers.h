@@ -31,12 +31,22 @@ inline juce::MemoryBlock stateOf (HalvexAudioProcessor& p)
     return block;
 }
 
+// The 25 parameters of the saved state, in host order (the bypass is not one of them).
+inline std::vector<juce::RangedAudioParameter*> stateParameters (HalvexAudioProcessor& p)
+{
+    std::vector<juce::RangedAudioParameter*> result;
+    for (auto* parameter : p.getParameters())
+        if (parameter != p.getBypassParameter())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                result.push_back (ranged);
+    return result;
+}
+
 inline std::vector<float> allPlainValues (HalvexAudioProcessor& p)
 {
     std::vector<float> values;
-    for (auto* parameter : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            values.push_back (ranged->convertFrom0to1 (ranged->getValue()));
+    for (auto* ranged : stateParameters (p))
+        values.push_back (ranged->convertFrom0to1 (ranged->getValue()));
     return values;
 }
 } // namespace testing_helpers

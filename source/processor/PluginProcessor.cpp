@@ -52,6 +52,9 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     linkBandsParameter = rawParameter (apvts, ID::linkBands);
     exciterTypeParameter = rawParameter (apvts, ID::exciterType);
 
+    // After the state tree's 25, so the host's parameter indices stay as they are.
+    addParameter (bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "halvexBypass", 0 }, "Bypass", false));
+
     for (auto* id : listenedParameterIDs)
         apvts.addParameterListener (id, this);
 
@@ -232,7 +235,7 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
-    if (stereoScratch.getNumSamples() == 0 || numChannels == 0 || numSamples == 0)
+    if (stereoScratch.getNumSamples() == 0 || numChannels == 0 || numSamples == 0 || bypassParameter->get())
         return;
 
     updateBandSettings();

@@ -35,6 +35,10 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
+    // The plug-in's own bypass, so that the VST3 wrapper keeps no private data of its own in the
+    // saved state: it parses that trailer unchecked, and a damaged project would crash the host.
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+
     // One program; it has a name because hosts list it and an unnamed entry is an error in VST3.
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -86,6 +90,7 @@ private:
     std::atomic<float>* crossoverParameter;
     std::atomic<float>* linkBandsParameter;
     std::atomic<float>* exciterTypeParameter;
+    juce::AudioParameterBool* bypassParameter = nullptr;
 
     std::array<halvex::BandChain, 2> bands;
     int splitMode = 0;

@@ -33,8 +33,9 @@ bool restoreParameterState (juce::AudioProcessorValueTreeState& state, const juc
     // projects and presets from older builds must not lose those settings.
     for (auto* parameter : state.processor.getParameters())
     {
+        // Only what the state tree manages; the processor may own parameters besides.
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
+        if (ranged == nullptr || state.getParameter (ranged->getParameterID()) != ranged)
             continue;
 
         const auto& id = ranged->getParameterID();

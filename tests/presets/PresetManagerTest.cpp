@@ -249,7 +249,7 @@ TEST_F (PresetManagerTest, EveryParameterRoundTripsThroughAFile)
 {
     HalvexAudioProcessor source;
     juce::Random random (42);
-    for (auto* p : source.getParameters())
+    for (auto* p : stateParameters (source))
         p->setValueNotifyingHost (random.nextFloat());
     ASSERT_TRUE (source.presetManager.savePreset ("everything"));
 

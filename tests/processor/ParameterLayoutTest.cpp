@@ -63,8 +63,12 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
     const auto& params = processor.getParameters();
     const auto expected = expectedTable();
 
-    ASSERT_EQ (params.size(), 25);
+    // The 25 of the table, then the plug-in's own bypass, which the state does not carry.
+    ASSERT_EQ (params.size(), 26);
     ASSERT_EQ (expected.size(), 25u);
+    EXPECT_EQ (params[25], processor.getBypassParameter());
+    EXPECT_EQ (params[25]->getName (100), "Bypass");
+    EXPECT_EQ (processor.apvts.state.getNumChildren(), 25);
 
     for (size_t i = 0; i < expected.size(); ++i)
     {

@@ -161,3 +161,66 @@ TEST (StatePersistence, ParamWithoutValueResetsToItsDefault)
 
     EXPECT_EQ (getPlain (processor, "halvexTopOutputLevel"), 1.0f);
 }
+
+TEST (StatePersistence, DamagedBlocksNeverCrashAndLeaveTheStateWholeOrUntouched)
+{
+    HalvexAudioProcessor source;
+    juce::Random random (77);
+    for (auto* p : stateParameters (source))
+        p->setValueNotifyingHost (random.nextFloat());
+    const auto valid = stateOf (source);
+
+    HalvexAudioProcessor target;
+    for (int i = 0; i < 20000; ++i)
+    {
+        juce::MemoryBlock damaged (valid);
+        auto* bytes = static_cast<juce::uint8*> (damaged.getData());
+
+        switch (i % 5)
+        {
+            case 0: damaged.setSize ((size_t) random.nextInt ((int) valid.getSize())); break;
+            case 1: bytes[random.nextInt ((int) damaged.getSize())] ^= (juce::uint8) (1 << random.nextInt (8)); break;
+            case 2: bytes[8 + random.nextInt ((int) damaged.getSize() - 8)] = (juce::uint8) random.nextInt (128); break;
+            case 3: bytes[4 + random.nextInt (4)] = (juce::uint8) random.nextInt (256); break; // the length field
+            default: damaged.append (valid.getData(), valid.getSize()); break;
+        }
+
+        target.setStateInformation (damaged.getData(), (int) damaged.getSize());
+
+        for (auto* p : stateParameters (target))
+        {
+            const auto v = p->getValue();
+            ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << p->getName (100) << " after case " << i;
+        }
+    }
+
+    target.setStateInformation (valid.getData(), (int) valid.getSize());
+    EXPECT_EQ (allPlainValues (target), allPlainValues (source));
+}
+
+TEST (StatePersistence, HostileTreesAreHandled)
+{
+    struct Case
+    {
+        const char* name;
+        const char* xml;
+        float expectedTopShape;
+    };
+
+    const std::vector<Case> cases {
+        { "duplicate ids: the last wins", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.2"/><PARAM id="halvexTopShapeAmount" value="0.6"/></PARAMETERS>)", 0.6f },
+        { "far out of range", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e30"/></PARAMETERS>)", 1.0f },
+        { "negative infinity", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="-inf"/></PARAMETERS>)", 0.1f },
+        { "text value", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="loud"/></PARAMETERS>)", 0.0f },
+        { "nested junk", R"(<PARAMETERS><JUNK><PARAM id="halvexTopShapeAmount" value="0.9"/></JUNK></PARAMETERS>)", 0.1f },
+    };
+
+    for (const auto& c : cases)
+    {
+        HalvexAudioProcessor processor;
+        setPlain (processor, "halvexTopShapeAmount", 0.1f);
+        const auto block = wrapXml (c.xml);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), c.expectedTopShape, 1e-6f) << c.name;
+    }
+}
