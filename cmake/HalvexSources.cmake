@@ -8,6 +8,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
     ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
+    ${HALVEX_SOURCE_DIR}/processor/ParameterResetter.h
     ${HALVEX_SOURCE_DIR}/processor/StateRestore.h
     ${HALVEX_SOURCE_DIR}/processor/StateRestore.cpp
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.h

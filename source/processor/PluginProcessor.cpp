@@ -58,6 +58,9 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     for (auto* id : listenedParameterIDs)
         apvts.addParameterListener (id, this);
 
+    if (auto* crossover = apvts.getParameter (ID::crossover))
+        polyControlReset = std::make_unique<halvex::ParameterResetter> (*crossover);
+
     oversampler = std::make_unique<juce::dsp::Oversampling<float>> (numProcessingChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
 }
 
@@ -166,6 +169,9 @@ void HalvexAudioProcessor::parameterChanged (const juce::String& parameterID, fl
 void HalvexAudioProcessor::stateRestoreStarting()
 {
     restoringState = true;
+
+    if (polyControlReset != nullptr)
+        polyControlReset->cancel();
 }
 
 void HalvexAudioProcessor::stateRestoreFinished()
@@ -188,9 +194,8 @@ void HalvexAudioProcessor::updateBandSettings() noexcept
     {
         const bool adoptSilently = lastSplitMode < 0 || restoringState.load();
 
-        if (! adoptSilently)
-            if (auto* crossover = apvts.getParameter (halvex::ParamIDs::crossover))
-                crossover->setValueNotifyingHost (mode == halvex::bandSplit ? 0.5f : 0.0f);
+        if (! adoptSilently && polyControlReset != nullptr)
+            polyControlReset->request (mode == halvex::bandSplit ? 0.5f : 0.0f);
 
         lastSplitMode = mode;
     }
@@ -215,7 +220,9 @@ void HalvexAudioProcessor::readWorkingValues() noexcept
     splitMode = currentSplitMode();
     exciterType = juce::jlimit (0, 2, choiceIndex (exciterTypeParameter));
 
-    const auto c = juce::jlimit (0.0f, 1.0f, plain (crossoverParameter));
+    // A reset still on its way to the parameter already counts for the sound.
+    const auto pendingReset = polyControlReset != nullptr ? polyControlReset->pendingValue() : std::numeric_limits<float>::quiet_NaN();
+    const auto c = juce::jlimit (0.0f, 1.0f, std::isnan (pendingReset) ? plain (crossoverParameter) : pendingReset);
 
     if (splitMode == halvex::bandSplit)
     {

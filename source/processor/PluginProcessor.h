@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "ParameterResetter.h"
 #include "StateRestore.h"
 #include "dsp/BandChain.h"
 #include "presets/PresetManager.h"
@@ -102,6 +103,9 @@ private:
     std::atomic<int> exciterType { 0 };
     std::atomic<float> exciterAmount { 0.0f };
     int lastSplitMode = -1;
+
+    // The split-mode reset of Poly Control, made on the message thread.
+    std::unique_ptr<halvex::ParameterResetter> polyControlReset;
 
     // A restored state brings its own split mode and Poly Control value: the block that first
     // sees the new mode adopts it instead of treating it as a user change.

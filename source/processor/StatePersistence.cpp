@@ -3,6 +3,10 @@
 
 void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // A split-mode reset the audio thread has already applied belongs in the saved state.
+    if (polyControlReset != nullptr)
+        polyControlReset->applyPending();
+
     if (const auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }

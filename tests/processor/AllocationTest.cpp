@@ -1,14 +1,17 @@
 #include "ProcessorFixture.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
+#include <pthread.h>
 
-// Counts heap allocations made by the thread that enables counting; the whole test binary
-// goes through these replacements.
+// Counts heap allocations and mutex locks made by the thread that enables counting; the
+// whole test binary goes through these replacements.
 namespace
 {
 thread_local bool countingAllocations = false;
 thread_local int allocationCount = 0;
+thread_local int lockCount = 0;
 
 void* allocate (std::size_t size)
 {
@@ -26,14 +29,27 @@ struct ScopedAllocationCounter
     ScopedAllocationCounter()
     {
         allocationCount = 0;
+        lockCount = 0;
         countingAllocations = true;
     }
 
     ~ScopedAllocationCounter() { countingAllocations = false; }
 
     int count() const { return allocationCount; }
+    int locks() const { return lockCount; }
 };
 } // namespace
+
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    using LockFunction = int (*) (pthread_mutex_t*);
+    static const auto realLock = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+
+    if (countingAllocations)
+        ++lockCount;
+
+    return realLock (mutex);
+}
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
@@ -44,19 +60,23 @@ void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
-TEST (Allocation, CounterSeesAllocations)
+TEST (Allocation, CounterSeesAllocationsAndLocks)
 {
+    juce::CriticalSection lock;
     ScopedAllocationCounter counter;
     auto vector = std::make_unique<std::vector<int>> (100);
+    const juce::ScopedLock held (lock);
     EXPECT_GE (counter.count(), 2);
+    EXPECT_EQ (counter.locks(), 1);
 }
 
-TEST (Allocation, ProcessBlockNeverAllocates)
+TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
 {
     ProcessorRig rig (48000.0, 512);
     juce::MidiBuffer midi;
     const auto input = noise (512, 0.9f);
 
+    // Allocations and locks together: either would make the audio thread wait.
     auto processCounted = [&] (int blockLength) {
         juce::AudioBuffer<float> buffer (2, blockLength);
         for (int ch = 0; ch < 2; ++ch)
@@ -64,7 +84,7 @@ TEST (Allocation, ProcessBlockNeverAllocates)
 
         ScopedAllocationCounter counter;
         rig.processor.processBlock (buffer, midi);
-        return counter.count();
+        return counter.count() + counter.locks();
     };
 
     for (int mode = 0; mode < 3; ++mode)

@@ -2,6 +2,11 @@
 
 #include "dsp/Exciter.h"
 
+static void letTheMessageThreadRun()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+}
+
 // Unprocessed reference: the same 2x oversampler round trip the processor uses, nothing else.
 static juce::AudioBuffer<float> oversamplerOnly (const juce::AudioBuffer<float>& input, int block)
 {
@@ -142,20 +147,41 @@ TEST (ProcessBlock, SplitModeChangeBetweenBlocksResetsPolyControl)
     ProcessorRig rig;
     rig.set ("halvexCrossover", 0.8f);
     rig.processSilence();
+    letTheMessageThreadRun();
     EXPECT_NEAR (rig.get ("halvexCrossover"), 0.8f, 1e-6f) << "the first block keeps the value";
 
     rig.set ("halvexCrossover", 0.3f);
     rig.processSilence();
+    letTheMessageThreadRun();
     EXPECT_NEAR (rig.get ("halvexCrossover"), 0.3f, 1e-6f) << "an unchanged mode keeps the value";
 
     rig.set ("halvexSplitMode", 1);
     rig.processSilence();
+    letTheMessageThreadRun();
     EXPECT_EQ (rig.get ("halvexCrossover"), 0.0f);
 
     rig.set ("halvexCrossover", 0.6f);
     rig.set ("halvexSplitMode", 0);
     rig.processSilence();
+    letTheMessageThreadRun();
     EXPECT_EQ (rig.get ("halvexCrossover"), 0.5f);
+}
+
+TEST (ProcessBlock, TheResetCountsForTheSoundBeforeTheParameterCatchesUp)
+{
+    // Left/Right with Poly Control at 0.9 would excite and limit a loud signal; right after
+    // switching from Band the reset to 0 must already hold, with no message loop in between.
+    ProcessorRig rig;
+    rig.set ("halvexCrossover", 0.9f);
+    rig.processSilence();
+    rig.set ("halvexSplitMode", 2);
+
+    const auto output = rig.render (sine (440.0, 48000.0, 4800, 1.5f));
+    EXPECT_GT (output.getMagnitude (0, 2400, 2400), 1.4f);
+
+    juce::MemoryBlock state;
+    rig.processor.getStateInformation (state);
+    EXPECT_EQ (rig.get ("halvexCrossover"), 0.0f) << "saving the state takes the reset along";
 }
 
 TEST (ProcessBlock, RestoredStatesKeepTheirPolyControl)
@@ -190,11 +216,13 @@ TEST (ProcessBlock, RestoredStatesKeepTheirPolyControl)
 
         rig.processSilence();
         rig.processSilence();
+        letTheMessageThreadRun();
         EXPECT_NEAR (rig.get ("halvexCrossover"), 0.7f, 1e-6f) << (fromPreset ? "preset" : "state");
 
         // A user change afterwards still resets it.
         rig.set ("halvexSplitMode", 0);
         rig.processSilence();
+        letTheMessageThreadRun();
         EXPECT_EQ (rig.get ("halvexCrossover"), 0.5f);
     }
 
