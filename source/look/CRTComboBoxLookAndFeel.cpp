@@ -32,6 +32,11 @@ CRTComboBoxLookAndFeel::~CRTComboBoxLookAndFeel() = default;
 
 juce::Font CRTComboBoxLookAndFeel::getPixelFont (float height) const
 {
+    // The shipped font always loads; should it ever not, text falls back to the default font
+    // rather than dereferencing a missing typeface.
+    if (pixelTypeface == nullptr)
+        return juce::Font (height);
+
     return juce::Font (pixelTypeface).withHeight (height);
 }
 

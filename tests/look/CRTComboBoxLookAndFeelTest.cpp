@@ -151,8 +151,12 @@ TEST (CRTComboBoxLookAndFeel, BoxHidesItsOwnLabelSoTheTextShowsOnce)
 
     EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), juce::Colour (0x00000000));
     for (auto* child : box.getChildren())
+    {
         if (auto* label = dynamic_cast<juce::Label*> (child))
+        {
             EXPECT_EQ (label->findColour (juce::Label::textColourId).getAlpha(), 0);
+        }
+    }
 
     // What the box shows is exactly the look-and-feel's own drawing: the label adds nothing.
     EXPECT_TRUE (look_testing::samePixels (snapshot, drawBox (lookAndFeel, box, 85, 25)));

@@ -35,9 +35,9 @@ struct Stage : public juce::Component
     }
 
     template <typename ComponentType>
-    ComponentType& add (std::unique_ptr<ComponentType> component, juce::Rectangle<int> bounds, juce::LookAndFeel& lookAndFeel)
+    ComponentType& add (std::unique_ptr<ComponentType> component, juce::Rectangle<int> bounds, juce::LookAndFeel& look)
     {
-        component->setLookAndFeel (&lookAndFeel);
+        component->setLookAndFeel (&look);
         component->setBounds (bounds);
         addAndMakeVisible (*component);
         auto& result = *component;

@@ -193,7 +193,9 @@ TEST (SliderLookAndFeels, DryWetAtOneHundredNinetyPixelsShowsNothingAboveTwentyT
         {
             const bool differs = below.getPixelAt (x, y) != at.getPixelAt (x, y);
             if (x < 189 || y < 3)
+            {
                 EXPECT_FALSE (differs) << x << ", " << y;
+            }
         }
     }
 
