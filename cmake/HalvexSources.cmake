@@ -28,3 +28,20 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp)
+
+list(APPEND HALVEX_SOURCES
+    ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/SegmentMeter.h
+    ${HALVEX_SOURCE_DIR}/look/SegmentMeter.cpp
+    ${HALVEX_SOURCE_DIR}/look/OutputSliderLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/look/OutputSliderLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/LeftOutputSliderLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/look/LeftOutputSliderLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/DryWetSliderLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/look/DryWetSliderLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.h
+    ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.cpp)
+

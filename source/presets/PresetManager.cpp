@@ -68,7 +68,9 @@ bool PresetManager::loadPreset (const juce::File& presetFile)
         return false;
 
     // Any other root would replace the parameter tree by one the host state cannot restore.
-    if (! halvex::restoreParameterState (valueTreeState, juce::XmlDocument::parse (presetFile).get()))
+    // A preset is a few kilobytes; anything far larger is not one of ours.
+    if (presetFile.getSize() > 4 * 1024 * 1024
+        || ! halvex::restoreParameterState (valueTreeState, halvex::parseStateXml (presetFile.loadFileAsString()).get()))
         return false;
 
     currentPresetName = presetFile.getFileNameWithoutExtension();

@@ -13,5 +13,5 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    halvex::restoreParameterState (apvts, getXmlFromBinary (data, sizeInBytes).get());
+    halvex::restoreParameterState (apvts, halvex::parseStateBlock (data, sizeInBytes).get());
 }

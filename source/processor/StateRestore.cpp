@@ -14,11 +14,65 @@ bool hasFiniteValue (const juce::ValueTree& child)
     return value == nullptr || std::isfinite (static_cast<double> (*value));
 }
 
+constexpr int maximumStateTextLength = 4 * 1024 * 1024;
+constexpr int maximumNesting = 16;
+
+// Counts how deep elements nest, without parsing: enough to turn away pathological input.
+bool nestsTooDeeply (const juce::String& text)
+{
+    int depth = 0;
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        if (*p == '<')
+        {
+            const auto next = p[1];
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!' && ++depth > maximumNesting)
+                return true;
+        }
+        else if (*p == '/' && p[1] == '>')
+        {
+            --depth;
+        }
+
+        ++p;
+    }
+
+    return false;
+}
+
 float currentPlainValue (juce::RangedAudioParameter& parameter)
 {
     return parameter.convertFrom0to1 (parameter.getValue());
 }
 } // namespace
+
+std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
+{
+    if (text.length() > maximumStateTextLength || nestsTooDeeply (text))
+        return {};
+
+    return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    // The framing of copyXmlToBinary: a magic number, the text's length, the text.
+    constexpr juce::uint32 xmlMagic = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != xmlMagic)
+        return {};
+
+    const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (declaredLength <= 0)
+        return {};
+
+    const auto length = juce::jmin (sizeInBytes - 8, declaredLength);
+    return parseStateXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length));
+}
 
 bool restoreParameterState (juce::AudioProcessorValueTreeState& state, const juce::XmlElement* xml)
 {

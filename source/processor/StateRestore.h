@@ -14,6 +14,13 @@ public:
     virtual void stateRestoreFinished() = 0;
 };
 
+// Parses saved-state XML text, refusing text so large or so deeply nested that the recursive
+// XML parser could exhaust the calling thread's stack. A saved state is a few kilobytes, two deep.
+std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
+
+// The same for a block written by copyXmlToBinary (host state).
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
 // Replaces the parameter state with a saved "PARAMETERS" tree (host state or preset file).
 // Returns false, and changes nothing, for a missing element or another root.
 // Parameters the tree does not mention, or mentions with a non-finite value, keep their

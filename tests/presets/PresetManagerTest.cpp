@@ -262,3 +262,47 @@ TEST_F (PresetManagerTest, EveryParameterRoundTripsThroughAFile)
     EXPECT_EQ (allPlainValues (target), allPlainValues (source));
     EXPECT_EQ (target.presetManager.getCurrentPresetName(), "everything");
 }
+
+TEST_F (PresetManagerTest, DamagedPresetFilesNeverCrashAndLeaveTheStateWholeOrUntouched)
+{
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+    juce::Random random (31);
+    for (auto* p : stateParameters (processor))
+        p->setValueNotifyingHost (random.nextFloat());
+    ASSERT_TRUE (presets.savePreset ("source"));
+    const auto text = presets.getPresetFile ("source").loadFileAsString();
+    const auto target = presetFolder().getChildFile ("damaged.hvxpreset");
+
+    for (int i = 0; i < 10000; ++i)
+    {
+        auto damaged = text;
+        switch (i % 6)
+        {
+            case 0: damaged = damaged.substring (0, random.nextInt (damaged.length())); break;
+            case 1:
+            {
+                const auto at = random.nextInt (damaged.length());
+                damaged = damaged.replaceSection (at, 1, juce::String::charToString ((juce::juce_wchar) (32 + random.nextInt (95))));
+                break;
+            }
+            case 2: damaged = damaged.replace ("value=\"", i % 12 == 2 ? "value=\"nan" : "value=\"-inf"); break;
+            case 3: damaged = damaged.replace ("PARAMETERS", "PARAMETER"); break;
+            case 4: damaged = damaged.replace ("halvexTop", "halvexTOP"); break;
+            default: damaged = damaged.replace ("value=\"", "value=\"1e3"); break;
+        }
+
+        target.replaceWithText (damaged);
+        presets.loadPreset (target);
+
+        for (auto* p : stateParameters (processor))
+        {
+            const auto v = p->getValue();
+            ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f) << p->getName (100) << " after case " << i;
+        }
+    }
+
+    EXPECT_TRUE (presets.loadPreset (presets.getPresetFile ("source")));
+    target.replaceWithText (juce::String::repeatedString ("<PARAMETERS>", 200000));
+    EXPECT_FALSE (presets.loadPreset (target)) << "a huge unparsable file is refused";
+}
