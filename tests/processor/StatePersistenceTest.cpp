@@ -224,3 +224,28 @@ TEST (StatePersistence, HostileTreesAreHandled)
         EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), c.expectedTopShape, 1e-6f) << c.name;
     }
 }
+
+TEST (StatePersistence, DeeplyNestedOrHugeBlocksAreRefusedWithoutParsing)
+{
+    HalvexAudioProcessor processor;
+    setPlain (processor, "halvexTopShapeAmount", 0.3f);
+    const auto before = stateOf (processor);
+
+    // Deep enough to exhaust a host thread's stack in a recursive parser.
+    const auto deep = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 100000) + "</PARAMETERS>";
+    const auto huge = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM id=\"halvexTopShapeAmount\" value=\"0.9\"/>", 120000) + "</PARAMETERS>";
+
+    for (const auto& text : { deep, huge })
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+        out.flush();
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (stateOf (processor), before);
+    }
+}
