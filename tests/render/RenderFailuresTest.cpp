@@ -1,0 +1,151 @@
+#include "RenderTestHelpers.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace render_testing;
+
+namespace
+{
+struct FailureCase
+{
+    const char* name;
+    std::vector<const char*> arguments; // {in}, {out} and {dir} stand for paths in the test's folder
+    int exitCode;
+    const char* message;
+};
+
+const char* const previousTake = "the previous take, which a failed render must not touch";
+
+// Every case runs beside an output file left by an earlier render: a failure must leave it,
+// and the folder, exactly as they were.
+class RenderFailures : public ::testing::TestWithParam<FailureCase>
+{
+protected:
+    void SetUp() override
+    {
+        writeAudioFile (temp.file ("in.wav"), testSignal (2, 4410, 44100.0), 44100.0, 16);
+        writeAudioFile (temp.file ("low.wav"), testSignal (2, 1600, 16000.0), 16000.0, 16);
+        writeAudioFile (temp.file ("surround.wav"), testSignal (3, 4410, 44100.0), 44100.0, 16);
+        temp.file ("notes.txt").replaceWithText ("not audio");
+        temp.file ("folder.wav").createDirectory();
+        temp.file ("bad.hvxpreset").replaceWithText (R"(<?xml version="1.0"?><PRESET><PARAM id="halvexCrossover" value="0.2"/></PRESET>)");
+        temp.file ("out.wav").replaceWithText (previousTake);
+    }
+
+    juce::StringArray expand (const std::vector<const char*>& arguments) const
+    {
+        juce::StringArray expanded;
+        for (const auto* argument : arguments)
+            expanded.add (juce::String (argument)
+                              .replace ("{in}", temp.file ("in.wav").getFullPathName())
+                              .replace ("{out}", temp.file ("out.wav").getFullPathName())
+                              .replace ("{dir}", temp.folder.getFullPathName()));
+        return expanded;
+    }
+
+    TempFolder temp;
+};
+} // namespace
+
+TEST_P (RenderFailures, ExplainAndLeaveNoOutput)
+{
+    const auto& c = GetParam();
+    const auto before = temp.names();
+
+    const auto run = runRenderer (expand (c.arguments));
+
+    EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+    const auto message = expand ({ c.message })[0];
+    const auto lines = juce::StringArray::fromLines (run.output);
+    EXPECT_TRUE (std::any_of (lines.begin(), lines.end(), [&message] (const auto& line)
+                              { return line.startsWith ("halvex-render: ") && line.contains (message); }))
+        << run.output;
+    EXPECT_EQ (temp.names(), before) << "the failed render left a file behind";
+    EXPECT_EQ (temp.file ("out.wav").loadFileAsString(), previousTake);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Render,
+    RenderFailures,
+    ::testing::Values (
+        FailureCase { "UnknownOption", { "{in}", "{out}", "--fast" }, 2, "unknown option '--fast'" },
+        FailureCase { "UnknownParameter", { "{in}", "{out}", "--set", "halvexNope=1" }, 2, "unknown parameter ID 'halvexNope'" },
+        FailureCase { "ValueOutOfRange", { "{in}", "{out}", "--set", "halvexCrossover=0.5", "--set", "halvexTopOutputLevel=2.5" }, 2, "2.5 is out of range for halvexTopOutputLevel: 0 to 2" },
+        FailureCase { "UnknownChoice", { "{in}", "{out}", "--set", "halvexSplitMode=Stereo" }, 2, "'Stereo' is not a choice of halvexSplitMode" },
+        FailureCase { "NotASwitchValue", { "{in}", "{out}", "--set", "halvexLinkBands=maybe" }, 2, "'maybe' is not a value of halvexLinkBands" },
+        FailureCase { "BadBlockSize", { "{in}", "{out}", "--block", "0" }, 2, "--block expects" },
+        FailureCase { "MissingInput", { "{dir}/missing.wav", "{out}" }, 1, "cannot read '{dir}/missing.wav': no such file" },
+        FailureCase { "InputNotAudio", { "{dir}/notes.txt", "{out}" }, 1, "not a WAV or AIFF file this build can decode" },
+        FailureCase { "InputIsAFolder", { "{dir}/folder.wav", "{out}" }, 1, "it is a folder" },
+        FailureCase { "InputWithThreeChannels", { "{dir}/surround.wav", "{out}" }, 1, "it has 3 channels; halvex-render takes mono or stereo files" },
+        FailureCase { "OutputFolderMissing", { "{in}", "{dir}/nowhere/out.wav" }, 1, "the folder '{dir}/nowhere' does not exist" },
+        FailureCase { "OutputUnderAFile", { "{in}", "{dir}/notes.txt/out.wav" }, 1, "does not exist" },
+        FailureCase { "OutputIsAFolder", { "{in}", "{dir}/folder.wav" }, 1, "it is a folder" },
+        FailureCase { "OutputAsFlac", { "{in}", "{dir}/out.flac" }, 1, "FLAC and Ogg are not supported by this build" },
+        FailureCase { "OutputWithoutExtension", { "{in}", "{dir}/out" }, 1, "the file name must end in one of .wav" },
+        FailureCase { "MissingPreset", { "{in}", "{out}", "--preset", "{dir}/none.hvxpreset" }, 1, "cannot read preset '{dir}/none.hvxpreset': no such file" },
+        FailureCase { "NotAPreset", { "{in}", "{out}", "--preset", "{dir}/bad.hvxpreset" }, 1, "not a Halvex preset" },
+        FailureCase { "RateCheckRefusesALowRate", { "{dir}/low.wav", "{out}", "--rate-check" }, 1, "the rate check refused" }),
+    render_testing::caseName<FailureCase>);
+
+TEST (RenderRateCheck, ReportsTheLowestRateItWouldAccept)
+{
+    TempFolder temp;
+    writeAudioFile (temp.file ("low.wav"), testSignal (1, 1600, 16000.0), 16000.0, 16);
+
+    const auto run = runRenderer ({ temp.file ("low.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--rate-check" });
+
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.output.contains ("rate check: 16000 Hz, processed at 32000 Hz; the band split's ceiling is 14400 Hz, its highest crossover 20000 Hz: refused (the file needs 22223 Hz or more)")) << run.output;
+    EXPECT_FALSE (temp.file ("out.wav").exists());
+
+    // Without the check the same file renders, as a host running at 16 kHz would play it.
+    EXPECT_EQ (runRenderer ({ temp.file ("low.wav").getFullPathName(), temp.file ("out.wav").getFullPathName() }).exitCode, 0);
+}
+
+TEST (RenderInterrupt, CtrlCStopsTheRenderAndRemovesTheTemporaryFile)
+{
+    TempFolder temp;
+    const auto log = temp.file ("log.txt");
+    // Single-sample blocks make a minute of audio take long enough to interrupt.
+    writeAudioFile (temp.file ("long.wav"), testSignal (1, 44100 * 60, 44100.0), 44100.0, 16);
+    temp.file ("out.wav").replaceWithText (previousTake);
+    log.create();
+    const auto before = temp.names();
+
+    const auto pid = fork();
+    ASSERT_GE (pid, 0);
+
+    if (pid == 0)
+    {
+        const auto fd = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
+        dup2 (fd, STDOUT_FILENO);
+        dup2 (fd, STDERR_FILENO);
+        execl (HALVEX_RENDER_BINARY, HALVEX_RENDER_BINARY, temp.file ("long.wav").getFullPathName().toRawUTF8(), temp.file ("out.wav").getFullPathName().toRawUTF8(), "--block", "1", static_cast<char*> (nullptr));
+        _exit (127);
+    }
+
+    // Interrupted once the temporary file exists, so the render is under way.
+    bool started = false;
+    for (int i = 0; i < 20000 && ! started; ++i)
+    {
+        started = temp.names().size() > before.size();
+        if (! started)
+            juce::Thread::sleep (1);
+    }
+
+    kill (pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+
+    ASSERT_TRUE (started) << "halvex-render never created its temporary file";
+    ASSERT_TRUE (WIFEXITED (status)) << "killed by signal " << WTERMSIG (status);
+    EXPECT_EQ (WEXITSTATUS (status), 1);
+    EXPECT_TRUE (log.loadFileAsString().contains ("halvex-render: interrupted; " + temp.file ("out.wav").getFullPathName() + " was not written")) << log.loadFileAsString();
+    EXPECT_EQ (temp.names(), before);
+    EXPECT_EQ (temp.file ("out.wav").loadFileAsString(), previousTake);
+}

@@ -1,0 +1,68 @@
+#include "RenderLoop.h"
+
+#include <cmath>
+
+namespace halvex::render
+{
+juce::int64 tailLength (double sampleRate)
+{
+    return static_cast<juce::int64> (std::ceil (tailSeconds * sampleRate));
+}
+
+juce::Result renderAudio (juce::AudioProcessor& processor,
+                          juce::AudioFormatReader& reader,
+                          juce::AudioFormatWriter& writer,
+                          int blockSize,
+                          const std::function<void (double)>& progress,
+                          const std::atomic<bool>& stopRequested)
+{
+    const auto sampleRate = reader.sampleRate;
+    const auto inputLength = reader.lengthInSamples;
+    const auto totalLength = inputLength + tailLength (sampleRate);
+
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    auto result = juce::Result::ok();
+
+    for (juce::int64 position = 0; position < totalLength; position += blockSize)
+    {
+        if (stopRequested.load())
+        {
+            result = juce::Result::fail ("interrupted");
+            break;
+        }
+
+        const auto length = static_cast<int> (juce::jmin (static_cast<juce::int64> (blockSize), totalLength - position));
+        const auto fromInput = static_cast<int> (juce::jlimit (static_cast<juce::int64> (0), static_cast<juce::int64> (length), inputLength - position));
+
+        buffer.setSize (2, length, false, false, true);
+        buffer.clear();
+
+        // Reading both sides of a mono file copies its one channel into both.
+        if (fromInput > 0 && ! reader.read (&buffer, 0, fromInput, position, true, true))
+        {
+            result = juce::Result::fail ("reading the input failed at sample " + juce::String (position));
+            break;
+        }
+
+        midi.clear();
+        processor.processBlock (buffer, midi);
+
+        if (! writer.writeFromAudioSampleBuffer (buffer, 0, length))
+        {
+            result = juce::Result::fail ("writing the output failed at sample " + juce::String (position) + " (is the disk full?)");
+            break;
+        }
+
+        if (progress != nullptr)
+            progress (static_cast<double> (position + length) / static_cast<double> (totalLength));
+    }
+
+    processor.releaseResources();
+    return result;
+}
+} // namespace halvex::render

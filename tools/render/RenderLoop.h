@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+
+namespace halvex::render
+{
+// Silence processed after the input: the oversampling filters delay the signal by a few
+// samples, and with the crossover at 20 Hz the band split's all-pass rings for longer than
+// a host's zero tail would let it. After 200 ms even that worst case, following a full-scale
+// input, has decayed below what a 24-bit file can hold, so the cut is never heard.
+inline constexpr double tailSeconds = 0.2;
+
+juce::int64 tailLength (double sampleRate);
+
+// Prepares the processor as a host does for the reader's rate and the given block size, then
+// runs the input from its first sample, followed by the tail, through processBlock in blocks
+// of blockSize (the last one shorter) and writes every block. Mono input feeds both channels.
+// progress receives the fraction done after each block; a raised stopRequested ends the
+// render with a failure.
+juce::Result renderAudio (juce::AudioProcessor& processor,
+                          juce::AudioFormatReader& reader,
+                          juce::AudioFormatWriter& writer,
+                          int blockSize,
+                          const std::function<void (double)>& progress,
+                          const std::atomic<bool>& stopRequested);
+} // namespace halvex::render
