@@ -58,6 +58,7 @@ bool PresetManager::savePreset (const juce::String& presetName)
         return false;
 
     currentPresetName = safeName;
+    currentPresetFile = file;
     refreshPresetList();
     return true;
 }
@@ -74,27 +75,28 @@ bool PresetManager::loadPreset (const juce::File& presetFile)
         return false;
 
     currentPresetName = presetFile.getFileNameWithoutExtension();
+    currentPresetFile = presetFile;
     return true;
 }
 
-void PresetManager::loadNextPreset()
+bool PresetManager::loadNextPreset()
 {
     const auto n = presetList.size();
     if (n == 0)
-        return;
+        return false;
 
     currentPresetIndex = (currentPresetIndex + 1) % n;
-    loadPreset (getPresetFile (presetList[currentPresetIndex]));
+    return loadPreset (getPresetFile (presetList[currentPresetIndex]));
 }
 
-void PresetManager::loadPreviousPreset()
+bool PresetManager::loadPreviousPreset()
 {
     const auto n = presetList.size();
     if (n == 0)
-        return;
+        return false;
 
     currentPresetIndex = (currentPresetIndex - 1 + n) % n;
-    loadPreset (getPresetFile (presetList[currentPresetIndex]));
+    return loadPreset (getPresetFile (presetList[currentPresetIndex]));
 }
 
 void PresetManager::refreshPresetList()

@@ -16,11 +16,14 @@ public:
     bool savePreset (const juce::String& presetName);
     bool loadPreset (const juce::File& presetFile);
 
-    void loadNextPreset();
-    void loadPreviousPreset();
+    // Both return true only when a preset was loaded; the index moves even when its file fails.
+    bool loadNextPreset();
+    bool loadPreviousPreset();
 
     juce::StringArray getPresetList() const { return presetList; }
     juce::String getCurrentPresetName() const { return currentPresetName; }
+    // The file last saved or loaded, which may lie outside the preset folder; empty before that.
+    juce::File getCurrentPresetFile() const { return currentPresetFile; }
     juce::File getPresetDirectory() const { return presetDirectory; }
     juce::File getPresetFile (const juce::String& name) const;
 
@@ -35,6 +38,7 @@ private:
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::File presetDirectory;
     juce::String currentPresetName;
+    juce::File currentPresetFile;
     juce::StringArray presetList;
     int currentPresetIndex = -1;
 

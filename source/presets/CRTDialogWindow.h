@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "CRTDialogLookAndFeel.h"
+
+// A small dark "CRT" window that fades in and paints its own panel, glow, scanlines and border.
+// It owns its content. Closing it (close button, Escape or dismiss) ends its modal state, hides
+// it and deletes it.
+class CRTDialogWindow : public juce::DialogWindow,
+                        private juce::Timer
+{
+public:
+    CRTDialogWindow (const juce::String& title, std::unique_ptr<juce::Component> content);
+    ~CRTDialogWindow() override;
+
+    // Ends the modal state and hides the window at once; the window deletes itself on the next
+    // message, so a button inside it may call this from its own click handler.
+    void dismiss();
+
+    bool isFadingIn() const noexcept { return isTimerRunning(); }
+
+    void paint (juce::Graphics&) override;
+    void closeButtonPressed() override;
+    bool escapeKeyPressed() override;
+
+    // Public so the fade-in can be stepped without a running message loop.
+    void timerCallback() override;
+
+private:
+    CRTDialogLookAndFeel lookAndFeel;
+    bool dismissed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CRTDialogWindow)
+};

@@ -1,0 +1,254 @@
+#include "PresetManagerComponent.h"
+
+#include "CRTDialogWindow.h"
+#include "SavePrompt.h"
+
+#include <cmath>
+
+namespace
+{
+const char* const presetLoadedText = "PRESET LOADED!";
+const char* const presetSavedText = "PRESET SAVED!";
+const char* const nextPresetText = "NEXT PRESET";
+const char* const previousPresetText = "PREVIOUS PRESET";
+const char* const loadFailedText = "LOAD FAILED!";
+const char* const saveFailedText = "SAVE FAILED!";
+const char* const noPresetsText = "NO PRESETS";
+
+constexpr juce::uint32 barTopLeft = 0xFF0A0E14;
+constexpr juce::uint32 barBottomRight = 0xFF04060A;
+constexpr juce::uint32 veilColour = 0x0FFFFFFF;
+constexpr juce::uint32 outlineColour = 0x99D3D3D3;
+constexpr juce::uint32 statusColour = 0x40E0D0;
+constexpr juce::uint32 boxTopLeft = 0xFF080C10;
+constexpr juce::uint32 boxBottomRight = 0xFF10161E;
+
+constexpr float fadeStep = 0.02f;
+} // namespace
+
+PresetManagerComponent::PresetManagerComponent (PresetManager& manager)
+    : presetManager (manager)
+{
+    presetBox.setLookAndFeel (&comboLookAndFeel);
+    presetBox.addListener (this);
+    addAndMakeVisible (presetBox);
+
+    for (auto* button : { &saveButton, &loadButton, &nextButton, &prevButton })
+    {
+        // Only for the pixel font: the buttons draw everything else themselves.
+        button->setLookAndFeel (&comboLookAndFeel);
+        addAndMakeVisible (*button);
+    }
+
+    saveButton.onClick = [this]
+    { openSavePrompt(); };
+    loadButton.onClick = [this]
+    { openFileChooser(); };
+    nextButton.onClick = [this]
+    { step (true); };
+    prevButton.onClick = [this]
+    { step (false); };
+
+    refreshPresetBox();
+}
+
+PresetManagerComponent::~PresetManagerComponent()
+{
+    // An open prompt would otherwise call into this bar after the editor has gone.
+    delete savePrompt.getComponent();
+    fileChooser.reset();
+    stopTimer();
+
+    presetBox.removeListener (this);
+    presetBox.setLookAndFeel (nullptr);
+    for (auto* button : { &saveButton, &loadButton, &nextButton, &prevButton })
+        button->setLookAndFeel (nullptr);
+}
+
+void PresetManagerComponent::refreshPresetBox()
+{
+    // No notification anywhere: a notified change would load the shown name's folder file again,
+    // which is a different preset when the current one came from elsewhere.
+    presetBox.clear (juce::dontSendNotification);
+
+    const auto names = presetManager.getPresetList();
+    const auto currentName = presetManager.getCurrentPresetName();
+
+    // Set as free text before the items exist, so a same-named folder file is not selected.
+    presetBox.setText (currentName, juce::dontSendNotification);
+
+    for (int i = 0; i < names.size(); ++i)
+        presetBox.addItem (names[i], i + 1);
+
+    const auto index = names.indexOf (currentName);
+    if (index >= 0 && presetManager.getCurrentPresetFile() == presetManager.getPresetFile (currentName))
+        presetBox.setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+void PresetManagerComponent::showStatusMessage (const juce::String& text)
+{
+    statusMessage = text;
+    messageAlpha = 1.0f;
+    repaint();
+    startTimer (16);
+}
+
+void PresetManagerComponent::timerCallback()
+{
+    messageAlpha -= fadeStep;
+
+    if (messageAlpha <= 0.0f)
+    {
+        messageAlpha = 0.0f;
+        stopTimer();
+    }
+
+    repaint();
+}
+
+void PresetManagerComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &presetBox)
+        return;
+
+    const auto name = presetBox.getText();
+    if (name.isEmpty())
+        return;
+
+    if (presetManager.loadPreset (presetManager.getPresetFile (name)))
+    {
+        showStatusMessage (presetLoadedText);
+        return;
+    }
+
+    // Show again what is really loaded rather than the name that failed.
+    refreshPresetBox();
+    showStatusMessage (loadFailedText);
+}
+
+void PresetManagerComponent::step (bool forwards)
+{
+    if (presetManager.getPresetList().isEmpty())
+    {
+        refreshPresetBox();
+        showStatusMessage (noPresetsText);
+        return;
+    }
+
+    const auto loaded = forwards ? presetManager.loadNextPreset() : presetManager.loadPreviousPreset();
+    refreshPresetBox();
+    showStatusMessage (! loaded ? loadFailedText : (forwards ? nextPresetText : previousPresetText));
+}
+
+void PresetManagerComponent::saveTypedName (const juce::String& typedName)
+{
+    const auto name = typedName.trim();
+    if (name.isEmpty())
+        return;
+
+    const auto saved = presetManager.savePreset (name);
+    refreshPresetBox();
+    showStatusMessage (saved ? presetSavedText : saveFailedText);
+}
+
+void PresetManagerComponent::loadChosenFile (const juce::File& file)
+{
+    fileChooser.reset();
+
+    if (! file.existsAsFile())
+        return;
+
+    const auto loaded = presetManager.loadPreset (file);
+    refreshPresetBox();
+    showStatusMessage (loaded ? presetLoadedText : loadFailedText);
+}
+
+CRTDialogWindow* PresetManagerComponent::getSavePrompt() const noexcept
+{
+    return savePrompt.getComponent();
+}
+
+void PresetManagerComponent::openSavePrompt()
+{
+    if (auto* open = savePrompt.getComponent(); open != nullptr && open->isVisible())
+    {
+        open->toFront (true);
+        return;
+    }
+
+    savePrompt = launchSavePrompt (presetManager.getCurrentPresetName(),
+                                   comboLookAndFeel.getPixelFont (10.0f),
+                                   [bar = SafePointer<PresetManagerComponent> (this)] (const juce::String& typedName)
+                                   {
+                                       if (bar != nullptr)
+                                           bar->saveTypedName (typedName);
+                                   });
+}
+
+void PresetManagerComponent::openFileChooser()
+{
+    const juce::String title (juce::CharPointer_UTF8 ("\xf0\x9f\x93\x82 S\xc3\xa9lectionne un preset Halvex \xc3\xa0 charger"));
+
+    fileChooser = std::make_unique<juce::FileChooser> (title,
+                                                       presetManager.getPresetDirectory(),
+                                                       "*" + PresetManager::PRESET_EXTENSION,
+                                                       true);
+
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [bar = SafePointer<PresetManagerComponent> (this)] (const juce::FileChooser& chooser)
+                              {
+                                  const auto file = chooser.getResult();
+                                  if (bar != nullptr)
+                                      bar->loadChosenFile (file);
+                              });
+}
+
+void PresetManagerComponent::resized()
+{
+    const auto w = getWidth();
+    const auto row = (getHeight() - 24) / 2;
+
+    presetBox.setBounds (w / 2 - 120, row, 240, 24);
+    prevButton.setBounds (presetBox.getX() - 42, row, 38, 24);
+    nextButton.setBounds (presetBox.getRight() + 4, row, 38, 24);
+    loadButton.setBounds (prevButton.getX() - 42, row - 4, 38, 33);
+    saveButton.setBounds (nextButton.getRight() + 4, row - 4, 38, 33);
+}
+
+void PresetManagerComponent::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const juce::Rectangle<float> inner (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (barTopLeft), 1.0f, 1.0f, juce::Colour (barBottomRight), w - 1.0f, h - 1.0f, false));
+    g.fillRoundedRectangle (inner, 4.0f);
+
+    g.setColour (juce::Colour (veilColour));
+    g.fillRoundedRectangle (inner.expanded (2.0f, 3.0f), 5.0f);
+
+    g.setColour (juce::Colour (outlineColour));
+    g.drawRoundedRectangle (inner.reduced (0.5f), 4.0f, 1.2f);
+}
+
+void PresetManagerComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (messageAlpha <= 0.01f)
+        return;
+
+    const auto pulse = (float) (0.9 + 0.1 * std::sin (juce::Time::getMillisecondCounterHiRes() * 0.015));
+    const auto alpha = pulse * messageAlpha;
+
+    // The text sits where the preset box is, which would hide it completely: cover the box's own
+    // text with a plate in its colours. The plate stays opaque for most of the fade, so the two
+    // texts overlap only while the message is already faint.
+    const auto plateAlpha = juce::jmin (1.0f, messageAlpha * 3.0f);
+    const auto plate = presetBox.getBounds().toFloat();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (boxTopLeft).withAlpha (plateAlpha), plate.getX(), plate.getY(), juce::Colour (boxBottomRight).withAlpha (plateAlpha), plate.getRight(), plate.getBottom(), false));
+    g.fillRoundedRectangle (plate, 4.0f);
+
+    // One weight only: the pixel font has no bold face.
+    g.setColour (juce::Colour (statusColour).withAlpha (alpha));
+    g.setFont (comboLookAndFeel.getPixelFont (9.0f));
+    g.drawText (statusMessage, getLocalBounds().toFloat(), juce::Justification::centred, true);
+}

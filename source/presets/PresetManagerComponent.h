@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "PresetManager.h"
+#include "look/CRTComboBoxLookAndFeel.h"
+
+class CRTDialogWindow;
+
+// The preset strip at the top of the editor: "LOAD", "<", the preset box, ">" and "SAVE", and a
+// short status text that fades out. All file work is the preset manager's; this only calls it
+// and shows what happened.
+class PresetManagerComponent : public juce::Component,
+                               private juce::ComboBox::Listener,
+                               private juce::Timer
+{
+public:
+    // A dark button with a light outline that glows brighter under the mouse.
+    class GlowButton : public juce::TextButton
+    {
+    public:
+        explicit GlowButton (const juce::String& buttonText)
+            : juce::TextButton (buttonText) {}
+
+        void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
+    };
+
+    explicit PresetManagerComponent (PresetManager& manager);
+    ~PresetManagerComponent() override;
+
+    // Shows the manager's list and current name without loading anything.
+    void refreshPresetBox();
+    void showStatusMessage (const juce::String& text);
+
+    // The save prompt's action: saves under the trimmed name and says whether that worked;
+    // a blank name does nothing at all.
+    void saveTypedName (const juce::String& typedName);
+    // The file chooser's completion: loads an existing file and says whether that worked;
+    // anything else (cancel, a folder, a missing path) changes nothing.
+    void loadChosenFile (const juce::File& file);
+
+    juce::String getStatusMessage() const { return statusMessage; }
+    float getMessageAlpha() const noexcept { return messageAlpha; }
+    bool isFading() const noexcept { return isTimerRunning(); }
+    CRTDialogWindow* getSavePrompt() const noexcept;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    // Public so the fade can be stepped without a running message loop.
+    void timerCallback() override;
+
+private:
+    void comboBoxChanged (juce::ComboBox*) override;
+    void step (bool forwards);
+    void openSavePrompt();
+    void openFileChooser();
+
+    PresetManager& presetManager;
+    CRTComboBoxLookAndFeel comboLookAndFeel;
+    juce::ComboBox presetBox;
+    GlowButton saveButton { "SAVE" };
+    GlowButton loadButton { "LOAD" };
+    GlowButton nextButton { ">" };
+    GlowButton prevButton { "<" };
+    juce::String statusMessage;
+    float messageAlpha = 0.0f;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::Component::SafePointer<CRTDialogWindow> savePrompt;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)
+};

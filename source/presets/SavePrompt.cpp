@@ -1,0 +1,71 @@
+#include "SavePrompt.h"
+
+#include "CRTDialogWindow.h"
+
+namespace
+{
+constexpr int panelWidth = 360;
+constexpr int panelHeight = 160;
+
+void styleButton (juce::TextButton& button)
+{
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x0040E0D0));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xFFFFFFFF));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFF000000));
+}
+} // namespace
+
+SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::Font& textFont)
+{
+    setSize (panelWidth, panelHeight);
+
+    nameEditor.setText (currentName, true);
+    nameEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF04060A));
+    nameEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFFFFFF));
+    // setFont only affects text typed later; the pre-filled name needs the pixel font too.
+    nameEditor.applyFontToAllText (textFont);
+    nameEditor.setJustification (juce::Justification::centredLeft);
+    // Let Escape reach the window, which closes on it.
+    nameEditor.setEscapeAndReturnKeysConsumed (false);
+    nameEditor.setBounds (40, 40, 280, 24);
+    addAndMakeVisible (nameEditor);
+
+    styleButton (saveButton);
+    saveButton.setBounds (70, 90, 80, 28);
+    saveButton.onClick = [this]
+    { save(); };
+    addAndMakeVisible (saveButton);
+
+    styleButton (cancelButton);
+    cancelButton.setBounds (210, 90, 80, 28);
+    cancelButton.onClick = [this]
+    { close(); };
+    addAndMakeVisible (cancelButton);
+}
+
+void SavePromptPanel::save()
+{
+    if (onSave != nullptr)
+        onSave (nameEditor.getText());
+
+    close();
+}
+
+void SavePromptPanel::close()
+{
+    if (auto* window = findParentComponentOfClass<CRTDialogWindow>())
+        window->dismiss();
+}
+
+CRTDialogWindow* launchSavePrompt (const juce::String& currentName,
+                                   const juce::Font& textFont,
+                                   std::function<void (const juce::String&)> onSave)
+{
+    auto panel = std::make_unique<SavePromptPanel> (currentName, textFont);
+    panel->onSave = std::move (onSave);
+
+    auto* window = new CRTDialogWindow (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x92\xbe SAVE PRESET")), std::move (panel));
+    window->centreWithSize (panelWidth, panelHeight);
+    window->enterModalState (true, nullptr, false);
+    return window;
+}

@@ -1,0 +1,178 @@
+#include "presets/SavePrompt.h"
+#include "DesktopWindows.h"
+#include "PresetBarTestHelpers.h"
+#include "presets/CRTDialogWindow.h"
+
+using namespace preset_bar_testing;
+
+namespace
+{
+// The prompt is a real desktop window: these tests need a display (CI gives them Xvfb).
+class SavePromptTest : public PresetBarTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (prepareDesktopWindows()) << "the save prompt needs a display: run the tests under xvfb-run";
+        PresetBarTest::SetUp();
+    }
+
+    CRTDialogWindow& openPrompt()
+    {
+        click ("SAVE");
+        auto* window = presetBar->getSavePrompt();
+        if (window == nullptr)
+            throw std::runtime_error ("no save prompt");
+        return *window;
+    }
+
+    static SavePromptPanel& panelOf (CRTDialogWindow& window)
+    {
+        auto* panel = dynamic_cast<SavePromptPanel*> (window.getContentComponent());
+        if (panel == nullptr)
+            throw std::runtime_error ("the prompt has no save panel");
+        return *panel;
+    }
+
+    // Closing hides the window at once and deletes it with the next message.
+    void expectClosedAndDeleted (CRTDialogWindow& window)
+    {
+        juce::Component::SafePointer<CRTDialogWindow> watcher (&window);
+        EXPECT_FALSE (window.isVisible());
+        EXPECT_FALSE (window.isCurrentlyModal());
+        deliverPendingMessages();
+        EXPECT_EQ (watcher.getComponent(), nullptr);
+        EXPECT_EQ (presetBar->getSavePrompt(), nullptr);
+    }
+};
+} // namespace
+
+TEST_F (SavePromptTest, OpensModalTransparentAndPrefilled)
+{
+    writePreset ("Warm Lead", 0.3f);
+    makeBar();
+    click (">");
+
+    auto& window = openPrompt();
+    auto& panel = panelOf (window);
+
+    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_TRUE (window.isCurrentlyModal());
+    EXPECT_EQ (window.getAlpha(), 0.0f);
+    EXPECT_EQ (window.getBounds().getWidth(), 360);
+    EXPECT_EQ (window.getBounds().getHeight(), 160);
+    EXPECT_FALSE (window.isResizable());
+
+    EXPECT_EQ (panel.getNameEditor().getText(), "Warm Lead");
+    EXPECT_EQ (panel.getNameEditor().getName(), "name");
+    EXPECT_EQ (panel.getNameEditor().getBounds(), juce::Rectangle<int> (40, 40, 280, 24));
+    EXPECT_EQ (panel.getSaveButton().getBounds(), juce::Rectangle<int> (70, 90, 80, 28));
+    EXPECT_EQ (panel.getCancelButton().getBounds(), juce::Rectangle<int> (210, 90, 80, 28));
+    EXPECT_TRUE (window.getLocalBounds().contains (panel.getBounds()));
+
+    // The pixel font is monospaced; a fallback face found by name would not be.
+    const auto font = panel.getNameEditor().getFont();
+    EXPECT_EQ (font.getStringWidthFloat ("iiii"), font.getStringWidthFloat ("MMMM"));
+
+    // A second "SAVE" brings the open prompt forward rather than stacking another.
+    const auto windows = juce::Desktop::getInstance().getNumComponents();
+    click ("SAVE");
+    EXPECT_EQ (presetBar->getSavePrompt(), &window);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows);
+
+    window.dismiss();
+    expectClosedAndDeleted (window);
+}
+
+TEST_F (SavePromptTest, OpensEmptyWithNoPresetLoaded)
+{
+    makeBar();
+    auto& window = openPrompt();
+    EXPECT_TRUE (panelOf (window).getNameEditor().getText().isEmpty());
+    window.dismiss();
+    expectClosedAndDeleted (window);
+}
+
+TEST_F (SavePromptTest, FadesInOverThirteenTicks)
+{
+    makeBar();
+    auto& window = openPrompt();
+
+    const std::vector<int> alphaBytes { 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 240, 255 };
+    for (auto expected : alphaBytes)
+    {
+        ASSERT_TRUE (window.isFadingIn());
+        window.timerCallback();
+        EXPECT_EQ (juce::roundToInt (window.getAlpha() * 255.0f), expected);
+    }
+
+    EXPECT_TRUE (window.isFadingIn());
+    window.timerCallback();
+    EXPECT_FALSE (window.isFadingIn());
+    EXPECT_EQ (window.getAlpha(), 1.0f);
+
+    window.dismiss();
+    expectClosedAndDeleted (window);
+}
+
+TEST_F (SavePromptTest, SaveWritesTheTrimmedNameAndCloses)
+{
+    makeBar();
+    auto& window = openPrompt();
+    auto& panel = panelOf (window);
+
+    panel.getNameEditor().setText ("  Night Drive  ");
+    panel.getSaveButton().onClick();
+
+    EXPECT_TRUE (presetFolder().getChildFile ("Night Drive.hvxpreset").existsAsFile());
+    EXPECT_EQ (presetBar->getStatusMessage(), "PRESET SAVED!");
+    EXPECT_EQ (box().getText(), "Night Drive");
+    expectClosedAndDeleted (window);
+}
+
+TEST_F (SavePromptTest, EveryOtherWayOutClosesWithoutSaving)
+{
+    makeBar();
+
+    const std::vector<std::pair<const char*, std::function<void (CRTDialogWindow&)>>> ways {
+        { "blank name", [] (CRTDialogWindow& w)
+          {
+              panelOf (w).getNameEditor().setText ("    ");
+              panelOf (w).getSaveButton().onClick();
+          } },
+        { "cancel", [] (CRTDialogWindow& w)
+          {
+              panelOf (w).getNameEditor().setText ("Unwanted");
+              panelOf (w).getCancelButton().onClick();
+          } },
+        { "close button", [] (CRTDialogWindow& w)
+          { w.closeButtonPressed(); } },
+        { "escape", [] (CRTDialogWindow& w)
+          {
+              // The name field must let Escape through to the window.
+              const juce::KeyPress escape (juce::KeyPress::escapeKey);
+              EXPECT_FALSE (panelOf (w).getNameEditor().keyPressed (escape));
+              EXPECT_TRUE (static_cast<juce::Component&> (w).keyPressed (escape));
+          } },
+    };
+
+    for (const auto& [what, closeIt] : ways)
+    {
+        auto& window = openPrompt();
+        closeIt (window);
+
+        EXPECT_TRUE (presetFolder().findChildFiles (juce::File::findFiles, false, "*.hvxpreset").isEmpty()) << what;
+        EXPECT_TRUE (presetBar->getStatusMessage().isEmpty()) << what;
+        expectClosedAndDeleted (window);
+    }
+}
+
+TEST_F (SavePromptTest, ClosingTheEditorClosesAnOpenPrompt)
+{
+    makeBar();
+    juce::Component::SafePointer<CRTDialogWindow> window (&openPrompt());
+
+    presetBar.reset();
+    EXPECT_EQ (window.getComponent(), nullptr);
+    deliverPendingMessages();
+}
