@@ -45,3 +45,13 @@ list(APPEND HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.h
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.cpp)
 
+list(APPEND HALVEX_SOURCES
+    ${HALVEX_SOURCE_DIR}/presets/PresetManagerComponent.h
+    ${HALVEX_SOURCE_DIR}/presets/PresetManagerComponent.cpp
+    ${HALVEX_SOURCE_DIR}/presets/GlowButton.cpp
+    ${HALVEX_SOURCE_DIR}/presets/CRTDialogWindow.h
+    ${HALVEX_SOURCE_DIR}/presets/CRTDialogWindow.cpp
+    ${HALVEX_SOURCE_DIR}/presets/CRTDialogLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/presets/CRTDialogLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/presets/SavePrompt.h
+    ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp)
