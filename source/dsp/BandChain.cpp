@@ -14,8 +14,9 @@ namespace
     // A stage at or below this amount is skipped, curve and all.
     constexpr float idleAmount = 0.0001f;
 
-    // The band chain always drives its circuitry at 1.
-    constexpr float circuitryDrive = 1.0f;
+    // The band chain always drives its circuitry at 1, so the coefficients are worked out once:
+    // per call they would cost the single-sample forms six transcendental functions a sample.
+    const CircuitryCoefficients chainCircuitry (1.0f);
 
     // The stage kernels: the block loops and the single-sample forms both go through these, so
     // they give the same bits.
@@ -71,7 +72,7 @@ namespace
 
         if (settings.circuitryType != 0)
         {
-            const CircuitryCoefficients k (circuitryDrive);
+            const auto& k = chainCircuitry;
             x = withCircuitryCurve (settings.circuitryType, k, [&] (const auto& curve, float trim) noexcept
                                     { return circuitryOutput (x, curve, trim, memory); });
         }
@@ -190,7 +191,7 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
 
     if (settings.circuitryType != 0)
     {
-        const CircuitryCoefficients k (circuitryDrive);
+        const auto& k = chainCircuitry;
         withCircuitryCurve (settings.circuitryType, k, [&] (const auto& curve, float trim) noexcept
                             { circuitryLoop (block, curve, trim, circuitry.memory); });
     }
@@ -216,5 +217,13 @@ float BandChain::processSample (float x, int channel, float dry) noexcept
 float BandChain::transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory) noexcept
 {
     return chainSample (bandSettings, currentWarpAmount, x, x, circuitryMemory);
+}
+
+bool BandChain::transferCarriesState (const BandSettings& bandSettings, float currentWarpAmount) noexcept
+{
+    constexpr int shredWarp = 4;
+    const auto type = bandSettings.circuitryType;
+    const bool shredHolds = currentWarpAmount > idleAmount && bandSettings.warpType == shredWarp;
+    return shredHolds || type == 2 || type == 3 || type == 8;
 }
 } // namespace halvex

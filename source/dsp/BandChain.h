@@ -38,6 +38,10 @@ public:
     // A memory model starts from circuitryMemory and updates a local copy.
     static float transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory) noexcept;
 
+    // True when transferSample's result depends on more than its arguments: an active Shred
+    // hold, or a circuitry model with a memory. Its values can then change from call to call.
+    static bool transferCarriesState (const BandSettings& bandSettings, float currentWarpAmount) noexcept;
+
     BandSettings settings;
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float> warpAmount; // never given a ramp: a new target applies at once

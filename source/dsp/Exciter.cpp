@@ -1,11 +1,42 @@
 #include "Exciter.h"
 
+#include <array>
+
 namespace halvex
 {
 namespace
 {
     constexpr float minimumAmount = 0.001f;
     constexpr float twoPi = 6.2831855f;
+
+    // The cross-feed wobble starts again with every block, so its first values repeat block after
+    // block: they are worked out once, by the same expression, and read back.
+    template <int period>
+    struct Wobble
+    {
+        static constexpr int tableSize = 4096;
+
+        Wobble() noexcept
+        {
+            for (int i = 0; i < tableSize; ++i)
+                values[static_cast<size_t> (i)] = compute (i);
+        }
+
+        static float compute (int i) noexcept
+        {
+            return std::sin (twoPi * static_cast<float> (i) / static_cast<float> (period));
+        }
+
+        float operator[] (int i) const noexcept
+        {
+            return i < tableSize ? values[static_cast<size_t> (i)] : compute (i);
+        }
+
+        std::array<float, tableSize> values {};
+    };
+
+    const Wobble<37> leftRightWobble;
+    const Wobble<53> midSideWobble;
 
     // Everything of one excitation that depends only on the type and the amount.
     struct Excitation
@@ -76,7 +107,7 @@ void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float am
         if (exciteRight)
             r = rightExcitation (r);
 
-        const auto crossFeed = std::sin (twoPi * static_cast<float> (i) / 37.0f) * 0.0025f * (l - r);
+        const auto crossFeed = leftRightWobble[i] * 0.0025f * (l - r);
         right[i] = juce::jlimit (-1.0f, 1.0f, r + crossFeed);
         left[i] = juce::jlimit (-1.0f, 1.0f, l - crossFeed);
     }
@@ -109,7 +140,7 @@ void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midA
         if (exciteSide)
             side = sideExcitation (side);
 
-        const auto s = juce::jlimit (-1.0f, 1.0f, std::sin (twoPi * static_cast<float> (i) / 53.0f) * 0.002f * (mid - side) + side);
+        const auto s = juce::jlimit (-1.0f, 1.0f, midSideWobble[i] * 0.002f * (mid - side) + side);
         left[i] = juce::jlimit (-1.0f, 1.0f, mid + s);
         right[i] = juce::jlimit (-1.0f, 1.0f, mid - s);
     }

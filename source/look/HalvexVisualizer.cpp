@@ -36,27 +36,48 @@ HalvexVisualizer::~HalvexVisualizer()
     stopTimer();
 }
 
+bool HalvexVisualizer::traceIsCurrent()
+{
+    if (! probeKey)
+        return false;
+
+    key.clear();
+    const bool reusable = probeKey (key);
+    const bool current = traceReusable && reusable && key == lastKey;
+
+    std::swap (key, lastKey);
+    traceReusable = reusable;
+    return current;
+}
+
 void HalvexVisualizer::timerCallback()
 {
     if (! transferFunction)
     {
         std::fill (displayBuffer.begin(), displayBuffer.end(), 0.0f);
         level = 0.0f;
+        traceReusable = false;
     }
     else
     {
-        float sum = 0.0f;
-
-        for (size_t i = 0; i < displayBuffer.size(); ++i)
+        // The probes cost far more than the rest of the editor's tick; the trace they would give
+        // again is the one already held, and the level keeps easing toward its loudness.
+        if (! traceIsCurrent())
         {
-            const auto x = sineTable[i];
-            const auto residual = transferFunction (x) - x;
-            displayBuffer[i] = residual;
-            sum += residual * residual;
+            float sum = 0.0f;
+
+            for (size_t i = 0; i < displayBuffer.size(); ++i)
+            {
+                const auto x = sineTable[i];
+                const auto residual = transferFunction (x) - x;
+                displayBuffer[i] = residual;
+                sum += residual * residual;
+            }
+
+            traceRms = std::sqrt (sum / (float) tableSize);
         }
 
-        const auto rms = std::sqrt (sum / (float) tableSize);
-        level = rms * smoothing + (1.0f - smoothing) * level;
+        level = traceRms * smoothing + (1.0f - smoothing) * level;
     }
 
     repaint();

@@ -38,9 +38,19 @@ public:
     // The shaping probe, installed by the editor; until then the residual is zero and the trace flat.
     std::function<float (float)> transferFunction;
 
+    // Optional, installed together with the probe: writes everything the probe's values depend on
+    // into key, and returns false while the probe carries state of its own (its values then move
+    // from tick to tick). While the key repeats, a tick keeps the last trace instead of probing.
+    std::function<bool (std::vector<float>& key)> probeKey;
+
 private:
+    bool traceIsCurrent();
+
     std::vector<float> sineTable;
     std::vector<float> displayBuffer;
+    std::vector<float> key, lastKey; // kept to reuse their storage
+    bool traceReusable = false;
+    float traceRms = 0.0f;
     float level = 0.0f;
     float smoothing = 0.15f;
     bool glowEnabled = true;

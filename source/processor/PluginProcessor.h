@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 class HalvexAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
@@ -55,6 +56,11 @@ public:
     // Runs one value through both band chains with the current settings and returns the mean.
     // Safe on the message thread while audio runs: it reads parameters and writes no audio state.
     float getTransferValue (float x) const noexcept;
+
+    // Everything getTransferValue reads, appended to key, for a caller that keeps its last values.
+    // False while a band's transfer carries state of its own (the Shred hold, a circuitry memory):
+    // then the same key need not give the same values.
+    bool getTransferKey (std::vector<float>& key) const;
 
     juce::AudioProcessorValueTreeState apvts;
     PresetManager presetManager;
@@ -122,3 +128,21 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessor)
 };
+
+// Inline, beside the members it reads, so that it stays in step with getTransferValue.
+inline bool HalvexAudioProcessor::getTransferKey (std::vector<float>& key) const
+{
+    const bool linked = linkedBands();
+    const auto top = topParameters.read();
+    const auto topWarp = topParameters.warpTarget();
+    const auto bottom = linked ? top : bottomParameters.read();
+    const auto bottomWarp = linked ? topWarp : bottomParameters.warpTarget();
+
+    for (const auto* band : { &top, &bottom })
+        key.insert (key.end(), { band->shapeAmount, band->saturationAmount, band->dryWet, band->outputLevel,
+                                 (float) band->shapeType, (float) band->warpType, (float) band->saturationType, (float) band->circuitryType });
+
+    key.insert (key.end(), { topWarp, bottomWarp });
+
+    return ! halvex::BandChain::transferCarriesState (top, topWarp) && ! halvex::BandChain::transferCarriesState (bottom, bottomWarp);
+}

@@ -1,0 +1,58 @@
+#include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace
+{
+// Adds "x_idle" to every processor case: its CPU time over the idle path's at the same block
+// size, from the same run, so the ratio survives a machine that is busy or slower.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& reports) override
+    {
+        auto runs = reports;
+
+        for (auto& run : runs)
+        {
+            const auto name = run.run_name.function_name;
+            if (name.rfind ("Processor/", 0) != 0)
+                continue;
+
+            const auto key = std::make_tuple (run.run_name.args, run.aggregate_name, run.repetition_index);
+
+            if (name == idleName)
+                idleTimes[key] = run.GetAdjustedCPUTime();
+
+            if (const auto idle = idleTimes.find (key); idle != idleTimes.end() && idle->second > 0.0 && run.aggregate_name != "cv")
+                run.counters["x_idle"] = benchmark::Counter (run.GetAdjustedCPUTime() / idle->second);
+        }
+
+        benchmark::ConsoleReporter::ReportRuns (runs);
+    }
+
+    static constexpr const char* idleName = "Processor/Idle";
+
+private:
+    std::map<std::tuple<std::string, std::string, int64_t>, double> idleTimes;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The visualizer is a component with a timer: it needs the message system to exist.
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "processor/ParameterIDs.h"
+#include "processor/PluginProcessor.h"
+
+#include <utility>
+#include <vector>
+
+namespace halvex_bench
+{
+using Setting = std::pair<const char*, float>; // parameter ID, plain value
+
+inline void apply (HalvexAudioProcessor& processor, const std::vector<Setting>& settings)
+{
+    for (const auto& [id, value] : settings)
+        if (auto* parameter = processor.apvts.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// Both bands with shape, saturation and circuitry, as a mix usually has them.
+inline std::vector<Setting> typicalSettings()
+{
+    namespace ID = halvex::ParamIDs;
+    std::vector<Setting> settings;
+
+    for (const auto& band : { ID::topBand, ID::bottomBand })
+    {
+        settings.push_back ({ band.shapeType, 0.0f }); // Fold
+        settings.push_back ({ band.shapeAmount, 0.5f });
+        settings.push_back ({ band.satType, 3.0f }); // Tape
+        settings.push_back ({ band.satAmount, 0.5f });
+        settings.push_back ({ band.circuitryType, 1.0f }); // Unity108
+    }
+
+    return settings;
+}
+
+// All four stages on both bands with the dearest curve of each stage, split by frequency.
+inline std::vector<Setting> worstSettings()
+{
+    namespace ID = halvex::ParamIDs;
+    std::vector<Setting> settings { { ID::splitMode, 0.0f } };
+
+    for (const auto& band : { ID::topBand, ID::bottomBand })
+    {
+        settings.push_back ({ band.shapeType, 5.0f }); // Phase Scatter: two sines
+        settings.push_back ({ band.shapeAmount, 0.8f });
+        settings.push_back ({ band.warpType, 7.0f }); // Spirophase: sine, cosine and tanh
+        settings.push_back ({ band.warpAmount, 0.8f });
+        settings.push_back ({ band.satType, 6.0f }); // Germanium: a power
+        settings.push_back ({ band.satAmount, 0.8f });
+        settings.push_back ({ band.circuitryType, 3.0f }); // West111: two tanh and a memory
+        settings.push_back ({ band.dryWet, 0.8f });
+    }
+
+    return settings;
+}
+
+// Mid/Side with the typical bands and the exciter working.
+inline std::vector<Setting> midSideSettings()
+{
+    namespace ID = halvex::ParamIDs;
+    auto settings = typicalSettings();
+    settings.push_back ({ ID::splitMode, 1.0f });
+    settings.push_back ({ ID::crossover, 0.6f }); // the exciter amount outside Band mode
+    settings.push_back ({ ID::exciterType, 1.0f });
+    return settings;
+}
+} // namespace halvex_bench
