@@ -2,9 +2,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -13,6 +15,12 @@ namespace
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colour only on a terminal, so a saved table stays plain text.
+    RatioReporter()
+        : benchmark::ConsoleReporter (isatty (fileno (stdout)) ? OO_Defaults : OO_None)
+    {
+    }
+
     void ReportRuns (const std::vector<Run>& reports) override
     {
         auto runs = reports;
@@ -28,7 +36,10 @@ public:
             if (name == idleName)
                 idleTimes[key] = run.GetAdjustedCPUTime();
 
-            if (const auto idle = idleTimes.find (key); idle != idleTimes.end() && idle->second > 0.0 && run.aggregate_name != "cv")
+            // A ratio of spreads means nothing: only single runs, means and medians get one.
+            const bool spread = run.aggregate_name == "stddev" || run.aggregate_name == "cv";
+
+            if (const auto idle = idleTimes.find (key); idle != idleTimes.end() && idle->second > 0.0 && ! spread)
                 run.counters["x_idle"] = benchmark::Counter (run.GetAdjustedCPUTime() / idle->second);
         }
 
