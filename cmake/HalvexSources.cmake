@@ -55,3 +55,12 @@ list(APPEND HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/CRTDialogLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/presets/SavePrompt.h
     ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp)
+
+list(APPEND HALVEX_SOURCES
+    ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.h
+    ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.cpp
+    ${HALVEX_SOURCE_DIR}/editor/PluginEditor.h
+    ${HALVEX_SOURCE_DIR}/editor/PluginEditor.cpp
+    ${HALVEX_SOURCE_DIR}/editor/PluginEditorLayout.cpp
+    ${HALVEX_SOURCE_DIR}/editor/PluginEditorModes.cpp
+    ${HALVEX_SOURCE_DIR}/editor/PluginEditorCallbacks.cpp)

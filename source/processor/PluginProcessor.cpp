@@ -3,6 +3,7 @@
 #include "ParameterIDs.h"
 #include "dsp/BandSplitter.h"
 #include "dsp/Exciter.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -327,7 +328,7 @@ float HalvexAudioProcessor::getTransferValue (float x) const noexcept
 
 juce::AudioProcessorEditor* HalvexAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new HalvexAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,0 +1,416 @@
+#include "EditorTestHelpers.h"
+
+using namespace editor_testing;
+
+namespace
+{
+// Records every parameter write (host-notifying set), in order, by parameter ID.
+struct WriteLog : private juce::AudioProcessorParameter::Listener
+{
+    explicit WriteLog (HalvexAudioProcessor& p)
+        : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~WriteLog() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    juce::StringArray ids() const
+    {
+        const juce::ScopedLock lock (mutex);
+        return written;
+    }
+
+private:
+    void parameterValueChanged (int index, float) override
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
+        const juce::ScopedLock lock (mutex);
+        written.add (ranged != nullptr ? ranged->getParameterID() : juce::String (index));
+    }
+
+    void parameterGestureChanged (int, bool) override {}
+
+    HalvexAudioProcessor& processor;
+    juce::CriticalSection mutex;
+    juce::StringArray written;
+};
+
+bool showsLetters (EditorRig& rig, const char* left, const char* right)
+{
+    for (auto* letter : { "letterB", "letterT", "letterM", "letterS", "letterL", "letterR" })
+    {
+        const bool shouldShow = juce::String (letter) == left || juce::String (letter) == right;
+        if (rig.find<juce::ImageComponent> (letter).isVisible() != shouldShow)
+            return false;
+    }
+
+    return true;
+}
+
+juce::MemoryBlock stateWith (std::initializer_list<std::pair<const char*, float>> values)
+{
+    HalvexAudioProcessor source;
+    for (auto& [id, value] : values)
+        testing_helpers::setPlain (source, id, value);
+
+    return testing_helpers::stateOf (source);
+}
+} // namespace
+
+TEST (EditorBehaviour, OpeningTheEditorWritesNoParameter)
+{
+    // A state away from the defaults: every control's first update and the split-mode selection
+    // have something they could wrongly write back.
+    const std::initializer_list<std::pair<const char*, float>> settings = {
+        { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.3f }, { "halvexExciterAmount", 0.7f }, { "halvexTopWarpType", 10.0f }, { "halvexBottomCircuitryType", 4.0f }, { "halvexTopOutputLevel", 1.7f }
+    };
+
+    for (bool defaults : { true, false })
+    {
+        EditorRig rig;
+        rig.close();
+
+        if (! defaults)
+            for (auto& [id, value] : settings)
+                rig.set (id, value);
+
+        const auto before = testing_helpers::allPlainValues (rig.processor);
+        WriteLog log (rig.processor);
+
+        rig.open();
+        runMessageLoop (400); // past the first exciter poll
+
+        EXPECT_TRUE (log.ids().isEmpty()) << (defaults ? "defaults: " : "settings: ") << log.ids().joinIntoString (", ");
+        EXPECT_EQ (testing_helpers::allPlainValues (rig.processor), before);
+    }
+}
+
+TEST (EditorBehaviour, ExciterBoxShowsFirstAndFollowsTheModeWithinTenTicks)
+{
+    for (int mode : { 0, 1, 2 })
+    {
+        EditorRig rig;
+        rig.close();
+        rig.set ("halvexSplitMode", (float) mode);
+        rig.open();
+
+        auto& exciter = rig.box ("exciterTypeBox");
+        EXPECT_TRUE (exciter.isVisible()) << "before the first poll, mode " << mode;
+
+        runMessageLoop (500);
+        EXPECT_EQ (exciter.isVisible(), mode != 0) << "after the first poll, mode " << mode;
+    }
+}
+
+TEST (EditorBehaviour, ChoosingASplitModeSetsLettersPolyControlThenExciterAmount)
+{
+    struct Case
+    {
+        int fromMode, toId;
+        const char* left;
+        const char* right;
+        float reset; // Poly Control and then the exciter amount
+        bool exciterShown;
+    };
+
+    const Case cases[] = {
+        { 0, 2, "letterM", "letterS", 0.0f, true },
+        { 0, 3, "letterL", "letterR", 0.0f, true },
+        { 1, 1, "letterB", "letterT", 0.5f, false },
+        { 2, 2, "letterM", "letterS", 0.0f, true },
+    };
+
+    for (auto& c : cases)
+    {
+        EditorRig rig;
+        rig.close();
+        rig.set ("halvexSplitMode", (float) c.fromMode);
+        rig.set ("halvexCrossover", 0.77f);
+        rig.set ("halvexExciterAmount", 0.66f);
+        rig.open();
+        runMessageLoop (400);
+
+        WriteLog log (rig.processor);
+        rig.box ("splitModeBox").setSelectedId (c.toId, juce::sendNotificationSync);
+
+        SCOPED_TRACE ("from mode " + juce::String (c.fromMode) + " to item " + juce::String (c.toId));
+        EXPECT_EQ ((int) rig.get ("halvexSplitMode"), c.toId - 1);
+        EXPECT_TRUE (showsLetters (rig, c.left, c.right));
+        EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), c.reset);
+        EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f) << "the exciter amount waits for the queued call";
+
+        runMessageLoop();
+        EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), c.reset);
+        EXPECT_EQ (rig.box ("exciterTypeBox").isVisible(), c.exciterShown);
+        EXPECT_EQ (log.ids(), juce::StringArray ({ "halvexSplitMode", "halvexCrossover", "halvexExciterAmount" }));
+    }
+}
+
+TEST (EditorBehaviour, ReselectingTheShownModeChangesNothing)
+{
+    EditorRig rig;
+    rig.set ("halvexCrossover", 0.77f);
+    WriteLog log (rig.processor);
+
+    rig.box ("splitModeBox").setSelectedId (1, juce::sendNotificationSync);
+    runMessageLoop();
+
+    EXPECT_TRUE (log.ids().isEmpty()) << log.ids().joinIntoString (", ");
+    EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.77f);
+}
+
+TEST (EditorBehaviour, HostAutomationOfTheSplitModeRunsTheSameReactionsWhileOpen)
+{
+    for (bool fromAudioThread : { false, true })
+    {
+        EditorRig rig;
+        rig.set ("halvexCrossover", 0.77f);
+        rig.set ("halvexExciterAmount", 0.66f);
+
+        auto automate = [&rig]
+        { rig.set ("halvexSplitMode", 2.0f); };
+
+        if (fromAudioThread)
+            onAnotherThread (automate);
+        else
+            automate();
+
+        runMessageLoop();
+
+        SCOPED_TRACE (fromAudioThread ? "from another thread" : "on the message thread");
+        EXPECT_EQ (rig.box ("splitModeBox").getSelectedId(), 3);
+        EXPECT_TRUE (showsLetters (rig, "letterL", "letterR"));
+        EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.0f);
+        EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.0f);
+        EXPECT_TRUE (rig.box ("exciterTypeBox").isVisible());
+    }
+}
+
+TEST (EditorBehaviour, AClosedEditorNoLongerReactsToTheSplitMode)
+{
+    EditorRig rig;
+    rig.close();
+    rig.set ("halvexCrossover", 0.77f);
+    rig.set ("halvexExciterAmount", 0.66f);
+
+    rig.set ("halvexSplitMode", 1.0f);
+    onAnotherThread ([&rig]
+                     { rig.set ("halvexSplitMode", 2.0f); });
+    runMessageLoop();
+
+    EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.77f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f);
+}
+
+TEST (EditorBehaviour, ClosingWithASplitModeCallQueuedIsHarmless)
+{
+    EditorRig rig;
+    rig.set ("halvexExciterAmount", 0.66f);
+
+    rig.box ("splitModeBox").setSelectedId (2, juce::sendNotificationSync);
+    onAnotherThread ([&rig]
+                     { rig.set ("halvexSplitMode", 2.0f); });
+    rig.close();
+    runMessageLoop();
+
+    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f) << "the queued calls found the editor gone";
+    EXPECT_EQ (rig.processor.getActiveEditor(), nullptr);
+}
+
+// A restored project or a loaded preset brings its own Poly Control and exciter amount; the
+// open editor shows the new mode but must not overwrite those values with its resets.
+TEST (EditorBehaviour, RestoredStateKeepsItsPolyControlAndExciterAmount)
+{
+    const auto saved = stateWith ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.42f }, { "halvexExciterAmount", 0.33f } });
+
+    EditorRig rig;
+    runMessageLoop (400);
+    ASSERT_FALSE (rig.box ("exciterTypeBox").isVisible());
+
+    rig.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    runMessageLoop();
+
+    EXPECT_EQ ((int) rig.get ("halvexSplitMode"), 1);
+    EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.42f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.33f);
+    EXPECT_TRUE (showsLetters (rig, "letterM", "letterS"));
+    EXPECT_TRUE (rig.box ("exciterTypeBox").isVisible());
+
+    // The user's own change afterwards still resets both.
+    rig.box ("splitModeBox").setSelectedId (1, juce::sendNotificationSync);
+    runMessageLoop();
+    EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.5f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.5f);
+}
+
+TEST (EditorBehaviour, PresetLoadKeepsItsPolyControlAndLaterUserChangesStillReset)
+{
+    EditorRig rig;
+    auto& presets = rig.processor.presetManager;
+
+    rig.set ("halvexSplitMode", 2.0f);
+    runMessageLoop(); // the editor's own resets, before the values the preset is to keep
+    rig.set ("halvexCrossover", 0.61f);
+    rig.set ("halvexExciterAmount", 0.27f);
+    ASSERT_TRUE (presets.savePreset ("LeftRight"));
+
+    rig.box ("splitModeBox").setSelectedId (1, juce::sendNotificationSync);
+    runMessageLoop();
+    ASSERT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.5f);
+
+    ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("LeftRight")));
+    runMessageLoop();
+    EXPECT_TRUE (showsLetters (rig, "letterL", "letterR"));
+    EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.61f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.27f);
+
+    // A load that leaves the mode alone, followed by the user's choice of a mode.
+    ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("LeftRight")));
+    runMessageLoop();
+    rig.box ("splitModeBox").setSelectedId (2, juce::sendNotificationSync);
+    runMessageLoop();
+    EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.0f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.0f);
+
+    presets.getPresetFile ("LeftRight").deleteFile();
+}
+
+TEST (EditorBehaviour, BandLinkMirrorsPositionsWithoutWritingTheTwin)
+{
+    struct Control
+    {
+        const char* name;
+        const char* parameterID;
+    };
+
+    const std::pair<Control, Control> twins[] = {
+        { { "topShapeKnob", "halvexTopShapeAmount" }, { "bottomShapeKnob", "halvexBottomShapeAmount" } },
+        { { "topWarpKnob", "halvexTopWarpAmount" }, { "bottomWarpKnob", "halvexBottomWarpAmount" } },
+        { { "topSatKnob", "halvexTopSatAmount" }, { "bottomSatKnob", "halvexBottomSatAmount" } },
+        { { "topDryWetSlider", "halvexTopDryWet" }, { "bottomDryWetSlider", "halvexBottomDryWet" } },
+        { { "topOutputSlider", "halvexTopOutputLevel" }, { "bottomOutputSlider", "halvexBottomOutputLevel" } },
+    };
+
+    EditorRig rig;
+    auto& link = rig.find<juce::DrawableButton> ("bandLinkButton");
+    auto click = [&link]
+    { link.triggerClick(); runMessageLoop (20); };
+
+    const auto before = testing_helpers::allPlainValues (rig.processor);
+    click();
+    ASSERT_TRUE (link.getToggleState());
+    EXPECT_EQ (testing_helpers::allPlainValues (rig.processor), before) << "turning the link on aligns nothing";
+
+    for (auto& [top, bottom] : twins)
+    {
+        for (auto [moved, twin] : { std::pair { top, bottom }, std::pair { bottom, top } })
+        {
+            auto& movedSlider = rig.slider (moved.name);
+            auto& twinSlider = rig.slider (twin.name);
+            const auto twinValue = rig.get (twin.parameterID);
+            const auto target = movedSlider.getMaximum() * (moved.name == top.name ? 0.35 : 0.65);
+            WriteLog log (rig.processor);
+
+            movedSlider.setValue (target, juce::sendNotificationSync);
+
+            EXPECT_NEAR (movedSlider.getValue(), target, 1e-6);
+            EXPECT_DOUBLE_EQ (twinSlider.getValue(), movedSlider.getValue()) << twin.name << " follows " << moved.name;
+            EXPECT_NEAR (rig.get (moved.parameterID), target, 1e-4) << moved.name;
+            EXPECT_FLOAT_EQ (rig.get (twin.parameterID), twinValue) << twin.name << " keeps its parameter";
+            EXPECT_EQ (log.ids(), juce::StringArray (moved.parameterID)) << "writes: " << log.ids().joinIntoString (", ");
+        }
+    }
+
+    click();
+    ASSERT_FALSE (link.getToggleState());
+    rig.slider ("topShapeKnob").setValue (0.9, juce::sendNotificationSync);
+    EXPECT_NEAR (rig.slider ("bottomShapeKnob").getValue(), 0.65, 1e-6) << "unlinked, the other band never moves";
+    rig.slider ("bottomOutputSlider").setValue (0.1, juce::sendNotificationSync);
+    EXPECT_NEAR (rig.slider ("topOutputSlider").getValue(), 1.3, 1e-6);
+}
+
+TEST (EditorBehaviour, TwinKeepsItsParameterAndReturnsToItWhenItChanges)
+{
+    EditorRig rig;
+    auto& link = rig.find<juce::DrawableButton> ("bandLinkButton");
+    link.triggerClick();
+    runMessageLoop (20);
+
+    rig.slider ("topShapeKnob").setValue (0.6, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (rig.slider ("bottomShapeKnob").getValue(), rig.slider ("topShapeKnob").getValue());
+    EXPECT_FLOAT_EQ (rig.get ("halvexTopShapeAmount"), 0.6f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexBottomShapeAmount"), 0.0f);
+
+    rig.set ("halvexBottomShapeAmount", 0.2f);
+    EXPECT_NEAR (rig.slider ("bottomShapeKnob").getValue(), 0.2, 1e-6);
+    EXPECT_NEAR (rig.slider ("topShapeKnob").getValue(), 0.2, 1e-6) << "a twin moved by its parameter mirrors too";
+    EXPECT_FLOAT_EQ (rig.get ("halvexTopShapeAmount"), 0.6f);
+}
+
+TEST (EditorBehaviour, LinkIsOffInEveryNewEditor)
+{
+    EditorRig rig;
+    rig.find<juce::DrawableButton> ("bandLinkButton").triggerClick();
+    runMessageLoop (20);
+    rig.close();
+    rig.open();
+
+    EXPECT_FALSE (rig.find<juce::DrawableButton> ("bandLinkButton").getToggleState());
+    rig.slider ("topWarpKnob").setValue (0.5, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (rig.slider ("bottomWarpKnob").getValue(), 0.0);
+}
+
+TEST (EditorBehaviour, AmountKnobsShowPercentagesAndTheCrossoverItsParameterText)
+{
+    EditorRig rig;
+
+    for (auto* knob : { "topShapeKnob", "topWarpKnob", "topSatKnob", "bottomShapeKnob", "bottomWarpKnob", "bottomSatKnob" })
+    {
+        auto& slider = rig.slider (knob);
+
+        for (auto [value, text] : { std::pair { 0.25, "25 %" }, { 0.5, "50 %" }, { 1.0, "100 %" }, { 0.0, "0 %" }, { 0.123, "12 %" }, { 0.996, "100 %" } })
+            EXPECT_EQ (slider.getTextFromValue (value), juce::String (text)) << knob << " at " << value;
+
+        slider.setValue (0.25, juce::sendNotificationSync);
+        EXPECT_EQ (slider.getTextFromValue (slider.getValue()), "25 %") << knob << " dragged to 0.25";
+        EXPECT_TRUE (slider.isRotary());
+        EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+    }
+
+    auto& crossover = rig.slider ("crossoverKnob");
+    EXPECT_EQ (crossover.getTextFromValue (crossover.getValue()), "0.500");
+    EXPECT_EQ (crossover.getTextFromValue (0.25), "0.250");
+}
+
+TEST (EditorBehaviour, TransferDisplayMovesWhenAShapeAmountIsRaised)
+{
+    EditorRig rig;
+    auto& display = rig.find<HalvexVisualizer> ("editorVisualizer");
+
+    runMessageLoop (100);
+    EXPECT_NEAR (display.getLevel(), 0.0f, 1.0e-6f) << "the default chains add nothing to the sine";
+
+    rig.slider ("topShapeKnob").setValue (1.0, juce::sendNotificationSync);
+    runMessageLoop (100);
+
+    float peak = 0.0f;
+    for (auto r : display.getDisplayBuffer())
+        peak = std::max (peak, std::abs (r));
+
+    EXPECT_GT (display.getLevel(), 0.01f);
+    EXPECT_GT (peak, 0.05f);
+
+    // The residual is what the processor's own probe adds at each table point.
+    const auto& residual = display.getDisplayBuffer();
+    for (int i : { 100, 512, 1500 })
+    {
+        const auto x = std::sin ((float) i * 6.2831855f * (1.0f / 2048.0f));
+        EXPECT_NEAR (residual[(size_t) i], rig.processor.getTransferValue (x) - x, 1e-5f) << "table point " << i;
+    }
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "TestHelpers.h"
+#include "editor/LimitedKnob.h"
+#include "editor/PluginEditor.h"
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+// The editor's controls are private; the tests find them the way a user does, by where they
+// sit and what they are. Every child of the editor has its own bounds, except the three letters
+// on each side, which differ in the pixel width of their artwork.
+namespace editor_testing
+{
+enum class Kind
+{
+    rotaryKnob,
+    limitedKnob,
+    linearSlider,
+    comboBox,
+    image,
+    panel,
+    linkButton,
+    visualizer,
+    presetBar
+};
+
+struct Placement
+{
+    const char* name;
+    Kind kind;
+    juce::Rectangle<int> bounds;
+    int imageWidth = 0; // 0: any
+};
+
+// Every child of a 1000 x 400 editor, back to front.
+inline const std::vector<Placement>& layout()
+{
+    static const std::vector<Placement> table {
+        { "leftCircuitryPanel", Kind::panel, { 120, 60, 255, 89 } },
+        { "rightCircuitryPanel", Kind::panel, { 625, 60, 255, 89 } },
+        { "crossoverPanel", Kind::panel, { 435, 60, 130, 98 } },
+        { "splitPanel", Kind::panel, { 435, 264, 130, 98 } },
+        { "knobPanel0", Kind::panel, { 75, 144, 112, 162 } },
+        { "knobPanel1", Kind::panel, { 193, 144, 112, 162 } },
+        { "knobPanel2", Kind::panel, { 311, 144, 112, 162 } },
+        { "knobPanel3", Kind::panel, { 813, 144, 112, 162 } },
+        { "knobPanel4", Kind::panel, { 695, 144, 112, 162 } },
+        { "knobPanel5", Kind::panel, { 577, 144, 112, 162 } },
+        { "crossoverKnob", Kind::limitedKnob, { 450, 50, 100, 100 } },
+        { "exciterTypeBox", Kind::comboBox, { 452, 135, 96, 20 } },
+        { "topCircuitryBox", Kind::comboBox, { 284, 93, 60, 25 } },
+        { "bottomCircuitryBox", Kind::comboBox, { 696, 93, 60, 25 } },
+        { "topOutputTitle", Kind::image, { 571, 341, 88, 22 }, 787 * 2 },
+        { "bottomOutputTitle", Kind::image, { 129, 341, 88, 22 }, 787 * 2 },
+        { "topMixTitle", Kind::image, { 557, 313, 86, 23 }, 571 * 2 },
+        { "bottomMixTitle", Kind::image, { 115, 313, 86, 23 }, 571 * 2 },
+        { "visualizerPanel", Kind::panel, { 435, 160, 130, 130 } },
+        { "letterB", Kind::image, { 133, 85, 52, 39 }, 318 },
+        { "letterT", Kind::image, { 815, 85, 52, 39 }, 308 },
+        { "letterM", Kind::image, { 133, 85, 52, 39 }, 345 },
+        { "letterS", Kind::image, { 815, 85, 52, 39 }, 311 },
+        { "letterL", Kind::image, { 133, 85, 52, 39 }, 270 },
+        { "letterR", Kind::image, { 815, 85, 52, 39 }, 341 },
+        { "topShapeKnob", Kind::rotaryKnob, { 567, 159, 132, 132 } },
+        { "topShapeTypeBox", Kind::comboBox, { 591, 266, 85, 25 } },
+        { "topWarpKnob", Kind::rotaryKnob, { 685, 159, 132, 132 } },
+        { "topWarpTypeBox", Kind::comboBox, { 709, 266, 85, 25 } },
+        { "topSatKnob", Kind::rotaryKnob, { 803, 159, 132, 132 } },
+        { "topSatTypeBox", Kind::comboBox, { 827, 266, 85, 25 } },
+        { "bottomShapeKnob", Kind::rotaryKnob, { 65, 159, 132, 132 } },
+        { "bottomShapeTypeBox", Kind::comboBox, { 89, 266, 85, 25 } },
+        { "bottomWarpKnob", Kind::rotaryKnob, { 183, 159, 132, 132 } },
+        { "bottomWarpTypeBox", Kind::comboBox, { 207, 266, 85, 25 } },
+        { "bottomSatKnob", Kind::rotaryKnob, { 301, 159, 132, 132 } },
+        { "bottomSatTypeBox", Kind::comboBox, { 325, 266, 85, 25 } },
+        { "topDryWetSlider", Kind::linearSlider, { 651, 318, 200, 10 } },
+        { "topOutputSlider", Kind::linearSlider, { 671, 341, 160, 20 } },
+        { "bottomDryWetSlider", Kind::linearSlider, { 209, 318, 200, 10 } },
+        { "bottomOutputSlider", Kind::linearSlider, { 229, 341, 160, 20 } },
+        { "splitModeBox", Kind::comboBox, { 440, 295, 120, 25 } },
+        { "bandLinkButton", Kind::linkButton, { 482, 330, 36, 36 } },
+        { "bottomShaperTitle", Kind::image, { 101, 159, 60, 17 }, 869 * 2 },
+        { "topShaperTitle", Kind::image, { 603, 159, 60, 17 }, 869 * 2 },
+        { "bottomWarperTitle", Kind::image, { 219, 159, 60, 17 }, 837 * 2 },
+        { "topWarperTitle", Kind::image, { 721, 159, 60, 17 }, 837 * 2 },
+        { "bottomWarmerTitle", Kind::image, { 337, 159, 60, 17 }, 883 * 2 },
+        { "topWarmerTitle", Kind::image, { 839, 159, 60, 17 }, 883 * 2 },
+        { "leftCircuitryTitle", Kind::image, { 261, 70, 76, 19 }, 910 * 2 },
+        { "rightCircuitryTitle", Kind::image, { 663, 70, 76, 19 }, 910 * 2 },
+        { "editorVisualizer", Kind::visualizer, { 445, 170, 110, 110 } },
+        { "presetBar", Kind::presetBar, { 290, 2, 420, 46 } },
+        { "logoComponent", Kind::image, { 20, 7, 36, 36 }, 299 },
+        { "nameComponent", Kind::image, { 66, 7, 150, 36 }, 729 },
+    };
+
+    return table;
+}
+
+inline bool isKind (juce::Component& c, Kind kind)
+{
+    auto* slider = dynamic_cast<juce::Slider*> (&c);
+
+    switch (kind)
+    {
+        case Kind::rotaryKnob:
+            return slider != nullptr && dynamic_cast<LimitedKnob*> (&c) == nullptr && slider->isRotary();
+        case Kind::limitedKnob:
+            return dynamic_cast<LimitedKnob*> (&c) != nullptr;
+        case Kind::linearSlider:
+            return slider != nullptr && slider->getSliderStyle() == juce::Slider::LinearHorizontal;
+        case Kind::comboBox:
+            return dynamic_cast<juce::ComboBox*> (&c) != nullptr;
+        case Kind::image:
+            return dynamic_cast<juce::ImageComponent*> (&c) != nullptr;
+        case Kind::panel:
+            return dynamic_cast<juce::ImageButton*> (&c) != nullptr;
+        case Kind::linkButton:
+            return dynamic_cast<juce::DrawableButton*> (&c) != nullptr;
+        case Kind::visualizer:
+            return dynamic_cast<HalvexVisualizer*> (&c) != nullptr;
+        case Kind::presetBar:
+            return dynamic_cast<PresetManagerComponent*> (&c) != nullptr;
+    }
+
+    return false;
+}
+
+inline bool matches (juce::Component& c, const Placement& p)
+{
+    if (! isKind (c, p.kind) || c.getBounds() != p.bounds)
+        return false;
+
+    if (p.imageWidth != 0)
+        if (auto* image = dynamic_cast<juce::ImageComponent*> (&c))
+            return image->getImage().getWidth() == p.imageWidth;
+
+    return true;
+}
+
+inline const Placement& placementOf (const juce::String& name)
+{
+    for (auto& p : layout())
+        if (name == p.name)
+            return p;
+
+    throw std::runtime_error ("no placement named " + name.toStdString());
+}
+
+// The name of the table entry a child matches, or "?" with its bounds.
+inline juce::String nameOf (juce::Component& child)
+{
+    for (auto& p : layout())
+        if (matches (child, p))
+            return p.name;
+
+    return "? at " + child.getBounds().toString();
+}
+
+// An editor opened the way a host opens it, on a processor of its own.
+struct EditorRig
+{
+    EditorRig() { open(); }
+    ~EditorRig() { close(); }
+
+    void open()
+    {
+        editor.reset (processor.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+    }
+
+    // As a plug-in wrapper does: the processor forgets its editor before the editor goes.
+    void close()
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
+
+    template <typename ComponentType>
+    ComponentType& find (const juce::String& name)
+    {
+        const auto& placement = placementOf (name);
+
+        for (auto* child : editor->getChildren())
+            if (matches (*child, placement))
+                if (auto* typed = dynamic_cast<ComponentType*> (child))
+                    return *typed;
+
+        throw std::runtime_error ("no child " + name.toStdString() + " in the editor");
+    }
+
+    juce::Slider& slider (const juce::String& name) { return find<juce::Slider> (name); }
+    juce::ComboBox& box (const juce::String& name) { return find<juce::ComboBox> (name); }
+
+    void set (const juce::String& id, float plainValue) { testing_helpers::setPlain (processor, id, plainValue); }
+    float get (const juce::String& id) { return testing_helpers::getPlain (processor, id); }
+
+    HalvexAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+// As a host's automation from its audio thread: the work runs, and ends, on another thread.
+inline void onAnotherThread (std::function<void()> work)
+{
+    std::thread thread (std::move (work));
+    thread.join();
+}
+
+// Lets queued calls, attachments' asynchronous updates and timers run.
+inline void runMessageLoop (int milliseconds = 50)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace editor_testing
