@@ -53,4 +53,8 @@ void HalvexAudioProcessorEditor::installTransferFunction()
     addAndMakeVisible (editorVisualizer);
     editorVisualizer.transferFunction = [this] (float x)
     { return audioProcessor.getTransferValue (x); };
+
+    // Lets the display skip its 2048 probes while the settings they read stay put.
+    editorVisualizer.probeKey = [this] (std::vector<float>& key)
+    { return audioProcessor.getTransferKey (key); };
 }
