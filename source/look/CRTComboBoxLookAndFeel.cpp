@@ -60,12 +60,17 @@ void CRTComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int width, int hei
     // after the first paint.
     box.setColour (juce::ComboBox::textColourId, juce::Colour (0x00000000));
 
+    // A five-letter short label needs 50 px at 10 px; in a narrow box the font steps down to the
+    // pixel font's native 8 px (and no further) rather than cutting the label to "D...".
+    const auto text = box.getText();
+    const juce::Rectangle<float> textArea (10.0f, 4.0f, juce::jmax (0.0f, w - 20.0f), juce::jmax (0.0f, h - 8.0f));
+    auto font = getPixelFont (10.0f);
+    if (font.getStringWidthFloat (text) > textArea.getWidth())
+        font = getPixelFont (8.0f);
+
     g.setColour (juce::Colour (0xFFFFFFFF));
-    g.setFont (getPixelFont (10.0f));
-    g.drawText (box.getText(),
-                juce::Rectangle<float> (10.0f, 4.0f, juce::jmax (0.0f, w - 20.0f), juce::jmax (0.0f, h - 8.0f)),
-                juce::Justification::centred,
-                true);
+    g.setFont (font);
+    g.drawText (text, textArea, juce::Justification::centred, true);
 }
 
 void CRTComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool, bool isHighlighted, bool, bool, const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour*)

@@ -236,3 +236,18 @@ TEST (CRTComboBoxLookAndFeel, PopupSeparatorIsASingleFaintGreyLine)
         }
     }
 }
+
+TEST (CRTComboBoxLookAndFeel, FiveLetterLabelsFitTheNarrowCircuitryBoxes)
+{
+    CRTComboBoxLookAndFeel lookAndFeel;
+    juce::ComboBox empty, label;
+    selectText (label, "DGTAL");
+
+    const auto blank = drawBox (lookAndFeel, empty, 60, 25);
+    const auto area = differingArea (blank, drawBox (lookAndFeel, label, 60, 25));
+
+    // Five 8 px letters span about 40 px; at 10 px the label would be cut to one letter and dots.
+    ASSERT_FALSE (area.isEmpty());
+    EXPECT_GE (area.getWidth(), 36) << area.toString();
+    EXPECT_TRUE (juce::Rectangle<int> (10, 4, 40, 17).contains (area)) << area.toString();
+}
