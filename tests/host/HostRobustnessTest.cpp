@@ -308,9 +308,14 @@ TEST_F (PluginHostFixture, OnlyStereoLayoutsAreAcceptedAndOtherRequestsBreakNoth
         const auto accepted = instance->setBusesLayout (layout);
 
         if (c.mustBeAccepted)
+        {
             EXPECT_TRUE (accepted) << description;
+        }
+
         if (c.mustBeRefused)
+        {
             EXPECT_FALSE (accepted) << description;
+        }
 
         instance->prepareToPlay (48000.0, 256);
         const auto check = runBlocks (*instance, 48000.0, 256, { 256 }, 2400, [] (int) {});
