@@ -1,5 +1,7 @@
 #include "StateRestore.h"
 
+#include <charconv>
+
 namespace halvex
 {
 namespace
@@ -8,10 +10,27 @@ const juce::Identifier paramType { "PARAM" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 
-bool hasFiniteValue (const juce::ValueTree& child)
+// Reads a "value" attribute as a number, locale-independent and well-defined for any text
+// (the framework's own reader overflows on absurd exponents). Like the framework, it takes the
+// leading number and reads text without one as 0; an out-of-range number gives NaN.
+double parseValue (const juce::var& value)
 {
-    const auto* value = child.getPropertyPointer (valueProperty);
-    return value == nullptr || std::isfinite (static_cast<double> (*value));
+    if (! value.isString())
+        return static_cast<double> (value);
+
+    const auto text = value.toString().trim().toStdString();
+    const auto* first = text.data();
+    const auto* last = text.data() + text.size();
+    if (first != last && *first == '+')
+        ++first;
+
+    double result = 0.0;
+    const auto [end, error] = std::from_chars (first, last, result);
+
+    if (error == std::errc::result_out_of_range)
+        return std::numeric_limits<double>::quiet_NaN();
+
+    return end == first ? 0.0 : result;
 }
 
 constexpr int maximumStateTextLength = 4 * 1024 * 1024;
@@ -101,8 +120,11 @@ bool restoreParameterState (juce::AudioProcessorValueTreeState& state, const juc
                 continue;
 
             mentioned = true;
-            if (! hasFiniteValue (child))
-                child.setProperty (valueProperty, currentPlainValue (*ranged), nullptr);
+            if (const auto* value = child.getPropertyPointer (valueProperty))
+            {
+                const auto number = parseValue (*value);
+                child.setProperty (valueProperty, std::isfinite (number) ? number : (double) currentPlainValue (*ranged), nullptr);
+            }
         }
 
         if (! mentioned)

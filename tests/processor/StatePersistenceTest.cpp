@@ -213,6 +213,8 @@ TEST (StatePersistence, HostileTreesAreHandled)
         { "negative infinity", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="-inf"/></PARAMETERS>)", 0.1f },
         { "text value", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="loud"/></PARAMETERS>)", 0.0f },
         { "nested junk", R"(<PARAMETERS><JUNK><PARAM id="halvexTopShapeAmount" value="0.9"/></JUNK></PARAMETERS>)", 0.1f },
+        { "absurd exponent", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e99999999999999"/></PARAMETERS>)", 0.1f },
+        { "number with trailing text", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value=" +0.25dB"/></PARAMETERS>)", 0.25f },
     };
 
     for (const auto& c : cases)
