@@ -15,7 +15,7 @@ esac
 
 build_dir="$repo_root/build/sanitize-$kind"
 cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVEX_BUILD_TESTS=ON -DHALVEX_SANITIZE="$sanitizers"
-cmake --build "$build_dir" --target HalvexTests HalvexHostTests -j "$jobs"
+cmake --build "$build_dir" -j "$jobs"
 
 # JUCE's leak detectors already report leaks; LeakSanitizer would also flag the X11 libraries.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

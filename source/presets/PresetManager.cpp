@@ -70,8 +70,9 @@ bool PresetManager::loadPreset (const juce::File& presetFile)
 
     // Any other root would replace the parameter tree by one the host state cannot restore.
     // A preset is a few kilobytes; anything far larger is not one of ours.
-    if (presetFile.getSize() > 4 * 1024 * 1024
-        || ! halvex::restoreParameterState (valueTreeState, halvex::parseStateXml (presetFile.loadFileAsString()).get()))
+    juce::MemoryBlock bytes;
+    if (presetFile.getSize() > 4 * 1024 * 1024 || ! presetFile.loadFileAsData (bytes)
+        || ! halvex::restoreParameterState (valueTreeState, halvex::parseStateXml (bytes.getData(), bytes.getSize()).get()))
         return false;
 
     currentPresetName = presetFile.getFileNameWithoutExtension();

@@ -37,27 +37,27 @@ constexpr int maximumStateTextLength = 4 * 1024 * 1024;
 constexpr int maximumNesting = 16;
 
 // Counts how deep elements nest, without parsing: enough to turn away pathological input.
-bool nestsTooDeeply (const juce::String& text)
+// Works on the bytes: the markup characters are ASCII and never occur inside a multi-byte
+// UTF-8 sequence.
+bool nestsTooDeeply (const char* text, size_t numBytes)
 {
     int depth = 0;
-    auto p = text.getCharPointer();
 
-    while (! p.isEmpty())
+    for (size_t i = 0; i < numBytes; ++i)
     {
-        if (*p == '<')
+        const auto next = i + 1 < numBytes ? text[i + 1] : '\0';
+
+        if (text[i] == '<')
         {
-            const auto next = p[1];
             if (next == '/')
                 --depth;
             else if (next != '?' && next != '!' && ++depth > maximumNesting)
                 return true;
         }
-        else if (*p == '/' && p[1] == '>')
+        else if (text[i] == '/' && next == '>')
         {
             --depth;
         }
-
-        ++p;
     }
 
     return false;
@@ -69,12 +69,17 @@ float currentPlainValue (juce::RangedAudioParameter& parameter)
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseStateXml (const void* utf8, size_t numBytes)
 {
-    if (text.length() > maximumStateTextLength || nestsTooDeeply (text))
+    const auto* text = static_cast<const char*> (utf8);
+
+    // Damaged bytes that are not UTF-8 would make the framework's text iteration run past the end.
+    if (text == nullptr || numBytes == 0 || numBytes > (size_t) maximumStateTextLength
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes)
+        || nestsTooDeeply (text, numBytes))
         return {};
 
-    return juce::parseXML (text);
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) numBytes));
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
@@ -90,7 +95,7 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
         return {};
 
     const auto length = juce::jmin (sizeInBytes - 8, declaredLength);
-    return parseStateXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length));
+    return parseStateXml (static_cast<const char*> (data) + 8, (size_t) length);
 }
 
 bool restoreParameterState (juce::AudioProcessorValueTreeState& state, const juce::XmlElement* xml)

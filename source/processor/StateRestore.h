@@ -14,9 +14,10 @@ public:
     virtual void stateRestoreFinished() = 0;
 };
 
-// Parses saved-state XML text, refusing text so large or so deeply nested that the recursive
-// XML parser could exhaust the calling thread's stack. A saved state is a few kilobytes, two deep.
-std::unique_ptr<juce::XmlElement> parseStateXml (const juce::String& text);
+// Parses saved-state XML given as UTF-8 bytes, refusing bytes that are not UTF-8, and text so
+// large or so deeply nested that the recursive XML parser could exhaust the calling thread's
+// stack. A saved state is a few kilobytes, two deep.
+std::unique_ptr<juce::XmlElement> parseStateXml (const void* utf8, size_t numBytes);
 
 // The same for a block written by copyXmlToBinary (host state).
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);

@@ -28,6 +28,10 @@ void openUseAndClose (EditorRig& rig, int cycle)
 // look-and-feel would show as steady growth of the heap.
 TEST (EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers replace malloc, so mallinfo2 cannot see the heap; their own leak checks apply instead";
+#endif
+
     EditorRig rig;
     rig.close();
 

@@ -251,3 +251,22 @@ TEST (StatePersistence, DeeplyNestedOrHugeBlocksAreRefusedWithoutParsing)
         EXPECT_EQ (stateOf (processor), before);
     }
 }
+
+TEST (StatePersistence, TextThatIsNotUtf8IsRefused)
+{
+    HalvexAudioProcessor processor;
+    setPlain (processor, "halvexTopShapeAmount", 0.3f);
+    const auto before = stateOf (processor);
+
+    // A lead byte that promises three more bytes, right at the end of the text.
+    const std::string text = "<PARAMETERS><PARAM id=\"halvexTopShapeAmount\" value=\"0.9\"/></PARAMETERS>\xF0";
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.flush();
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (stateOf (processor), before);
+}
