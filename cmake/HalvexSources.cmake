@@ -27,9 +27,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.h
     ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
-    ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp)
-
-list(APPEND HALVEX_SOURCES
+    ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/SegmentMeter.h
@@ -43,9 +41,7 @@ list(APPEND HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.h
-    ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.cpp)
-
-list(APPEND HALVEX_SOURCES
+    ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.cpp
     ${HALVEX_SOURCE_DIR}/presets/PresetManagerComponent.h
     ${HALVEX_SOURCE_DIR}/presets/PresetManagerComponent.cpp
     ${HALVEX_SOURCE_DIR}/presets/GlowButton.cpp
@@ -54,9 +50,7 @@ list(APPEND HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/CRTDialogLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/presets/CRTDialogLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/presets/SavePrompt.h
-    ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp)
-
-list(APPEND HALVEX_SOURCES
+    ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.h
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditor.h

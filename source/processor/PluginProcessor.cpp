@@ -97,6 +97,12 @@ float HalvexAudioProcessor::BandParameters::warpTarget() const noexcept
     return juce::jlimit (0.0f, 1.0f, plain (warpAmount));
 }
 
+float HalvexAudioProcessor::bandSplitCutoff (float polyControl) const noexcept
+{
+    // Kept below the oversampled Nyquist frequency, where the filters would turn unstable.
+    return juce::jmin (halvex::crossoverFrequencyFor (polyControl), halvex::maximumCrossoverFrequency (2.0 * static_cast<double> (sampleRate)));
+}
+
 bool HalvexAudioProcessor::linkedBands() const noexcept
 {
     return plain (linkBandsParameter) > 0.5f;
@@ -134,7 +140,7 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     lowBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
     highBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
 
-    const auto cutoff = juce::jmin (halvex::crossoverFrequencyFor (plain (crossoverParameter)), halvex::maximumCrossoverFrequency (oversampledRate));
+    const auto cutoff = bandSplitCutoff (plain (crossoverParameter));
     crossoverFrequency = cutoff;
     lowBandFilter.setCutoffFrequency (cutoff);
     highBandFilter.setCutoffFrequency (cutoff);
@@ -227,7 +233,7 @@ void HalvexAudioProcessor::readWorkingValues() noexcept
 
     if (splitMode == halvex::bandSplit)
     {
-        crossoverFrequency = juce::jmin (halvex::crossoverFrequencyFor (c), halvex::maximumCrossoverFrequency (2.0 * static_cast<double> (sampleRate)));
+        crossoverFrequency = bandSplitCutoff (c);
         exciterAmount = 0.0f;
     }
     else

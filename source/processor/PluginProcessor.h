@@ -89,6 +89,7 @@ private:
     void updateBandSettings() noexcept;
     void readWorkingValues() noexcept;
     void processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept;
+    float bandSplitCutoff (float polyControl) const noexcept;
     bool linkedBands() const noexcept;
     int currentSplitMode() const noexcept;
 
