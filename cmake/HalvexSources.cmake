@@ -14,6 +14,13 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.h
+    ${HALVEX_SOURCE_DIR}/dsp/VectorMath.h
+    ${HALVEX_SOURCE_DIR}/dsp/StageKernels.h
+    ${HALVEX_SOURCE_DIR}/dsp/StageLoops.h
+    ${HALVEX_SOURCE_DIR}/dsp/StageLoopKernels.h
+    ${HALVEX_SOURCE_DIR}/dsp/StageLoopsSse2.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/SimdPath.cpp
     ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.h
     ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.cpp
     ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.h
@@ -58,3 +65,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/PluginEditorLayout.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditorModes.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditorCallbacks.cpp)
+
+# The AVX2 stage loops are the only code built for AVX2; they run only on CPUs that have it.
+# No FMA and no contraction, so both paths round every product and sum alike.
+set_source_files_properties(${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp
+    PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")

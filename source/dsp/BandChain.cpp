@@ -1,9 +1,8 @@
 #include "BandChain.h"
 
-#include "SaturationAlgorithms.h"
-#include "ShapeAlgorithms.h"
+#include "StageKernels.h"
+#include "StageLoops.h"
 #include "TrimTables.h"
-#include "WarpAlgorithms.h"
 
 #include <cmath>
 
@@ -18,32 +17,9 @@ namespace
     // per call they would cost the single-sample forms six transcendental functions a sample.
     const CircuitryCoefficients chainCircuitry (1.0f);
 
-    // The stage kernels: the block loops and the single-sample forms both go through these, so
-    // they give the same bits.
-    // Shape and saturation: blend the trimmed curve with the input by the stage amount.
-    template <typename Curve>
-    float blendStage (float x, const Curve& curve, float trim, float amount) noexcept
-    {
-        const auto s = curve (x) * trim;
-        return x + (s - x) * amount;
-    }
-
-    template <typename Curve>
-    float warpStage (float x, const Curve& curve, float trim, float amount, ShredState& shred) noexcept
-    {
-        const auto w = warpOutput (x, curve, trim, shred);
-        return limitTo (x + (w - x) * amount, -2.0f, 2.0f);
-    }
-
     float outputGain (const BandSettings& settings) noexcept
     {
         return juce::jlimit (0.0f, 2.0f, settings.outputLevel);
-    }
-
-    float mixStage (float x, float dry, float dryWet, float gain) noexcept
-    {
-        const auto y = ((x - dry) * dryWet + dry) * gain;
-        return std::isfinite (y) ? y : 0.0f;
     }
 
     float chainSample (const BandSettings& settings, float warpAmount, float x, float dry, float& memory) noexcept
@@ -82,7 +58,7 @@ namespace
 
     // The channels of one block. Each stage runs over all samples of channel 0, then channel 1:
     // the Shred hold and the circuitry memory are each touched by one stage only, so this gives
-    // the per-sample order's result.
+    // the per-sample order's result. The memoryless work runs in SIMD batches.
     struct Block
     {
         float* const* channels;
@@ -90,61 +66,76 @@ namespace
     };
 
     template <typename Curve>
-    void blendLoop (const Block& block, const Curve& curve, float trim, float amount) noexcept
+    void blendBlock (const Block& block, const Curve& curve, float trim, float amount) noexcept
     {
-        for (int ch = 0; ch < block.numChannels; ++ch)
-        {
-            auto* x = block.channels[ch];
+        withSimdArch ([&] (auto arch) noexcept
+                      {
+                          for (int ch = 0; ch < block.numChannels; ++ch)
+                              stageloops::blend<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
+                      });
+    }
 
-            for (int i = 0; i < block.numSamples; ++i)
-                x[i] = blendStage (x[i], curve, trim, amount);
+    template <typename Curve>
+    void warpBlock (const Block& block, const Curve& curve, float trim, float amount) noexcept
+    {
+        if constexpr (Curve::holdsState)
+        {
+            auto& threadShred = shredStateOfThisThread();
+            auto shred = threadShred;
+
+            for (int ch = 0; ch < block.numChannels; ++ch)
+            {
+                auto* x = block.channels[ch];
+
+                for (int i = 0; i < block.numSamples; ++i)
+                    x[i] = warpStage (x[i], curve, trim, amount, shred);
+            }
+
+            threadShred = shred;
+        }
+        else
+        {
+            withSimdArch ([&] (auto arch) noexcept
+                          {
+                              for (int ch = 0; ch < block.numChannels; ++ch)
+                                  stageloops::warp<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
+                          });
         }
     }
 
     template <typename Curve>
-    void warpLoop (const Block& block, const Curve& curve, float trim, float amount) noexcept
+    void circuitryBlock (const Block& block, const Curve& curve, float trim, std::vector<float>& memory) noexcept
     {
-        auto& threadShred = shredStateOfThisThread();
-        auto shred = threadShred;
+        withSimdArch ([&] (auto arch) noexcept
+                      {
+                          for (int ch = 0; ch < block.numChannels; ++ch)
+                              stageloops::circuitry<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim);
+                      });
 
-        for (int ch = 0; ch < block.numChannels; ++ch)
+        if constexpr (Curve::hasMemory)
         {
-            auto* x = block.channels[ch];
+            for (int ch = 0; ch < block.numChannels; ++ch)
+            {
+                auto* x = block.channels[ch];
+                const auto entry = static_cast<size_t> (ch);
+                auto m = entry < memory.size() ? memory[entry] : 0.0f;
 
-            for (int i = 0; i < block.numSamples; ++i)
-                x[i] = warpStage (x[i], curve, trim, amount, shred);
-        }
+                for (int i = 0; i < block.numSamples; ++i)
+                    x[i] = curve.drift (x[i], m) * trim;
 
-        threadShred = shred;
-    }
-
-    template <typename Curve>
-    void circuitryLoop (const Block& block, const Curve& curve, float trim, std::vector<float>& memory) noexcept
-    {
-        for (int ch = 0; ch < block.numChannels; ++ch)
-        {
-            auto* x = block.channels[ch];
-            const auto entry = static_cast<size_t> (ch);
-            auto m = entry < memory.size() ? memory[entry] : 0.0f;
-
-            for (int i = 0; i < block.numSamples; ++i)
-                x[i] = circuitryOutput (x[i], curve, trim, m);
-
-            if (entry < memory.size())
-                memory[entry] = m;
+                if (entry < memory.size())
+                    memory[entry] = m;
+            }
         }
     }
 
-    void mixLoop (const Block& block, const juce::AudioBuffer<float>& dryBuffer, float dryWet, float gain) noexcept
+    void mixBlock (const Block& block, const juce::AudioBuffer<float>& dryBuffer, float dryWet, float gain) noexcept
     {
-        for (int ch = 0; ch < block.numChannels; ++ch)
-        {
-            auto* x = block.channels[ch];
-            const auto* dry = dryBuffer.getReadPointer (ch);
-
-            for (int i = 0; i < block.numSamples; ++i)
-                x[i] = mixStage (x[i], dry[i], dryWet, gain);
-        }
+        withSimdArch ([&] (auto arch) noexcept
+                      {
+                          for (int ch = 0; ch < block.numChannels; ++ch)
+                              stageloops::mix<decltype (arch)> (block.channels[ch], dryBuffer.getReadPointer (ch), block.numSamples, dryWet, gain);
+                      });
     }
 } // namespace
 
@@ -169,7 +160,7 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
         const auto amount = settings.shapeAmount;
         const auto trim = trimGainAt (shapeTrimGains, settings.shapeType);
         withShapeCurve (settings.shapeType, amount, [&] (const auto& curve) noexcept
-                        { blendLoop (block, curve, trim, amount); });
+                        { blendBlock (block, curve, trim, amount); });
     }
 
     const auto a = warpAmount.getNextValue();
@@ -178,7 +169,7 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto trim = trimGainAt (warpTrimGains, settings.warpType);
         withWarpCurve (settings.warpType, a, [&] (const auto& curve) noexcept
-                       { warpLoop (block, curve, trim, a); });
+                       { warpBlock (block, curve, trim, a); });
     }
 
     if (settings.saturationAmount > idleAmount)
@@ -186,17 +177,17 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
         const auto amount = settings.saturationAmount;
         const auto trim = trimGainAt (saturationTrimGains, settings.saturationType);
         withSaturationCurve (settings.saturationType, [&] (const auto& curve) noexcept
-                             { blendLoop (block, curve, trim, amount); });
+                             { blendBlock (block, curve, trim, amount); });
     }
 
     if (settings.circuitryType != 0)
     {
         const auto& k = chainCircuitry;
         withCircuitryCurve (settings.circuitryType, k, [&] (const auto& curve, float trim) noexcept
-                            { circuitryLoop (block, curve, trim, circuitry.memory); });
+                            { circuitryBlock (block, curve, trim, circuitry.memory); });
     }
 
-    mixLoop (block, dryBuffer, settings.dryWet, outputGain (settings));
+    mixBlock (block, dryBuffer, settings.dryWet, outputGain (settings));
     circuitry.publishMemory();
 }
 

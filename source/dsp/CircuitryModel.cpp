@@ -13,8 +13,9 @@ namespace
     }
 } // namespace
 
+// The offsets use the curves' own tanh, so a zero input gives exactly zero.
 CircuitryCoefficients::CircuitryCoefficients (float k) noexcept
-    : c (0.3f * k), d (1.0f + c), f (0.2f * k), trimDown (smallTrim (-0.2f * k)), trimUp (smallTrim (0.2f * k)), trimApex (smallTrim (0.15f * k)), eastScale (0.5f * d), eastOffset (std::tanh (0.05f * eastScale)), eastRate (c * 0.0001f), westScale (0.4f * d), westOffset (std::tanh (0.05f * westScale)), westRate (f * 0.0001f), vernScale (f + 0.3f), vernOffset (std::tanh (0.05f * vernScale)), unity12Scale (1.1f * d), steelerScale (0.3f * d), steelerAmount (0.1f * k), steelerRate (steelerAmount * 0.0001f)
+    : c (0.3f * k), d (1.0f + c), f (0.2f * k), trimDown (smallTrim (-0.2f * k)), trimUp (smallTrim (0.2f * k)), trimApex (smallTrim (0.15f * k)), eastScale (0.5f * d), eastOffset (vmath::tanh (0.05f * eastScale)), eastRate (c * 0.0001f), westScale (0.4f * d), westOffset (vmath::tanh (0.05f * westScale)), westRate (f * 0.0001f), vernScale (f + 0.3f), vernOffset (vmath::tanh (0.05f * vernScale)), unity12Scale (1.1f * d), steelerScale (0.3f * d), steelerAmount (0.1f * k), steelerRate (steelerAmount * 0.0001f)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TrimTables.h"
+#include "VectorMath.h"
 
 #include <atomic>
 #include <cmath>
@@ -24,12 +25,15 @@ struct CircuitryCoefficients
     float steelerScale, steelerAmount, steelerRate;
 };
 
-// The circuitry models 1 to 8, before their final trim. Models 2, 3 and 8 move the channel's
-// memory toward their output and add a little of it back: a slow bias drift.
+// The circuitry models 1 to 8, before their final trim. `shape` is the memoryless curve, on a
+// float or a batch of floats. Models 2, 3 and 8 then move the channel's memory toward that
+// value and add a little of it back (`drift`, one sample after the other): a slow bias drift.
 template <int type>
 struct CircuitryCurve
 {
-    float operator() (float x, float&) const noexcept { return x; }
+    static constexpr bool hasMemory = false;
+    template <typename V>
+    V shape (const V& x) const noexcept { return x; }
     const CircuitryCoefficients& k;
 };
 
@@ -37,7 +41,9 @@ struct CircuitryCurve
 template <>
 struct CircuitryCurve<1>
 {
-    float operator() (float x, float&) const noexcept { return std::tanh (k.d * x) * k.trimDown; }
+    static constexpr bool hasMemory = false;
+    template <typename V>
+    V shape (const V& x) const noexcept { return vmath::tanh (V (k.d) * x) * V (k.trimDown); }
     const CircuitryCoefficients& k;
 };
 
@@ -45,9 +51,16 @@ struct CircuitryCurve<1>
 template <>
 struct CircuitryCurve<2>
 {
-    float operator() (float x, float& m) const noexcept
+    static constexpr bool hasMemory = true;
+
+    template <typename V>
+    V shape (const V& x) const noexcept
     {
-        const auto u = std::tanh ((x + 0.05f) * k.eastScale) - k.eastOffset;
+        return vmath::tanh ((x + V (0.05f)) * V (k.eastScale)) - V (k.eastOffset);
+    }
+
+    float drift (float u, float& m) const noexcept
+    {
         m = m + (u - m) * k.eastRate;
         return u + m * k.c * 0.01f;
     }
@@ -59,9 +72,16 @@ struct CircuitryCurve<2>
 template <>
 struct CircuitryCurve<3>
 {
-    float operator() (float x, float& m) const noexcept
+    static constexpr bool hasMemory = true;
+
+    template <typename V>
+    V shape (const V& x) const noexcept
     {
-        const auto u = 0.7f * (std::tanh ((x + 0.05f) * k.westScale) - k.westOffset) + 0.3f * std::tanh (k.westScale * x);
+        return V (0.7f) * (vmath::tanh ((x + V (0.05f)) * V (k.westScale)) - V (k.westOffset)) + V (0.3f) * vmath::tanh (V (k.westScale) * x);
+    }
+
+    float drift (float u, float& m) const noexcept
+    {
         m = m + (u - m) * k.westRate;
         return u + m * k.f * 0.01f;
     }
@@ -73,9 +93,12 @@ struct CircuitryCurve<3>
 template <>
 struct CircuitryCurve<4>
 {
-    float operator() (float x, float&) const noexcept
+    static constexpr bool hasMemory = false;
+
+    template <typename V>
+    V shape (const V& x) const noexcept
     {
-        return 0.5f * (std::tanh ((x + 0.05f) * k.vernScale) - k.vernOffset) + 0.5f * std::tanh (k.d * x);
+        return V (0.5f) * (vmath::tanh ((x + V (0.05f)) * V (k.vernScale)) - V (k.vernOffset)) + V (0.5f) * vmath::tanh (V (k.d) * x);
     }
 
     const CircuitryCoefficients& k;
@@ -85,7 +108,9 @@ struct CircuitryCurve<4>
 template <>
 struct CircuitryCurve<5>
 {
-    float operator() (float x, float&) const noexcept { return std::tanh (k.d * x) * k.trimUp * k.trimDown; }
+    static constexpr bool hasMemory = false;
+    template <typename V>
+    V shape (const V& x) const noexcept { return vmath::tanh (V (k.d) * x) * V (k.trimUp) * V (k.trimDown); }
     const CircuitryCoefficients& k;
 };
 
@@ -93,7 +118,9 @@ struct CircuitryCurve<5>
 template <>
 struct CircuitryCurve<6>
 {
-    float operator() (float x, float&) const noexcept { return std::tanh (k.unity12Scale * x) * k.trimUp; }
+    static constexpr bool hasMemory = false;
+    template <typename V>
+    V shape (const V& x) const noexcept { return vmath::tanh (V (k.unity12Scale) * x) * V (k.trimUp); }
     const CircuitryCoefficients& k;
 };
 
@@ -101,7 +128,9 @@ struct CircuitryCurve<6>
 template <>
 struct CircuitryCurve<7>
 {
-    float operator() (float x, float&) const noexcept { return std::tanh (k.d * x) * k.trimApex; }
+    static constexpr bool hasMemory = false;
+    template <typename V>
+    V shape (const V& x) const noexcept { return vmath::tanh (V (k.d) * x) * V (k.trimApex); }
     const CircuitryCoefficients& k;
 };
 
@@ -109,9 +138,16 @@ struct CircuitryCurve<7>
 template <>
 struct CircuitryCurve<8>
 {
-    float operator() (float x, float& m) const noexcept
+    static constexpr bool hasMemory = true;
+
+    template <typename V>
+    V shape (const V& x) const noexcept
     {
-        const auto u = 0.05f * std::tanh (k.steelerScale * x) + 0.95f * x;
+        return V (0.05f) * vmath::tanh (V (k.steelerScale) * x) + V (0.95f) * x;
+    }
+
+    float drift (float u, float& m) const noexcept
+    {
         m = m + (u - m) * k.steelerRate;
         return u + m * k.steelerAmount * 0.01f;
     }
@@ -152,7 +188,10 @@ auto withCircuitryCurve (int type, const CircuitryCoefficients& k, Fn&& fn) noex
 template <typename Curve>
 float circuitryOutput (float x, const Curve& curve, float trimGain, float& memory) noexcept
 {
-    return curve (x, memory) * trimGain;
+    if constexpr (Curve::hasMemory)
+        return curve.drift (curve.shape (x), memory) * trimGain;
+    else
+        return curve.shape (x) * trimGain;
 }
 
 class CircuitryModel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cmath>
+#include "VectorMath.h"
 
 namespace halvex
 {
@@ -9,49 +9,56 @@ namespace halvex
 template <int type>
 struct SaturationCurve
 {
-    float operator() (float x) const noexcept { return x; }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return x; }
 };
 
 // Triode
 template <>
 struct SaturationCurve<1>
 {
-    float operator() (float x) const noexcept { return 0.1f * (x * x * x) + std::tanh (2.1875f * x); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return V (0.1f) * (x * x * x) + vmath::tanh (V (2.1875f) * x); }
 };
 
 // Pentode
 template <>
 struct SaturationCurve<2>
 {
-    float operator() (float x) const noexcept { return 0.175f * (x * x * x * x * x) + std::tanh (3.0f * x); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return V (0.175f) * (x * x * x * x * x) + vmath::tanh (V (3.0f) * x); }
 };
 
 // Tape
 template <>
 struct SaturationCurve<3>
 {
-    float operator() (float x) const noexcept { return std::atan (2.25f * x); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return vmath::atan (V (2.25f) * x); }
 };
 
 // Nickel
 template <>
 struct SaturationCurve<4>
 {
-    float operator() (float x) const noexcept { return 0.8f * std::tanh (1.75f * x) + 0.2f * x; }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return V (0.8f) * vmath::tanh (V (1.75f) * x) + V (0.2f) * x; }
 };
 
 // Iron
 template <>
 struct SaturationCurve<5>
 {
-    float operator() (float x) const noexcept { return 0.9f * std::tanh (2.5f * x); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return V (0.9f) * vmath::tanh (V (2.5f) * x); }
 };
 
 // Germanium: an odd power curve, so the sign comes back after the power of the magnitude.
 template <>
 struct SaturationCurve<6>
 {
-    float operator() (float x) const noexcept { return std::copysign (std::pow (std::abs (x), 0.85f), x); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return vmath::copySign (vmath::powPositive (vmath::absOf (x), 0.85f), x); }
 };
 
 template <typename Fn>

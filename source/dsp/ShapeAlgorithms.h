@@ -1,16 +1,18 @@
 #pragma once
 
-#include <cmath>
+#include "VectorMath.h"
 
 namespace halvex
 {
 // The shape stage's curves. Each is built from the amount once (per block in the band chain)
-// so that the sample loop only evaluates the curve; the arithmetic is the same either way.
+// so that the sample loop only evaluates the curve, on a float or on a batch of floats: the
+// arithmetic is the same either way.
 template <int type>
 struct ShapeCurve
 {
     explicit ShapeCurve (float) noexcept {}
-    float operator() (float x) const noexcept { return x; }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return x; }
 };
 
 // Fold
@@ -19,7 +21,8 @@ struct ShapeCurve<0>
 {
     explicit ShapeCurve (float a) noexcept
         : k (16.0f * a + 1.0f) {}
-    float operator() (float x) const noexcept { return std::sin (k * x); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return vmath::sin (V (k) * x); }
     float k;
 };
 
@@ -29,7 +32,8 @@ struct ShapeCurve<1>
 {
     explicit ShapeCurve (float a) noexcept
         : depth (4.5f * a) {}
-    float operator() (float x) const noexcept { return (1.0f + depth * std::sin (5.0f * x)) * x; }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return (V (1.0f) + V (depth) * vmath::sin (V (5.0f) * x)) * x; }
     float depth;
 };
 
@@ -39,7 +43,8 @@ struct ShapeCurve<2>
 {
     explicit ShapeCurve (float a) noexcept
         : negativeSlope (-(30.0f * a + 1.0f)) {}
-    float operator() (float x) const noexcept { return 2.0f / (1.0f + std::exp (negativeSlope * x)) - 1.0f; }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return V (2.0f) / (V (1.0f) + vmath::exp (V (negativeSlope) * x)) - V (1.0f); }
     float negativeSlope;
 };
 
@@ -49,7 +54,8 @@ struct ShapeCurve<3>
 {
     explicit ShapeCurve (float a) noexcept
         : depth (8.0f * a) {}
-    float operator() (float x) const noexcept { return std::tanh (x + depth * std::sin (3.0f * x)); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return vmath::tanh (x + V (depth) * vmath::sin (V (3.0f) * x)); }
     float depth;
 };
 
@@ -59,7 +65,8 @@ struct ShapeCurve<4>
 {
     explicit ShapeCurve (float a) noexcept
         : depth (6.0f * a) {}
-    float operator() (float x) const noexcept { return std::sin (x + depth * std::sin (2.0f * x)); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return vmath::sin (x + V (depth) * vmath::sin (V (2.0f) * x)); }
     float depth;
 };
 
@@ -69,7 +76,8 @@ struct ShapeCurve<5>
 {
     explicit ShapeCurve (float a) noexcept
         : depth (a), rate (20.0f * a + 5.0f) {}
-    float operator() (float x) const noexcept { return std::sin (x + depth * std::sin (rate * x)); }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return vmath::sin (x + V (depth) * vmath::sin (V (rate) * x)); }
     float depth, rate;
 };
 
@@ -79,7 +87,8 @@ struct ShapeCurve<6>
 {
     explicit ShapeCurve (float a) noexcept
         : f (0.1f * a), rate (400.0f * f + 50.0f), keep (1.0f - f) {}
-    float operator() (float x) const noexcept { return f * std::sin (rate * x) + keep * x; }
+    template <typename V>
+    V operator() (const V& x) const noexcept { return V (f) * vmath::sin (V (rate) * x) + V (keep) * x; }
     float f, rate, keep;
 };
 

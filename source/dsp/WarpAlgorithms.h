@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,9 +11,10 @@ namespace halvex
 {
 // Written out rather than std::clamp so that a NaN passes through to the chain's final test
 // and a negative zero keeps its sign bit.
-inline float limitTo (float x, float lowest, float highest) noexcept
+template <typename V>
+V limitTo (const V& x, float lowest, float highest) noexcept
 {
-    return x < lowest ? lowest : (highest < x ? highest : x);
+    return vmath::choose (x < V (lowest), V (lowest), vmath::choose (V (highest) < x, V (highest), x));
 }
 
 // The sample-and-hold of "Shred": one pair per thread, shared by every call on that thread.
@@ -27,24 +30,32 @@ namespace warp
 {
     inline constexpr float pi = 3.1415927f;
 
-    // Computed once, so every form of the chain divides by exactly the same value.
-    inline const float softNorm = std::tanh (1.8f);
-    inline const float foldbackNorm = std::tanh (2.0f);
+    // Computed once, with the same tanh as the curves, so that S(1) is exactly 1 and every form
+    // of the chain divides by exactly the same value.
+    inline const float softNorm = vmath::tanh (1.8f);
+    inline const float foldbackNorm = vmath::tanh (2.0f);
 
     // S(u): a soft saturation scaled so that S(1) = 1.
-    inline float soft (float u) noexcept { return std::tanh (1.8f * u) / softNorm; }
+    template <typename V>
+    V soft (const V& u) noexcept
+    {
+        return vmath::tanh (V (1.8f) * u) / V (softNorm);
+    }
 
     // A cosine-shaped mix weight: 0 at a = 0, 0.5 at a = 0.5, 1 at a = 1.
     inline float weight (float a) noexcept { return 0.5f - 0.5f * std::cos (pi * a); }
 } // namespace warp
 
 // The warp curves, each built from the amount once and evaluated on the input already
-// limited to -1..1. Index 0 ("None") and unknown types return that limited input.
+// limited to -1..1, on a float or a batch of floats. Index 0 ("None") and unknown types
+// return that limited input. Only "Shred" has a state; it runs one sample after the other.
 template <int type>
 struct WarpCurve
 {
+    static constexpr bool holdsState = false;
     explicit WarpCurve (float) noexcept {}
-    float operator() (float xc, ShredState&) const noexcept { return xc; }
+    template <typename V>
+    V operator() (const V& xc) const noexcept { return xc; }
 };
 
 // Foldback
@@ -56,13 +67,16 @@ struct WarpCurve<1>
     {
     }
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        const auto r = std::fmod (t + xc, period);
-        const auto w = 2.0f * std::abs (r - t) - t;
+        const auto r = vmath::remainderOf (V (t) + xc, period);
+        const auto w = V (2.0f) * vmath::absOf (r - V (t)) - V (t);
 
         // The fold takes the sign bit of the input, so -0 folds to the negative side.
-        return std::tanh (4.0f * (m * std::copysign (std::abs (w), xc) + keep * xc)) / warp::foldbackNorm;
+        return vmath::tanh (V (4.0f) * (V (m) * vmath::copySign (vmath::absOf (w), xc) + V (keep) * xc)) / V (warp::foldbackNorm);
     }
 
     float t, period, m, keep;
@@ -77,10 +91,13 @@ struct WarpCurve<2>
     {
     }
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        const auto p = xc + b * (xc / (1.0f + pinch * std::abs (xc)) - xc);
-        return warp::soft (makeUp * p);
+        const auto p = xc + V (b) * (xc / (V (1.0f) + V (pinch) * vmath::absOf (xc)) - xc);
+        return warp::soft (V (makeUp) * p);
     }
 
     float b, pinch, makeUp;
@@ -93,9 +110,12 @@ struct WarpCurve<3>
     explicit WarpCurve (float a) noexcept
         : m (warp::weight (a)), keep (1.0f - m) {}
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        return warp::soft (m * (8.0f * std::cos (warp::pi * xc) + 0.6f) * xc + keep * xc);
+        return warp::soft (V (m) * (V (8.0f) * vmath::cos (V (warp::pi) * xc) + V (0.6f)) * xc + V (keep) * xc);
     }
 
     float m, keep;
@@ -109,6 +129,8 @@ struct WarpCurve<4>
         : holdLength (juce::jlimit (1, 32, static_cast<int> (31.0f * a + 1.0f))), steps (static_cast<float> (4 - static_cast<int> (-32.0f * a))), m (warp::weight (a)), keep (1.0f - m)
     {
     }
+
+    static constexpr bool holdsState = true;
 
     float operator() (float xc, ShredState& state) const noexcept
     {
@@ -133,10 +155,13 @@ struct WarpCurve<5>
     explicit WarpCurve (float a) noexcept
         : depth (2.0f * a) {}
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        return xc >= 0.0f ? xc + depth * std::sin (warp::pi * xc)
-                          : xc - depth * std::sin (warp::pi * xc);
+        const auto bend = V (depth) * vmath::sin (V (warp::pi) * xc);
+        return vmath::choose (xc >= V (0.0f), xc + bend, xc - bend);
     }
 
     float depth;
@@ -149,9 +174,12 @@ struct WarpCurve<6>
     explicit WarpCurve (float a) noexcept
         : depth (1.5f * a), rate (6.0f * a + 3.0f) {}
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        return warp::soft (xc + depth * std::sin (rate * xc));
+        return warp::soft (xc + V (depth) * vmath::sin (V (rate) * xc));
     }
 
     float depth, rate;
@@ -166,10 +194,13 @@ struct WarpCurve<7>
     {
     }
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        const auto phi = rate * (xc + 0.25f);
-        return warp::soft (mix * (std::sin (phi) + std::cos (phi)) + keep * xc);
+        const auto phi = V (rate) * (xc + V (0.25f));
+        return warp::soft (V (mix) * vmath::sinPlusCos (phi) + V (keep) * xc);
     }
 
     float rate, mix, keep;
@@ -182,9 +213,12 @@ struct WarpCurve<8>
     explicit WarpCurve (float a) noexcept
         : m (warp::weight (a)), keep (1.0f - m), depth (4.0f * a) {}
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        return warp::soft (m * std::sin (xc + depth * std::sin (2.5f * xc)) + keep * xc);
+        return warp::soft (V (m) * vmath::sin (xc + V (depth) * vmath::sin (V (2.5f) * xc)) + V (keep) * xc);
     }
 
     float m, keep, depth;
@@ -197,9 +231,12 @@ struct WarpCurve<9>
     explicit WarpCurve (float a) noexcept
         : depth (5.0f * a) {}
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        return warp::soft (std::sin (xc + depth * std::sin (3.0f * xc)));
+        return warp::soft (vmath::sin (xc + V (depth) * vmath::sin (V (3.0f) * xc)));
     }
 
     float depth;
@@ -212,10 +249,13 @@ struct WarpCurve<10>
     explicit WarpCurve (float a) noexcept
         : exponent (10.0f * a + 1.5f) {}
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        const auto p = std::pow (1.0f - std::abs (xc), exponent);
-        return warp::soft (std::copysign (2.0f * (1.0f - p), xc));
+        const auto p = vmath::powPositive (V (1.0f) - vmath::absOf (xc), exponent);
+        return warp::soft (vmath::copySign (V (2.0f) * (V (1.0f) - p), xc));
     }
 
     float exponent;
@@ -228,9 +268,12 @@ struct WarpCurve<11>
     explicit WarpCurve (float a) noexcept
         : depth (5.0f * a), rate (8.0f * a + 1.0f), keep (1.0f - a) {}
 
-    float operator() (float xc, ShredState&) const noexcept
+    static constexpr bool holdsState = false;
+
+    template <typename V>
+    V operator() (const V& xc) const noexcept
     {
-        return warp::soft (depth * std::sin (rate * xc) + keep * xc);
+        return warp::soft (V (depth) * vmath::sin (V (rate) * xc) + V (keep) * xc);
     }
 
     float depth, rate, keep;
@@ -268,11 +311,21 @@ auto withWarpCurve (int type, float amount, Fn&& fn) noexcept
     }
 }
 
-// The whole warp algorithm for one sample: limit the input, bend it, trim and limit the result.
+// The warp algorithm of a stateless curve: limit the input, bend it, trim and limit the result.
+template <typename V, typename Curve>
+V statelessWarpOutput (const V& x, const Curve& curve, float trimGain) noexcept
+{
+    return limitTo (curve (limitTo (x, -1.0f, 1.0f)) * V (trimGain), -1.0f, 1.0f);
+}
+
+// The whole warp algorithm for one sample, "Shred" included.
 template <typename Curve>
 float warpOutput (float x, const Curve& curve, float trimGain, ShredState& shred) noexcept
 {
-    return limitTo (curve (limitTo (x, -1.0f, 1.0f), shred) * trimGain, -1.0f, 1.0f);
+    if constexpr (Curve::holdsState)
+        return limitTo (curve (limitTo (x, -1.0f, 1.0f), shred) * trimGain, -1.0f, 1.0f);
+    else
+        return statelessWarpOutput (x, curve, trimGain);
 }
 
 // The warp algorithm of the given type at amount a, trimmed, in -1..1. Uses and updates this

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "WarpAlgorithms.h"
+
+namespace halvex
+{
+// The per-sample arithmetic of the band chain's stages, for a float or a batch of floats. The
+// block loops and the single-sample forms both go through these, so they give the same bits.
+
+// Shape and saturation: blend the trimmed curve with the input by the stage amount.
+template <typename V, typename Curve>
+V blendStage (const V& x, const Curve& curve, float trim, float amount) noexcept
+{
+    const auto s = curve (x) * V (trim);
+    return x + (s - x) * V (amount);
+}
+
+// Warp with a stateless curve, blended by the amount and limited to -2..2.
+template <typename V, typename Curve>
+V warpStage (const V& x, const Curve& curve, float trim, float amount) noexcept
+{
+    const auto w = statelessWarpOutput (x, curve, trim);
+    return limitTo (x + (w - x) * V (amount), -2.0f, 2.0f);
+}
+
+// Warp for one sample, "Shred" and its hold included.
+template <typename Curve>
+float warpStage (float x, const Curve& curve, float trim, float amount, ShredState& shred) noexcept
+{
+    const auto w = warpOutput (x, curve, trim, shred);
+    return limitTo (x + (w - x) * amount, -2.0f, 2.0f);
+}
+
+// Dry/wet and output level; a non-finite result becomes silence.
+template <typename V>
+V mixStage (const V& x, const V& dry, float dryWet, float gain) noexcept
+{
+    const auto y = ((x - dry) * V (dryWet) + dry) * V (gain);
+    return vmath::finiteOrZero (y);
+}
+} // namespace halvex

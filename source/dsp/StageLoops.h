@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CircuitryModel.h"
+#include "SaturationAlgorithms.h"
+#include "ShapeAlgorithms.h"
+#include "WarpAlgorithms.h"
+
+#include <xsimd/xsimd.hpp>
+
+namespace halvex
+{
+// The instruction sets the stage loops are built for. Every x86-64 CPU has SSE2; AVX2 is
+// taken when the CPU and the operating system offer it. Both give the same bits.
+enum class SimdPath
+{
+    sse2,
+    avx2
+};
+
+// The best path this CPU supports, detected once.
+SimdPath fastestSimdPath() noexcept;
+
+// The path the loops use now; the fastest one unless chosen otherwise.
+SimdPath activeSimdPath() noexcept;
+
+// Chooses the path (for comparing them); a path the CPU lacks is not taken. Returns the path
+// in use afterwards.
+SimdPath useSimdPath (SimdPath path) noexcept;
+
+// The loops of the memoryless stage work, over one channel's samples in place. Each is built
+// once per instruction set (StageLoops*.cpp).
+namespace stageloops
+{
+    template <class Arch, class Curve>
+    void blend (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept;
+
+    // Stateless warp curves only: "Shred" runs sample by sample.
+    template <class Arch, class Curve>
+    void warp (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept;
+
+    // Memoryless models get their trimmed output; models with a memory get their memoryless
+    // shape, to which the caller adds the drift sample by sample.
+    template <class Arch, class Curve>
+    void circuitry (float* samples, int numSamples, const Curve& curve, float trim) noexcept;
+
+    template <class Arch>
+    void mix (float* samples, const float* dry, int numSamples, float dryWet, float gain) noexcept;
+} // namespace stageloops
+
+// Calls fn with the xsimd architecture tag of the active path.
+template <typename Fn>
+void withSimdArch (Fn&& fn) noexcept
+{
+    if (activeSimdPath() == SimdPath::avx2)
+        fn (xsimd::avx2 {});
+    else
+        fn (xsimd::sse2 {});
+}
+} // namespace halvex

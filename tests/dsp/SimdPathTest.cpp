@@ -1,0 +1,200 @@
+#include "dsp/BandChain.h"
+#include "dsp/StageLoops.h"
+#include "dsp/WarpAlgorithms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace halvex;
+
+constexpr int numChannels = 2;
+constexpr int shred = 4;
+
+// Restores the path the process started with, whatever a test chose.
+struct SimdPathGuard
+{
+    ~SimdPathGuard() { useSimdPath (fastestSimdPath()); }
+};
+
+struct StageCase
+{
+    BandSettings settings;
+    float warpAmount = 0.0f;
+};
+
+// One stage on at a time, every type of it (and one past the end of each list); the warp
+// cases also mix and scale.
+std::vector<StageCase> everyStageType()
+{
+    std::vector<StageCase> cases;
+
+    for (int type = 0; type <= 7; ++type)
+    {
+        StageCase c;
+        c.settings.shapeType = type;
+        c.settings.shapeAmount = 0.7f;
+        cases.push_back (c);
+    }
+
+    for (int type = 0; type <= 7; ++type)
+    {
+        StageCase c;
+        c.settings.saturationType = type;
+        c.settings.saturationAmount = 0.8f;
+        cases.push_back (c);
+    }
+
+    for (int type = 1; type <= 9; ++type)
+    {
+        StageCase c;
+        c.settings.circuitryType = type;
+        cases.push_back (c);
+    }
+
+    for (int type = 0; type <= 12; ++type)
+    {
+        StageCase c;
+        c.settings.warpType = type;
+        c.settings.dryWet = 0.65f;
+        c.settings.outputLevel = 1.4f;
+        c.warpAmount = 0.75f;
+        cases.push_back (c);
+    }
+
+    return cases;
+}
+
+std::string describe (const StageCase& c)
+{
+    const auto& s = c.settings;
+    return "shape " + std::to_string (s.shapeType) + " at " + std::to_string (s.shapeAmount) + ", warp " + std::to_string (s.warpType) + " at " + std::to_string (c.warpAmount)
+           + ", saturation " + std::to_string (s.saturationType) + " at " + std::to_string (s.saturationAmount) + ", circuitry " + std::to_string (s.circuitryType);
+}
+
+// A length that is no multiple of any batch, so every loop ends in a padded rest. The signal
+// holds what takes the special branches: zeros, huge values, NaN, infinities, subnormals.
+juce::AudioBuffer<float> makeSignal (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, 2.4f * std::sin (0.173f * static_cast<float> (i) + static_cast<float> (ch)));
+
+    const float specials[] = { 0.0f, -0.0f, 1.0e5f, -3.0e4f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1.0e-40f, 700.0f };
+
+    for (size_t i = 0; i < std::size (specials); ++i)
+        if (const auto index = static_cast<int> (3 * i + 1); index < numSamples)
+            buffer.setSample (static_cast<int> (i) % numChannels, index, specials[i]);
+
+    return buffer;
+}
+
+bool bitIdentical (const float* a, const float* b, int numSamples)
+{
+    return std::memcmp (a, b, sizeof (float) * static_cast<size_t> (numSamples)) == 0;
+}
+
+TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
+{
+    SimdPathGuard guard;
+    int pathsTried = 0;
+
+    for (const auto path : { SimdPath::sse2, SimdPath::avx2 })
+    {
+        if (useSimdPath (path) != path)
+            continue; // this CPU lacks it
+
+        ++pathsTried;
+
+        for (const auto numSamples : { 1, 7, 93 })
+        {
+            const auto input = makeSignal (numSamples);
+
+            for (const auto& stage : everyStageType())
+            {
+                SCOPED_TRACE (::testing::Message() << (path == SimdPath::avx2 ? "AVX2" : "SSE2") << ", " << numSamples << " samples, " << describe (stage));
+
+                BandChain blockChain, sampleChain;
+
+                for (auto* c : { &blockChain, &sampleChain })
+                {
+                    c->prepare (numChannels, numSamples);
+                    c->settings = stage.settings;
+                    c->warpAmount.setCurrentAndTargetValue (stage.warpAmount);
+                    c->circuitry.memory = { 0.03f, -0.02f };
+                }
+
+                for (int ch = 0; ch < numChannels; ++ch)
+                    blockChain.dryBuffer.copyFrom (ch, 0, input, ch, 0, numSamples);
+
+                warpSample (0.3f, shred, 0.0f); // the same Shred hold for both
+                juce::AudioBuffer<float> output;
+                output.makeCopyOf (input);
+                blockChain.process (output);
+
+                warpSample (0.3f, shred, 0.0f);
+
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    std::vector<float> expected;
+
+                    for (int i = 0; i < numSamples; ++i)
+                    {
+                        const auto x = input.getSample (ch, i);
+                        expected.push_back (sampleChain.processSample (x, ch, x));
+                    }
+
+                    ASSERT_TRUE (bitIdentical (output.getReadPointer (ch), expected.data(), numSamples)) << "channel " << ch;
+                }
+
+                EXPECT_TRUE (bitIdentical (blockChain.circuitry.memory.data(), sampleChain.circuitry.memory.data(), numChannels));
+            }
+        }
+    }
+
+    EXPECT_GE (pathsTried, 1);
+}
+
+TEST (SimdPathTest, BothPathsProduceTheSameBlock)
+{
+    if (fastestSimdPath() != SimdPath::avx2)
+        GTEST_SKIP() << "this CPU has no AVX2: only the SSE2 path runs here";
+
+    SimdPathGuard guard;
+    const auto input = makeSignal (517);
+
+    for (const auto& stage : everyStageType())
+    {
+        juce::AudioBuffer<float> outputs[2];
+
+        for (const auto path : { SimdPath::sse2, SimdPath::avx2 })
+        {
+            ASSERT_EQ (useSimdPath (path), path);
+            BandChain chain;
+            chain.prepare (numChannels, input.getNumSamples());
+            chain.settings = stage.settings;
+            chain.warpAmount.setCurrentAndTargetValue (stage.warpAmount);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                chain.dryBuffer.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
+
+            auto& output = outputs[path == SimdPath::avx2 ? 1 : 0];
+            output.makeCopyOf (input);
+            warpSample (0.3f, shred, 0.0f); // the same Shred hold for both
+            chain.process (output);
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            EXPECT_TRUE (bitIdentical (outputs[0].getReadPointer (ch), outputs[1].getReadPointer (ch), input.getNumSamples()))
+                << describe (stage) << ", channel " << ch;
+    }
+}
+} // namespace
