@@ -14,6 +14,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.h
+    ${HALVEX_SOURCE_DIR}/dsp/TrimTables.cpp
     ${HALVEX_SOURCE_DIR}/dsp/VectorMath.h
     ${HALVEX_SOURCE_DIR}/dsp/StageKernels.h
     ${HALVEX_SOURCE_DIR}/dsp/StageLoops.h

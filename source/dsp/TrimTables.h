@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include <array>
 #include <cstddef>
 
@@ -16,25 +14,11 @@ inline constexpr std::array<float, 7> saturationTrimsDb { 0.0f, -6.0f, -7.5f, -3
 // Models 1 to 8; model 0 ("Digital") passes its input untrimmed.
 inline constexpr std::array<float, 8> circuitryTrimsDb { -1.8f, 4.0f, 5.8f, 0.8f, -1.9f, -2.7f, -1.5f, 1.3f };
 
-namespace detail
-{
-    template <std::size_t size>
-    std::array<float, size> toGains (const std::array<float, size>& decibels) noexcept
-    {
-        std::array<float, size> gains {};
-
-        for (std::size_t i = 0; i < size; ++i)
-            gains[i] = juce::Decibels::decibelsToGain (decibels[i]);
-
-        return gains;
-    }
-} // namespace detail
-
-// The same tables as linear gains, computed once when the library loads.
-inline const std::array<float, 7> shapeTrimGains = detail::toGains (shapeTrimsDb);
-inline const std::array<float, 12> warpTrimGains = detail::toGains (warpTrimsDb);
-inline const std::array<float, 7> saturationTrimGains = detail::toGains (saturationTrimsDb);
-inline const std::array<float, 8> circuitryTrimGains = detail::toGains (circuitryTrimsDb);
+// The same tables as linear gains, computed once when the library loads (TrimTables.cpp).
+extern const std::array<float, 7> shapeTrimGains;
+extern const std::array<float, 12> warpTrimGains;
+extern const std::array<float, 7> saturationTrimGains;
+extern const std::array<float, 8> circuitryTrimGains;
 
 // Type indices come from choice parameters, but a bad index must not read past a table.
 template <std::size_t size>

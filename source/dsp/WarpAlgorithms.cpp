@@ -4,6 +4,9 @@
 
 namespace halvex
 {
+const float warp::softNorm = vmath::tanh (1.8f);
+const float warp::foldbackNorm = vmath::tanh (2.0f);
+
 namespace
 {
     // Per thread, so the editor's probes on the message thread never disturb the audio's holds.

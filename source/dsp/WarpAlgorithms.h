@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
 #include "VectorMath.h"
 
 #include <algorithm>
@@ -30,16 +28,23 @@ namespace warp
 {
     inline constexpr float pi = 3.1415927f;
 
-    // Computed once, with the same tanh as the curves, so that S(1) is exactly 1 and every form
-    // of the chain divides by exactly the same value.
-    inline const float softNorm = vmath::tanh (1.8f);
-    inline const float foldbackNorm = vmath::tanh (2.0f);
+    // Computed once (WarpAlgorithms.cpp), with the same tanh as the curves, so that S(1) is
+    // exactly 1 and every form of the chain divides by exactly the same value.
+    extern const float softNorm;
+    extern const float foldbackNorm;
 
     // S(u): a soft saturation scaled so that S(1) = 1.
     template <typename V>
     V soft (const V& u) noexcept
     {
         return vmath::tanh (V (1.8f) * u) / V (softNorm);
+    }
+
+    // Decibels to gain as juce::Decibels does it; this header stays free of the framework
+    // because the AVX2 loops include it.
+    inline float decibelsToGain (float decibels) noexcept
+    {
+        return decibels > -100.0f ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
     }
 
     // A cosine-shaped mix weight: 0 at a = 0, 0.5 at a = 0.5, 1 at a = 1.
@@ -87,7 +92,7 @@ template <>
 struct WarpCurve<2>
 {
     explicit WarpCurve (float a) noexcept
-        : b (std::min (a, 0.6f)), pinch (84.0f * b), makeUp (juce::Decibels::decibelsToGain (3.0f * b / 0.6f))
+        : b (std::min (a, 0.6f)), pinch (84.0f * b), makeUp (warp::decibelsToGain (3.0f * b / 0.6f))
     {
     }
 
@@ -126,7 +131,7 @@ template <>
 struct WarpCurve<4>
 {
     explicit WarpCurve (float a) noexcept
-        : holdLength (juce::jlimit (1, 32, static_cast<int> (31.0f * a + 1.0f))), steps (static_cast<float> (4 - static_cast<int> (-32.0f * a))), m (warp::weight (a)), keep (1.0f - m)
+        : holdLength (std::clamp (static_cast<int> (31.0f * a + 1.0f), 1, 32)), steps (static_cast<float> (4 - static_cast<int> (-32.0f * a))), m (warp::weight (a)), keep (1.0f - m)
     {
     }
 
