@@ -28,6 +28,10 @@ HalvexVisualizer::HalvexVisualizer()
         sineTable[(size_t) i] = std::sin ((float) i * twoPi * (1.0f / (float) tableSize));
 
     trace.preallocateSpace (3 * tableSize + 4);
+
+    // paint() covers every pixel with the opaque display colour, so whatever lies behind the
+    // display need not be painted again on each of its 16 ms repaints.
+    setOpaque (true);
     startTimer (16);
 }
 
@@ -54,6 +58,7 @@ void HalvexVisualizer::timerCallback()
 {
     if (! transferFunction)
     {
+        traceChangedSincePaint |= ! std::all_of (displayBuffer.begin(), displayBuffer.end(), [] (float v) { return v == 0.0f; });
         std::fill (displayBuffer.begin(), displayBuffer.end(), 0.0f);
         level = 0.0f;
         traceReusable = false;
@@ -70,6 +75,7 @@ void HalvexVisualizer::timerCallback()
             {
                 const auto x = sineTable[i];
                 const auto residual = transferFunction (x) - x;
+                traceChangedSincePaint |= displayBuffer[i] != residual;
                 displayBuffer[i] = residual;
                 sum += residual * residual;
             }
@@ -80,7 +86,12 @@ void HalvexVisualizer::timerCallback()
         level = traceRms * smoothing + (1.0f - smoothing) * level;
     }
 
-    repaint();
+    // At level 0 the ripple stands still: with the same trace the next frame would be the last
+    // one again, so the display is left as it is.
+    const bool frameIsStill = level == 0.0f && paintedLevel == 0.0f && ! traceChangedSincePaint;
+
+    if (! frameIsStill)
+        repaint();
 }
 
 void HalvexVisualizer::paint (juce::Graphics& g)
@@ -90,6 +101,8 @@ void HalvexVisualizer::paint (juce::Graphics& g)
     const auto n = (int) displayBuffer.size();
 
     g.fillAll (juce::Colour (displayBackground));
+    paintedLevel = level;
+    traceChangedSincePaint = false;
 
     // The ripple moves once per paint, and stands still when nothing is added.
     phase += level * 0.4f;

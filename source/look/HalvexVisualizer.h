@@ -55,6 +55,8 @@ private:
     float smoothing = 0.15f;
     bool glowEnabled = true;
     float phase = 0.0f;
+    float paintedLevel = -1.0f; // the level of the last frame painted; none yet
+    bool traceChangedSincePaint = true;
     juce::Colour glowColour;
 
     juce::Path trace; // rebuilt on every paint, kept to reuse its storage

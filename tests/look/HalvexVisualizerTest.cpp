@@ -225,3 +225,31 @@ TEST (HalvexVisualizer, PositiveResidualMovesTheTraceUp)
     // A strong residual gives the full glow: alpha 0.85, 6.5 pixels wide.
     EXPECT_GE (peak.size(), 6u);
 }
+
+// The display tells the editor it is opaque, so nothing behind it is painted on its repaints:
+// that holds only while every pixel it paints is opaque, at every level of the trace.
+TEST (HalvexVisualizer, DeclaredOpaqueAndPaintsEveryPixelOpaque)
+{
+    HalvexVisualizer visualizer;
+    visualizer.stopTimer();
+    visualizer.setSize (110, 110);
+    ASSERT_TRUE (visualizer.isOpaque());
+
+    for (const auto gain : { 1.0f, 2.0f, 12.0f })
+    {
+        visualizer.transferFunction = [gain] (float x)
+        { return gain * x; };
+
+        for (int tick = 0; tick < 30; ++tick)
+            visualizer.timerCallback();
+
+        const auto image = paintVisualizer (visualizer);
+        int translucent = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                translucent += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+
+        EXPECT_EQ (translucent, 0) << "gain " << gain;
+    }
+}
