@@ -28,6 +28,17 @@ bool paintsMoreThan (CountingDisplay& display, int than, int milliseconds)
     return display.paints > than;
 }
 
+// Runs the message loop until no frame has been painted for a while: the window system's own
+// first exposures and any repaint already asked for are over.
+void waitUntilQuiet (CountingDisplay& display)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+    while (paintsMoreThan (display, display.paints, 250) && juce::Time::getMillisecondCounter() < end)
+    {
+    }
+}
+
 class VisualizerRepaintTest : public ::testing::Test
 {
 protected:
@@ -56,7 +67,7 @@ TEST_F (VisualizerRepaintTest, AStillDisplayIsNotRepaintedAndAChangeWakesItUp)
     display.transferFunction = [] (float x)
     { return x; };
     tick (1);
-    paintsMoreThan (display, display.paints, 300); // the flat trace replaces the start-up frame
+    waitUntilQuiet (display); // the flat trace has replaced the start-up frame
 
     const auto stillFrames = display.paints;
     for (int i = 0; i < 10; ++i)
@@ -82,7 +93,7 @@ TEST_F (VisualizerRepaintTest, LosingTheProbeRepaintsTheFlatTraceOnce)
     display.transferFunction = [] (float x)
     { return 3.0f * x; };
     tick (1);
-    paintsMoreThan (display, display.paints, 300);
+    waitUntilQuiet (display);
 
     // Without a probe the trace drops to flat at once: that frame must be shown.
     display.transferFunction = nullptr;
