@@ -103,6 +103,19 @@ namespace
         }
     }
 
+    // A channel without a memory entry starts from 0 each block and keeps nothing.
+    float memoryOf (const std::vector<float>& memory, int channel) noexcept
+    {
+        const auto entry = static_cast<size_t> (channel);
+        return entry < memory.size() ? memory[entry] : 0.0f;
+    }
+
+    void keepMemory (std::vector<float>& memory, int channel, float value) noexcept
+    {
+        if (const auto entry = static_cast<size_t> (channel); entry < memory.size())
+            memory[entry] = value;
+    }
+
     template <typename Curve>
     void circuitryBlock (const Block& block, const Curve& curve, float trim, std::vector<float>& memory) noexcept
     {
@@ -114,17 +127,36 @@ namespace
 
         if constexpr (Curve::hasMemory)
         {
-            for (int ch = 0; ch < block.numChannels; ++ch)
+            // Each memory step waits for the one before; two channels side by side let the CPU
+            // work on both chains at once. The arithmetic per channel is unchanged.
+            int ch = 0;
+
+            for (; ch + 1 < block.numChannels; ch += 2)
+            {
+                auto* x0 = block.channels[ch];
+                auto* x1 = block.channels[ch + 1];
+                auto m0 = memoryOf (memory, ch);
+                auto m1 = memoryOf (memory, ch + 1);
+
+                for (int i = 0; i < block.numSamples; ++i)
+                {
+                    x0[i] = curve.drift (x0[i], m0) * trim;
+                    x1[i] = curve.drift (x1[i], m1) * trim;
+                }
+
+                keepMemory (memory, ch, m0);
+                keepMemory (memory, ch + 1, m1);
+            }
+
+            for (; ch < block.numChannels; ++ch)
             {
                 auto* x = block.channels[ch];
-                const auto entry = static_cast<size_t> (ch);
-                auto m = entry < memory.size() ? memory[entry] : 0.0f;
+                auto m = memoryOf (memory, ch);
 
                 for (int i = 0; i < block.numSamples; ++i)
                     x[i] = curve.drift (x[i], m) * trim;
 
-                if (entry < memory.size())
-                    memory[entry] = m;
+                keepMemory (memory, ch, m);
             }
         }
     }

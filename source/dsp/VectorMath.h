@@ -23,6 +23,7 @@ inline float choose (bool condition, float whenTrue, float whenFalse) noexcept {
 inline bool either (bool a, bool b) noexcept { return a || b; }
 inline bool both (bool a, bool b) noexcept { return a && b; }
 inline bool anyOf (bool condition) noexcept { return condition; }
+inline bool allOf (bool condition) noexcept { return condition; }
 inline float absOf (float x) noexcept { return std::fabs (x); }
 inline float copySign (float magnitude, float sign) noexcept { return std::copysign (magnitude, sign); }
 
@@ -67,6 +68,9 @@ MaskBatch<A> both (const MaskBatch<A>& a, const MaskBatch<A>& b) noexcept { retu
 
 template <class A>
 bool anyOf (const MaskBatch<A>& condition) noexcept { return xsimd::any (condition); }
+
+template <class A>
+bool allOf (const MaskBatch<A>& condition) noexcept { return xsimd::all (condition); }
 
 template <class A>
 FloatBatch<A> absOf (const FloatBatch<A>& x) noexcept { return xsimd::abs (x); }
@@ -224,17 +228,34 @@ V exp (const V& x) noexcept
 }
 
 // tanh: an odd polynomial near 0, 1 - 2 / (e^2|x| + 1) further out, exactly 1 from |x| = 9
-// on, where the float result already is; the sign goes back on last so -0 stays -0.
+// on, where the float result already is; the sign goes back on last so -0 stays -0. A batch
+// whose lanes all lie on one side computes only that side: the lanes get the same values.
 template <typename V>
 V tanh (const V& x) noexcept
 {
     const auto a = absOf (x);
-    const auto z = a * a;
-    const auto nearZero = a + a * (z * ((((V (-5.70498872745e-3f) * z + V (2.06390887954e-2f)) * z + V (-5.37397155531e-2f)) * z + V (1.33314422036e-1f)) * z + V (-3.33332819422e-1f)));
-    const auto e = expInRange (clampNumber (a, 0.0f, 9.0f) * V (2.0f));
-    const auto further = choose (a < V (9.0f), V (1.0f) - V (2.0f) / (e + V (1.0f)), V (1.0f));
-    const auto y = copySign (choose (a < V (0.625f), nearZero, further), x);
-    return choose (x == x, y, x); // ordered compare: false for NaN on every instruction set
+    const auto nearZero = [&a]
+    {
+        const auto z = a * a;
+        return a + a * (z * ((((V (-5.70498872745e-3f) * z + V (2.06390887954e-2f)) * z + V (-5.37397155531e-2f)) * z + V (1.33314422036e-1f)) * z + V (-3.33332819422e-1f)));
+    };
+    const auto further = [&a]
+    {
+        const auto e = expInRange (clampNumber (a, 0.0f, 9.0f) * V (2.0f));
+        return choose (a < V (9.0f), V (1.0f) - V (2.0f) / (e + V (1.0f)), V (1.0f));
+    };
+
+    const auto small = a < V (0.625f);
+    V magnitude;
+
+    if (allOf (small))
+        magnitude = nearZero();
+    else if (! anyOf (small))
+        magnitude = further();
+    else
+        magnitude = choose (small, nearZero(), further());
+
+    return choose (x == x, copySign (magnitude, x), x); // ordered compare: false for NaN on every instruction set
 }
 
 // atan: reduced to |t| <= tan(pi/8) around 0, pi/4 or pi/2, then an odd polynomial.
