@@ -2,6 +2,7 @@
 
 #include "BenchSettings.h"
 #include "dsp/BandSplitter.h"
+#include "dsp/StageLoops.h"
 
 namespace
 {
@@ -62,6 +63,14 @@ void Typical (benchmark::State& state) { processorCase (state, halvex_bench::typ
 void Worst (benchmark::State& state) { processorCase (state, halvex_bench::worstSettings()); }
 void MidSideExciter (benchmark::State& state) { processorCase (state, halvex_bench::midSideSettings()); }
 
+// The worst case on the SSE2 loops, which a CPU without AVX2 runs.
+void WorstOnSse2 (benchmark::State& state)
+{
+    halvex::useSimdPath (halvex::SimdPath::sse2);
+    processorCase (state, halvex_bench::worstSettings());
+    halvex::useSimdPath (halvex::fastestSimdPath());
+}
+
 // What every block pays before any stage runs: the 2x oversampler and the Linkwitz-Riley pair
 // of Band mode, set up as the processor sets them up.
 void OversamplerAndCrossover (benchmark::State& state)
@@ -118,3 +127,4 @@ BENCHMARK (OversamplerAndCrossover)->Name ("Processor/BareOversamplerCrossover")
 BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512);
 BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512);
 BENCHMARK (MidSideExciter)->Name ("Processor/MidSideExciter")->Arg (64)->Arg (512);
+BENCHMARK (WorstOnSse2)->Name ("Processor/WorstOnSse2")->Arg (64)->Arg (512);
