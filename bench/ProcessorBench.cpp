@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "BenchSettings.h"
 #include "dsp/BandSplitter.h"
 #include "dsp/StageLoops.h"
@@ -121,10 +124,17 @@ void OversamplerAndCrossover (benchmark::State& state)
 }
 } // namespace
 
+// The least time of the repetitions is the steadiest figure on a shared machine: other work
+// only ever adds time. The reporter gives it a ratio like the median's.
+double fastest (const std::vector<double>& times)
+{
+    return times.empty() ? 0.0 : *std::min_element (times.begin(), times.end());
+}
+
 // The idle path first: the reporter takes every other case's ratio from it.
-BENCHMARK (Idle)->Name ("Processor/Idle")->Arg (64)->Arg (512);
-BENCHMARK (OversamplerAndCrossover)->Name ("Processor/BareOversamplerCrossover")->Arg (64)->Arg (512);
-BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512);
-BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512);
-BENCHMARK (MidSideExciter)->Name ("Processor/MidSideExciter")->Arg (64)->Arg (512);
-BENCHMARK (WorstOnSse2)->Name ("Processor/WorstOnSse2")->Arg (64)->Arg (512);
+BENCHMARK (Idle)->Name ("Processor/Idle")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (OversamplerAndCrossover)->Name ("Processor/BareOversamplerCrossover")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (MidSideExciter)->Name ("Processor/MidSideExciter")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstOnSse2)->Name ("Processor/WorstOnSse2")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
