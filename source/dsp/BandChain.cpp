@@ -4,7 +4,7 @@
 #include "StageLoops.h"
 #include "TrimTables.h"
 
-#include <cmath>
+#include <vector>
 
 namespace halvex
 {

@@ -25,6 +25,14 @@ struct CircuitryCoefficients
     float steelerScale, steelerAmount, steelerRate;
 };
 
+// The bias drift of the memory models: the memory moves toward u at the given rate, and a
+// hundredth of it, scaled by depth, is added back.
+inline float driftToward (float u, float& m, float rate, float depth) noexcept
+{
+    m = m + (u - m) * rate;
+    return u + m * depth * 0.01f;
+}
+
 // The circuitry models 1 to 8, before their final trim. `shape` is the memoryless curve, on a
 // float or a batch of floats. Models 2, 3 and 8 then move the channel's memory toward that
 // value and add a little of it back (`drift`, one sample after the other): a slow bias drift.
@@ -61,8 +69,7 @@ struct CircuitryCurve<2>
 
     float drift (float u, float& m) const noexcept
     {
-        m = m + (u - m) * k.eastRate;
-        return u + m * k.c * 0.01f;
+        return driftToward (u, m, k.eastRate, k.c);
     }
 
     const CircuitryCoefficients& k;
@@ -82,8 +89,7 @@ struct CircuitryCurve<3>
 
     float drift (float u, float& m) const noexcept
     {
-        m = m + (u - m) * k.westRate;
-        return u + m * k.f * 0.01f;
+        return driftToward (u, m, k.westRate, k.f);
     }
 
     const CircuitryCoefficients& k;
@@ -148,8 +154,7 @@ struct CircuitryCurve<8>
 
     float drift (float u, float& m) const noexcept
     {
-        m = m + (u - m) * k.steelerRate;
-        return u + m * k.steelerAmount * 0.01f;
+        return driftToward (u, m, k.steelerRate, k.steelerAmount);
     }
 
     const CircuitryCoefficients& k;
