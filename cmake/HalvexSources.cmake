@@ -9,6 +9,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
     ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
     ${HALVEX_SOURCE_DIR}/processor/ParameterResetter.h
+    ${HALVEX_SOURCE_DIR}/processor/SwitchParameter.h
     ${HALVEX_SOURCE_DIR}/processor/StateRestore.h
     ${HALVEX_SOURCE_DIR}/processor/StateRestore.cpp
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
@@ -36,6 +37,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.h
+    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/SegmentMeter.h
@@ -61,6 +64,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.h
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.h
+    ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditor.h
     ${HALVEX_SOURCE_DIR}/editor/PluginEditor.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditorLayout.cpp

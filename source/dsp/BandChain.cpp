@@ -22,7 +22,7 @@ namespace
         return juce::jlimit (0.0f, 2.0f, settings.outputLevel);
     }
 
-    float chainSample (const BandSettings& settings, float warpAmount, float x, float dry, float& memory) noexcept
+    float chainSample (const BandSettings& settings, float warpAmount, float x, float dry, float& memory, ShredState& shred) noexcept
     {
         if (settings.shapeAmount > idleAmount)
         {
@@ -34,7 +34,6 @@ namespace
         if (warpAmount > idleAmount)
         {
             const auto trim = trimGainAt (warpTrimGains, settings.warpType);
-            auto& shred = shredStateOfThisThread();
             x = withWarpCurve (settings.warpType, warpAmount, [&] (const auto& curve) noexcept
                                { return warpStage (x, curve, trim, warpAmount, shred); });
         }
@@ -76,12 +75,11 @@ namespace
     }
 
     template <typename Curve>
-    void warpBlock (const Block& block, const Curve& curve, float trim, float amount) noexcept
+    void warpBlock (const Block& block, const Curve& curve, float trim, float amount, ShredState& sharedShred) noexcept
     {
         if constexpr (Curve::holdsState)
         {
-            auto& threadShred = shredStateOfThisThread();
-            auto shred = threadShred;
+            auto shred = sharedShred;
 
             for (int ch = 0; ch < block.numChannels; ++ch)
             {
@@ -91,7 +89,7 @@ namespace
                     x[i] = warpStage (x[i], curve, trim, amount, shred);
             }
 
-            threadShred = shred;
+            sharedShred = shred;
         }
         else
         {
@@ -201,7 +199,7 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto trim = trimGainAt (warpTrimGains, settings.warpType);
         withWarpCurve (settings.warpType, a, [&] (const auto& curve) noexcept
-                       { warpBlock (block, curve, trim, a); });
+                       { warpBlock (block, curve, trim, a, *shred); });
     }
 
     if (settings.saturationAmount > idleAmount)
@@ -229,7 +227,7 @@ float BandChain::processSample (float x, int channel, float dry) noexcept
     float scratch = 0.0f;
     auto& m = (channel >= 0 && static_cast<size_t> (channel) < memory.size()) ? memory[static_cast<size_t> (channel)] : scratch;
 
-    const auto y = chainSample (settings, warpAmount.getNextValue(), x, dry, m);
+    const auto y = chainSample (settings, warpAmount.getNextValue(), x, dry, m, *shred);
 
     if (channel == 0)
         circuitry.publishMemory();
@@ -237,9 +235,9 @@ float BandChain::processSample (float x, int channel, float dry) noexcept
     return y;
 }
 
-float BandChain::transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory) noexcept
+float BandChain::transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory, ShredState& shred) noexcept
 {
-    return chainSample (bandSettings, currentWarpAmount, x, x, circuitryMemory);
+    return chainSample (bandSettings, currentWarpAmount, x, x, circuitryMemory, shred);
 }
 
 bool BandChain::transferCarriesState (const BandSettings& bandSettings, float currentWarpAmount) noexcept

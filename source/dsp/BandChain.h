@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CircuitryModel.h"
+#include "WarpAlgorithms.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -34,9 +35,9 @@ public:
     float processSample (float x, int channel, float dry) noexcept;
 
     // The chain for one sample with x as its own dry value, for a caller on another thread: it
-    // reads only its arguments and writes no chain state (only this thread's Shred hold moves).
+    // reads only its arguments and writes no chain state (only the caller's Shred hold moves).
     // A memory model starts from circuitryMemory and updates a local copy.
-    static float transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory) noexcept;
+    static float transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory, ShredState& shred) noexcept;
 
     // True when transferSample's result depends on more than its arguments: an active Shred
     // hold, or a circuitry model with a memory. Its values can then change from call to call.
@@ -46,5 +47,12 @@ public:
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float> warpAmount; // never given a ramp: a new target applies at once
     CircuitryModel circuitry;
+
+    // The "Shred" hold, owned by whoever runs the chains (a processor shares one between its
+    // bands); never null.
+    ShredState* shred = &ownShred;
+
+private:
+    ShredState ownShred;
 };
 } // namespace halvex

@@ -15,14 +15,13 @@ V limitTo (const V& x, float lowest, float highest) noexcept
     return vmath::choose (x < V (lowest), V (lowest), vmath::choose (V (highest) < x, V (highest), x));
 }
 
-// The sample-and-hold of "Shred": one pair per thread, shared by every call on that thread.
+// The sample-and-hold of "Shred". Its owner (a processor, a display) shares one between all
+// the channels and bands it runs, so the count runs on from one to the next.
 struct ShredState
 {
     int counter = 0;
     float held = 0.0f;
 };
-
-ShredState& shredStateOfThisThread() noexcept;
 
 namespace warp
 {
@@ -333,7 +332,7 @@ float warpOutput (float x, const Curve& curve, float trimGain, ShredState& shred
         return statelessWarpOutput (x, curve, trimGain);
 }
 
-// The warp algorithm of the given type at amount a, trimmed, in -1..1. Uses and updates this
-// thread's Shred hold state when the type is "Shred".
-float warpSample (float x, int type, float amount) noexcept;
+// The warp algorithm of the given type at amount a, trimmed, in -1..1. Uses and updates the
+// given Shred hold state when the type is "Shred".
+float warpSample (float x, int type, float amount, ShredState& shred) noexcept;
 } // namespace halvex

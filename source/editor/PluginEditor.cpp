@@ -159,20 +159,12 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     logoComponent.toFront (true);
     nameComponent.toFront (true);
 
-    // The split-mode listener may run on the audio thread and takes a safe pointer there: make
-    // sure the shared reference it copies already exists rather than being created concurrently.
-    const juce::Component::SafePointer<HalvexAudioProcessorEditor> sharedReference (this);
-    juce::ignoreUnused (sharedReference);
-
-    knownState = audioProcessor.apvts.state;
-    audioProcessor.apvts.addParameterListener (ID::splitMode, this);
     startTimer (33);
 }
 
 HalvexAudioProcessorEditor::~HalvexAudioProcessorEditor()
 {
     stopTimer();
-    audioProcessor.apvts.removeParameterListener (ID::splitMode, this);
 
     for (auto* knob : { &topShapeKnob, &topWarpKnob, &topSatKnob, &bottomShapeKnob, &bottomWarpKnob, &bottomSatKnob, static_cast<juce::Slider*> (&crossoverKnob) })
         knob->setLookAndFeel (nullptr);
@@ -234,8 +226,7 @@ void HalvexAudioProcessorEditor::setupCircuitryBox (juce::ComboBox& box, const j
     box.setVisible (true);
 }
 
-// The attachment's first update runs before onChange exists and the explicit selection sends
-// nothing, so opening the editor never runs the split-mode reaction.
+// The box only shows the mode; the processor resets Poly Control itself when the mode changes.
 void HalvexAudioProcessorEditor::setupSplitModeBox()
 {
     addAndMakeVisible (splitModeBox);
@@ -243,7 +234,7 @@ void HalvexAudioProcessorEditor::setupSplitModeBox()
     splitModeBox.addItemList (halvex::splitModeNames, 1);
     splitModeAttachment = std::make_unique<ComboBoxAttachment> (audioProcessor.apvts, ID::splitMode, splitModeBox);
     splitModeBox.onChange = [this]
-    { splitModeChangedInEditor(); };
+    { splitModeShown(); };
 
     if (auto* mode = audioProcessor.apvts.getRawParameterValue (ID::splitMode))
         splitModeBox.setSelectedId ((int) mode->load() + 1, juce::dontSendNotification);

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/LimitedKnob.h"
+#include "editor/ParameterBindings.h"
 #include "look/CRTComboBoxLookAndFeel.h"
 #include "look/DryWetSliderLookAndFeel.h"
 #include "look/HalvexKnobLookAndFeel.h"
@@ -20,8 +21,7 @@
 // transfer display in the middle and the preset bar on top. Every control is bound to its
 // parameter; the editor's own state is only the band-link toggle.
 class HalvexAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                   public juce::Timer,
-                                   public juce::AudioProcessorValueTreeState::Listener
+                                   public juce::Timer
 {
 public:
     explicit HalvexAudioProcessorEditor (HalvexAudioProcessor&);
@@ -31,12 +31,9 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // Registered for the split mode only; may arrive on any thread.
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
 private:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using SliderAttachment = SliderBinding;
+    using ComboBoxAttachment = ComboBoxBinding;
 
     // Construction recipes (PluginEditor.cpp).
     void setupKnob (juce::Slider&, const juce::String& parameterID, std::unique_ptr<SliderAttachment>&);
@@ -56,9 +53,8 @@ private:
     // Split mode and band link (PluginEditorModes.cpp).
     void updateBandLetters();
     void updateExciterVisibility();
-    void splitModeChangedInEditor();
-    void splitModeChangedInState (bool causedByRestore);
-    bool stateRestoreUnderway() const;
+    void splitModeShown();
+    int splitModeIndex() const;
     void mirrorToTwin (juce::Slider& moved, juce::Slider& twin);
     void bandLinkClicked();
 
@@ -144,10 +140,9 @@ private:
     juce::ImageButton visualizerPanel;
     std::array<juce::ImageButton, 6> knobPanels;
 
-    // The parameter tree the editor last saw. A restore (host state or preset) swaps in a new
-    // tree; a split-mode change that arrives while the tree differs came from that restore, which
-    // brings its own Poly Control and exciter amount, so the editor must not reset them.
-    juce::ValueTree knownState;
+    // The split mode as the timer last saw it: a change by automation, a restore or a preset
+    // is found here, on the message thread, whichever thread made it.
+    int lastSeenSplitMode = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessorEditor)
 };

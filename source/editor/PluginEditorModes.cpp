@@ -4,23 +4,6 @@
 
 namespace ID = halvex::ParamIDs;
 
-namespace
-{
-int splitModeIndex (juce::AudioProcessorValueTreeState& state)
-{
-    if (auto* mode = state.getRawParameterValue (ID::splitMode))
-        return (int) mode->load();
-
-    return 0;
-}
-
-void setNormalised (juce::AudioProcessorValueTreeState& state, const char* parameterID, float value)
-{
-    if (auto* parameter = state.getParameter (parameterID))
-        parameter->setValueNotifyingHost (value);
-}
-} // namespace
-
 void HalvexAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
@@ -58,17 +41,19 @@ void HalvexAudioProcessorEditor::paint (juce::Graphics& g)
 
 void HalvexAudioProcessorEditor::timerCallback()
 {
-    // Shared by every open editor: the exciter box only needs a poll now and then.
-    static int tickCounter = 0;
-
-    // Any restore that did not touch the split mode is over by now.
-    knownState = audioProcessor.apvts.state;
-
-    if (++tickCounter >= 10)
+    if (const auto mode = splitModeIndex(); mode != lastSeenSplitMode)
     {
-        tickCounter = 0;
+        lastSeenSplitMode = mode;
         updateExciterVisibility();
     }
+}
+
+int HalvexAudioProcessorEditor::splitModeIndex() const
+{
+    if (auto* mode = audioProcessor.apvts.getRawParameterValue (ID::splitMode))
+        return (int) mode->load();
+
+    return 0;
 }
 
 void HalvexAudioProcessorEditor::updateBandLetters()
@@ -97,51 +82,14 @@ void HalvexAudioProcessorEditor::updateBandLetters()
 
 void HalvexAudioProcessorEditor::updateExciterVisibility()
 {
-    exciterTypeBox.setVisible (splitModeIndex (audioProcessor.apvts) != 0);
-}
-
-bool HalvexAudioProcessorEditor::stateRestoreUnderway() const
-{
-    return audioProcessor.apvts.state != knownState;
+    exciterTypeBox.setVisible (splitModeIndex() != 0);
 }
 
 // Runs for the user's choice and whenever the attachment moves the box.
-void HalvexAudioProcessorEditor::splitModeChangedInEditor()
+void HalvexAudioProcessorEditor::splitModeShown()
 {
     updateBandLetters();
-
-    if (! stateRestoreUnderway())
-        setNormalised (audioProcessor.apvts, ID::crossover, splitModeBox.getSelectedId() == 1 ? 0.5f : 0.0f);
-
     crossoverKnob.repaint();
-}
-
-// Only hands over to the message thread; the call finds the editor gone if it closed meanwhile.
-void HalvexAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float)
-{
-    if (parameterID != ID::splitMode)
-        return;
-
-    const bool causedByRestore = juce::MessageManager::existsAndIsCurrentThread() && stateRestoreUnderway();
-    const juce::Component::SafePointer<HalvexAudioProcessorEditor> editor (this);
-
-    auto react = [editor, causedByRestore]
-    {
-        if (editor != nullptr)
-            editor->splitModeChangedInState (causedByRestore);
-    };
-
-    juce::MessageManager::callAsync (std::move (react));
-}
-
-void HalvexAudioProcessorEditor::splitModeChangedInState (bool causedByRestore)
-{
-    updateExciterVisibility();
-
-    if (! causedByRestore)
-        setNormalised (audioProcessor.apvts, ID::exciterAmount, splitModeIndex (audioProcessor.apvts) == 0 ? 0.5f : 0.0f);
-
-    knownState = audioProcessor.apvts.state;
 }
 
 void HalvexAudioProcessorEditor::bandLinkClicked()

@@ -31,6 +31,9 @@ inline constexpr const char* exciterAmount = "halvexExciterAmount";
 inline constexpr const char* airBandFreq = "halvexAirBandFreq";
 inline constexpr const char* airBandGain = "halvexAirBandGain";
 
+// The processor's own bypass: saved with the host state, never with a preset.
+inline constexpr const char* bypass = "halvexBypass";
+
 // The nine per-band parameters, in layout order, for each band.
 struct BandIDs
 {

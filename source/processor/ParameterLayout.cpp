@@ -2,6 +2,7 @@
 
 #include "ChoiceLists.h"
 #include "ParameterIDs.h"
+#include "SwitchParameter.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout HalvexAudioProcessor::create
 
     addChoice (params, ID::splitMode, "Split Mode", halvex::splitModeNames, 0);
     addFloat (params, ID::crossover, "Poly Control", unitRange(), 0.5f);
-    params.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ID::linkBands, 0 }, "Link Bands", false));
+    params.push_back (std::make_unique<halvex::SwitchParameter> (juce::ParameterID { ID::linkBands, 0 }, "Link Bands", false));
     addChoice (params, ID::exciterType, "Exciter Type", halvex::exciterTypeNames, 1);
     addFloat (params, ID::exciterAmount, "Exciter Amount", unitRange(), 0.4f);
     addFloat (params, ID::airBandFreq, "AirBand Frequency", { 2000.0f, 16000.0f, 1.0f, 0.3f }, 8000.0f);

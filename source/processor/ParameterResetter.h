@@ -4,12 +4,19 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace halvex
 {
-// Carries a parameter change decided on the audio thread over to the message thread, so that
-// the audio thread never takes the listener locks of a host-notifying change. Until the
-// change has been made, pendingValue() tells the audio thread what to use instead.
+// A change the plug-in decides to make to one of its own parameters (the split-mode reset of
+// Poly Control), asked for on any thread and made on the message thread as a host gesture, so
+// the thread that asks never takes the listener locks of a host-notifying change.
+//
+// A request goes stale as soon as anyone else moves the parameter: a change made after the
+// request always wins, however long the request waits. Until it is made, pendingValue() tells
+// the audio thread what to use instead of the parameter's value.
 class ParameterResetter : private juce::Timer
 {
 public:
@@ -21,32 +28,74 @@ public:
 
     ~ParameterResetter() override { stopTimer(); }
 
-    // Audio thread: ask for the parameter to be set to this normalised value.
-    void request (float normalisedValue) noexcept { pending.store (normalisedValue); }
+    // Any thread: ask for the parameter to be set to this normalised value.
+    void request (float normalisedValue) noexcept { pending.store (pack (changes.load(), normalisedValue)); }
+
+    // Any thread: the parameter has moved to this normalised value. Anything but the value
+    // asked for (which is this class making its own change) makes the request stale.
+    void parameterMoved (float normalisedValue) noexcept
+    {
+        const auto current = pending.load();
+        if (current == none || std::abs (valueOf (current) - normalisedValue) > 1.0e-6f)
+            ++changes;
+    }
 
     // Forgets a request, for when a restored state brings its own value.
-    void cancel() noexcept { pending.store (std::numeric_limits<float>::quiet_NaN()); }
+    void cancel() noexcept { pending.store (none); }
 
-    // The requested value not yet applied, or NaN.
-    float pendingValue() const noexcept { return pending.load(); }
+    // The requested value not yet applied, or NaN when there is none or it went stale.
+    float pendingValue() const noexcept
+    {
+        const auto current = pending.load();
+        return isLive (current) ? valueOf (current) : std::numeric_limits<float>::quiet_NaN();
+    }
 
     // Message thread: makes the requested change now (the timer does this on its own).
     void applyPending()
     {
-        auto value = pending.load();
-        if (std::isnan (value))
+        auto current = pending.load();
+        if (current == none)
             return;
 
-        parameter.setValueNotifyingHost (value);
+        if (isLive (current))
+        {
+            parameter.beginChangeGesture();
+            parameter.setValueNotifyingHost (valueOf (current));
+            parameter.endChangeGesture();
+        }
 
-        // A newer request that arrived meanwhile stays pending for the next round.
-        pending.compare_exchange_strong (value, std::numeric_limits<float>::quiet_NaN());
+        // A newer request that arrived meanwhile stays for the next round.
+        pending.compare_exchange_strong (current, none);
     }
 
 private:
     void timerCallback() override { applyPending(); }
 
+    // A request is the change count it was made at (high half) and the value's bits (low half).
+    static constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
+
+    static std::uint64_t pack (std::uint32_t changeCount, float value) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        return (static_cast<std::uint64_t> (changeCount) << 32) | bits;
+    }
+
+    static float valueOf (std::uint64_t packed) noexcept
+    {
+        const auto bits = static_cast<std::uint32_t> (packed);
+        float value;
+        std::memcpy (&value, &bits, sizeof value);
+        return value;
+    }
+
+    bool isLive (std::uint64_t packed) const noexcept
+    {
+        return packed != none && static_cast<std::uint32_t> (packed >> 32) == changes.load();
+    }
+
     juce::RangedAudioParameter& parameter;
-    std::atomic<float> pending { std::numeric_limits<float>::quiet_NaN() };
+    std::atomic<std::uint64_t> pending { none };
+    std::atomic<std::uint32_t> changes { 0 };
 };
 } // namespace halvex

@@ -54,7 +54,7 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     exciterTypeParameter = rawParameter (apvts, ID::exciterType);
 
     // After the state tree's 25, so the host's parameter indices stay as they are.
-    addParameter (bypassParameter = new juce::AudioParameterBool (juce::ParameterID { "halvexBypass", 0 }, "Bypass", false));
+    addParameter (bypassParameter = new halvex::SwitchParameter (juce::ParameterID { ID::bypass, 0 }, "Bypass", false));
 
     for (auto* id : listenedParameterIDs)
         apvts.addParameterListener (id, this);
@@ -62,7 +62,7 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     if (auto* crossover = apvts.getParameter (ID::crossover))
         polyControlReset = std::make_unique<halvex::ParameterResetter> (*crossover);
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (numProcessingChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    blockSettings = readBlockSettings();
 }
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
@@ -113,6 +113,11 @@ int HalvexAudioProcessor::currentSplitMode() const noexcept
     return choiceIndex (splitModeParameter);
 }
 
+bool HalvexAudioProcessor::restoreUnderway() const noexcept
+{
+    return (restoreSequence.load() & 1u) != 0;
+}
+
 //==============================================================================
 void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -126,9 +131,17 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     oversampler->reset();
     oversampler->initProcessing (static_cast<size_t> (blockSize));
 
+    // The oversampling filters delay the sound: the host lines other tracks up with it.
+    const auto latency = juce::roundToInt (oversampler->getLatencyInSamples());
+    setLatencySamples (latency);
+    bypass.prepare (newSampleRate, numProcessingChannels, blockSize, latency);
+
     // Sized for the oversampled block, so that taking the dry copy never reallocates.
     for (auto& band : bands)
+    {
         band.prepare (numProcessingChannels, oversampledBlock);
+        band.shred = &shredHold;
+    }
 
     const juce::dsp::ProcessSpec spec { oversampledRate, static_cast<juce::uint32> (oversampledBlock), static_cast<juce::uint32> (numProcessingChannels) };
     for (auto* filter : { &lowBandFilter, &highBandFilter })
@@ -140,10 +153,10 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     lowBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
     highBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
 
-    const auto cutoff = bandSplitCutoff (plain (crossoverParameter));
-    crossoverFrequency = cutoff;
-    lowBandFilter.setCutoffFrequency (cutoff);
-    highBandFilter.setCutoffFrequency (cutoff);
+    takeSettledSettings();
+    applyBlockSettings();
+    lowBandFilter.setCutoffFrequency (crossoverFrequency);
+    highBandFilter.setCutoffFrequency (crossoverFrequency);
 
     for (auto* buffer : { &topBuffer, &bottomBuffer, &mixBuffer })
         buffer->setSize (numProcessingChannels, oversampledBlock);
@@ -151,31 +164,46 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     stereoScratch.setSize (numProcessingChannels, blockSize);
 }
 
+// Runs on whichever thread changed the parameter: the audio thread for host automation, the
+// message thread for the editor, presets and restores.
 void HalvexAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    if (polyControlReset == nullptr)
+        return;
+
     if (parameterID == halvex::ParamIDs::crossover)
     {
-        if (currentSplitMode() == halvex::bandSplit)
-        {
-            crossoverFrequency = halvex::crossoverFrequencyFor (newValue);
-            exciterAmount = 0.0f;
-        }
-        else
-        {
-            exciterAmount = juce::jlimit (0.0f, 1.0f, newValue);
-            crossoverFrequency = 0.0f;
-        }
+        polyControlReset->parameterMoved (newValue);
     }
-    else if (parameterID == halvex::ParamIDs::exciterType)
+    else if (parameterID == halvex::ParamIDs::splitMode && ! restoreUnderway())
     {
-        exciterType = static_cast<int> (newValue);
+        // A restored state brings its own Poly Control; anyone else's mode change resets it.
+        polyControlReset->request (static_cast<int> (newValue) == halvex::bandSplit ? 0.5f : 0.0f);
     }
 }
 
+void HalvexAudioProcessor::flushPendingReset()
+{
+    if (polyControlReset != nullptr)
+        polyControlReset->applyPending();
+}
+
 //==============================================================================
+void HalvexAudioProcessor::beginRestore() noexcept
+{
+    if (restoreDepth++ == 0)
+        ++restoreSequence;
+}
+
+void HalvexAudioProcessor::endRestore() noexcept
+{
+    if (--restoreDepth == 0)
+        ++restoreSequence;
+}
+
 void HalvexAudioProcessor::stateRestoreStarting()
 {
-    restoringState = true;
+    beginRestore();
 
     if (polyControlReset != nullptr)
         polyControlReset->cancel();
@@ -183,63 +211,69 @@ void HalvexAudioProcessor::stateRestoreStarting()
 
 void HalvexAudioProcessor::stateRestoreFinished()
 {
-    // Published before the flag drops, so no block sees the new mode without either.
-    restoredSplitMode = currentSplitMode();
-    restoringState = false;
+    endRestore();
 }
 
-void HalvexAudioProcessor::updateBandSettings() noexcept
+HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() const noexcept
 {
-    const auto mode = currentSplitMode();
-
-    if (const auto restored = restoredSplitMode.exchange (-1); restored >= 0)
-        lastSplitMode = restored;
-
-    // Only a change by the user or the host's automation resets Poly Control; the first
-    // block and restored states keep the value they bring.
-    if (mode != lastSplitMode)
-    {
-        const bool adoptSilently = lastSplitMode < 0 || restoringState.load();
-
-        if (! adoptSilently && polyControlReset != nullptr)
-            polyControlReset->request (mode == halvex::bandSplit ? 0.5f : 0.0f);
-
-        lastSplitMode = mode;
-    }
-
-    bands[0].settings = topParameters.read();
-    bands[0].warpAmount.setTargetValue (topParameters.warpTarget());
+    BlockSettings next;
+    next.top = topParameters.read();
+    next.topWarp = topParameters.warpTarget();
 
     if (linkedBands())
     {
-        bands[1].settings = bands[0].settings;
-        bands[1].warpAmount.setTargetValue (juce::jlimit (0.0f, 1.0f, bands[0].warpAmount.getTargetValue()));
+        next.bottom = next.top;
+        next.bottomWarp = next.topWarp;
     }
     else
     {
-        bands[1].settings = bottomParameters.read();
-        bands[1].warpAmount.setTargetValue (bottomParameters.warpTarget());
+        next.bottom = bottomParameters.read();
+        next.bottomWarp = bottomParameters.warpTarget();
     }
-}
 
-void HalvexAudioProcessor::readWorkingValues() noexcept
-{
-    splitMode = currentSplitMode();
-    exciterType = juce::jlimit (0, 2, choiceIndex (exciterTypeParameter));
+    next.splitMode = juce::jlimit (0, 2, currentSplitMode());
+    next.exciterType = juce::jlimit (0, 2, choiceIndex (exciterTypeParameter));
+    next.bypassed = bypassParameter != nullptr && bypassParameter->get();
 
     // A reset still on its way to the parameter already counts for the sound.
     const auto pendingReset = polyControlReset != nullptr ? polyControlReset->pendingValue() : std::numeric_limits<float>::quiet_NaN();
-    const auto c = juce::jlimit (0.0f, 1.0f, std::isnan (pendingReset) ? plain (crossoverParameter) : pendingReset);
+    next.polyControl = juce::jlimit (0.0f, 1.0f, std::isnan (pendingReset) ? plain (crossoverParameter) : pendingReset);
+    return next;
+}
 
-    if (splitMode == halvex::bandSplit)
+// Takes the parameters only when no restore overlapped the reading; otherwise the previous
+// block's settings stay, and the block after the restore takes all of the new ones.
+void HalvexAudioProcessor::takeSettledSettings() noexcept
+{
+    const auto before = restoreSequence.load();
+    if ((before & 1u) != 0)
+        return;
+
+    const auto next = readBlockSettings();
+    std::atomic_thread_fence (std::memory_order_seq_cst);
+
+    if (restoreSequence.load() == before)
+        blockSettings = next;
+}
+
+void HalvexAudioProcessor::applyBlockSettings() noexcept
+{
+    bands[0].settings = blockSettings.top;
+    bands[0].warpAmount.setTargetValue (blockSettings.topWarp);
+    bands[1].settings = blockSettings.bottom;
+    bands[1].warpAmount.setTargetValue (blockSettings.bottomWarp);
+
+    if (blockSettings.splitMode == halvex::bandSplit)
     {
-        crossoverFrequency = bandSplitCutoff (c);
+        crossoverFrequency = bandSplitCutoff (blockSettings.polyControl);
         exciterAmount = 0.0f;
     }
     else
     {
-        exciterAmount = c;
+        exciterAmount = blockSettings.polyControl;
     }
+
+    bypass.setBypassed (blockSettings.bypassed);
 }
 
 void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -249,11 +283,11 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
-    if (stereoScratch.getNumSamples() == 0 || numChannels == 0 || numSamples == 0 || bypassParameter->get())
+    if (stereoScratch.getNumSamples() == 0 || numChannels == 0 || numSamples == 0)
         return;
 
-    updateBandSettings();
-    readWorkingValues();
+    takeSettledSettings();
+    applyBlockSettings();
 
     // Hosts may send more than they announced: work through such blocks in prepared pieces.
     for (int start = 0; start < numSamples; start += blockSize)
@@ -263,7 +297,7 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         if (numChannels >= numProcessingChannels)
         {
             juce::dsp::AudioBlock<float> block (buffer);
-            processStereoBlock (block.getSubsetChannelBlock (0, numProcessingChannels).getSubBlock ((size_t) start, (size_t) length));
+            processPiece (block.getSubsetChannelBlock (0, numProcessingChannels).getSubBlock ((size_t) start, (size_t) length));
         }
         else
         {
@@ -271,10 +305,21 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             for (int ch = 0; ch < numProcessingChannels; ++ch)
                 stereoScratch.copyFrom (ch, 0, buffer, 0, start, length);
 
-            processStereoBlock (juce::dsp::AudioBlock<float> (stereoScratch).getSubBlock (0, (size_t) length));
+            processPiece (juce::dsp::AudioBlock<float> (stereoScratch).getSubBlock (0, (size_t) length));
             buffer.copyFrom (0, start, stereoScratch, 0, 0, length);
         }
     }
+}
+
+void HalvexAudioProcessor::processPiece (juce::dsp::AudioBlock<float> piece) noexcept
+{
+    bypass.takeDry (piece);
+
+    // Fully bypassed, the processing rests; the fade back in covers its first samples.
+    if (! bypass.isFullyBypassed())
+        processStereoBlock (piece);
+
+    bypass.mixDry (piece);
 }
 
 void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept
@@ -291,8 +336,9 @@ void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> host
 
     auto upsampled = oversampler->processSamplesUp (hostBlock);
     const auto length = static_cast<int> (upsampled.getNumSamples());
+    const auto splitMode = blockSettings.splitMode;
 
-    halvex::splitBands (upsampled, topBuffer, bottomBuffer, splitMode, crossoverFrequency.load(), lowBandFilter, highBandFilter);
+    halvex::splitBands (upsampled, topBuffer, bottomBuffer, splitMode, crossoverFrequency, lowBandFilter, highBandFilter);
 
     bands[0].dryBuffer.makeCopyOf (topBuffer, true);
     bands[1].dryBuffer.makeCopyOf (bottomBuffer, true);
@@ -303,13 +349,13 @@ void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> host
     mixBuffer.setSize (numProcessingChannels, length, false, false, true);
     halvex::recombineBands (topBuffer, bottomBuffer, mixBuffer, splitMode);
 
-    const auto amount = exciterAmount.load();
+    const auto amount = exciterAmount;
     if (amount > 0.001f)
     {
         if (splitMode == halvex::leftRightSplit)
-            halvex::applyLeftRightExciter (mixBuffer, exciterType, amount);
+            halvex::applyLeftRightExciter (mixBuffer, blockSettings.exciterType, amount);
         else if (splitMode == halvex::midSideSplit)
-            halvex::applyMidSideExciter (mixBuffer, exciterType, amount, amount * 1.25f);
+            halvex::applyMidSideExciter (mixBuffer, blockSettings.exciterType, amount, amount * 1.25f);
     }
 
     for (int ch = 0; ch < numProcessingChannels; ++ch)
@@ -321,13 +367,14 @@ void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> host
 //==============================================================================
 float HalvexAudioProcessor::getTransferValue (float x) const noexcept
 {
+    auto& shred = displayShredHold;
     const auto topSettings = topParameters.read();
     const auto topWarp = topParameters.warpTarget();
     const bool linked = linkedBands();
 
-    const auto top = halvex::BandChain::transferSample (topSettings, topWarp, x, bands[0].circuitry.getPublishedMemory());
-    const auto bottom = linked ? halvex::BandChain::transferSample (topSettings, topWarp, x, bands[1].circuitry.getPublishedMemory())
-                               : halvex::BandChain::transferSample (bottomParameters.read(), bottomParameters.warpTarget(), x, bands[1].circuitry.getPublishedMemory());
+    const auto top = halvex::BandChain::transferSample (topSettings, topWarp, x, bands[0].circuitry.getPublishedMemory(), shred);
+    const auto bottom = linked ? halvex::BandChain::transferSample (topSettings, topWarp, x, bands[1].circuitry.getPublishedMemory(), shred)
+                               : halvex::BandChain::transferSample (bottomParameters.read(), bottomParameters.warpTarget(), x, bands[1].circuitry.getPublishedMemory(), shred);
 
     return 0.5f * (top + bottom);
 }

@@ -3,13 +3,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "ParameterIDs.h"
 #include "ParameterResetter.h"
 #include "StateRestore.h"
+#include "SwitchParameter.h"
 #include "dsp/BandChain.h"
+#include "dsp/BypassCrossfade.h"
 #include "presets/PresetManager.h"
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 class HalvexAudioProcessor : public juce::AudioProcessor,
@@ -55,7 +60,12 @@ public:
 
     // Runs one value through both band chains with the current settings and returns the mean.
     // Safe on the message thread while audio runs: it reads parameters and writes no audio state.
+    // Message thread only: it moves the display's own Shred hold.
     float getTransferValue (float x) const noexcept;
+
+    // Message thread: makes a pending split-mode reset of Poly Control now rather than at the
+    // next tick of its timer.
+    void flushPendingReset();
 
     // Everything getTransferValue reads, appended to key, for a caller that keeps its last values.
     // False while a band's transfer carries state of its own (the Shred hold, a circuitry memory):
@@ -83,48 +93,66 @@ private:
         float warpTarget() const noexcept;
     };
 
+    // Everything a block reads from the parameters, taken at once.
+    struct BlockSettings
+    {
+        halvex::BandSettings top, bottom;
+        float topWarp = 0.0f, bottomWarp = 0.0f;
+        int splitMode = 0;
+        float polyControl = 0.5f;
+        int exciterType = 1;
+        bool bypassed = false;
+    };
+
     void stateRestoreStarting() override;
     void stateRestoreFinished() override;
+    void beginRestore() noexcept;
+    void endRestore() noexcept;
 
-    void updateBandSettings() noexcept;
-    void readWorkingValues() noexcept;
+    BlockSettings readBlockSettings() const noexcept;
+    void takeSettledSettings() noexcept;
+    void applyBlockSettings() noexcept;
+    void processPiece (juce::dsp::AudioBlock<float> piece) noexcept;
     void processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept;
     float bandSplitCutoff (float polyControl) const noexcept;
     bool linkedBands() const noexcept;
     int currentSplitMode() const noexcept;
+    bool restoreUnderway() const noexcept;
 
     BandParameters topParameters, bottomParameters;
     std::atomic<float>* splitModeParameter;
     std::atomic<float>* crossoverParameter;
     std::atomic<float>* linkBandsParameter;
     std::atomic<float>* exciterTypeParameter;
-    juce::AudioParameterBool* bypassParameter = nullptr;
+    halvex::SwitchParameter* bypassParameter = nullptr;
 
+    // The audio thread's own: written only by the block flow and by prepareToPlay.
+    BlockSettings blockSettings;
     std::array<halvex::BandChain, 2> bands;
-    int splitMode = 0;
-    std::atomic<float> crossoverFrequency { 1000.0f };
+    halvex::ShredState shredHold; // shared by both bands and all channels, kept across preparations
+    mutable halvex::ShredState displayShredHold; // the transfer display's, apart from the sound's
+    float crossoverFrequency = 1000.0f;
+    float exciterAmount = 0.0f;
     float sampleRate = 44100.0f;
     int blockSize = 512;
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     juce::dsp::LinkwitzRileyFilter<float> lowBandFilter, highBandFilter;
-    std::atomic<int> exciterType { 0 };
-    std::atomic<float> exciterAmount { 0.0f };
-    int lastSplitMode = -1;
+    halvex::BypassCrossfade bypass;
 
     // The split-mode reset of Poly Control, made on the message thread.
     std::unique_ptr<halvex::ParameterResetter> polyControlReset;
 
-    // A restored state brings its own split mode and Poly Control value: the block that first
-    // sees the new mode adopts it instead of treating it as a user change.
-    std::atomic<bool> restoringState { false };
-    std::atomic<int> restoredSplitMode { -1 };
+    // Odd while a restore replaces the parameters one by one: a block that overlaps one keeps
+    // the settings it had, so it never plays half the old and half the new state.
+    std::atomic<std::uint32_t> restoreSequence { 0 };
+    int restoreDepth = 0; // message thread only: a host restore wraps the parameter restore
 
     // Scratch for one oversampled block, sized in prepareToPlay; nothing carries over.
     juce::AudioBuffer<float> topBuffer, bottomBuffer, mixBuffer;
     // Room for a host that hands over a single channel despite the stereo-only layout.
     juce::AudioBuffer<float> stereoScratch;
 
-    static constexpr const char* listenedParameterIDs[] = { "halvexCrossover", "halvexExciterType", "halvexAirBandGain", "halvexAirBandFreq" };
+    static constexpr const char* listenedParameterIDs[] = { halvex::ParamIDs::crossover, halvex::ParamIDs::splitMode };
     static constexpr int numProcessingChannels = 2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessor)

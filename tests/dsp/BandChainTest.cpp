@@ -353,12 +353,11 @@ TEST_F (BandChainTest, SingleSampleFormEqualsProcess)
             blockChain.dryBuffer.copyFrom (ch, 0, input, ch, 0, numSamples);
 
         // Both start from the same Shred hold.
-        warpSample (0.3f, shred, 0.0f);
+        *blockChain.shred = ShredState { 0, 0.3f };
+        *sampleChain.shred = ShredState { 0, 0.3f };
         juce::AudioBuffer<float> output;
         output.makeCopyOf (input);
         blockChain.process (output);
-
-        warpSample (0.3f, shred, 0.0f);
 
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 0; i < numSamples; ++i)
@@ -386,15 +385,15 @@ TEST_F (BandChainTest, TransferSampleEqualsProcessSampleAndLeavesTheChainAlone)
             const auto memoryBefore = chain.circuitry.memory;
             const auto publishedBefore = chain.circuitry.getPublishedMemory();
 
-            warpSample (0.3f, shred, 0.0f);
-            const auto transferred = BandChain::transferSample (chain.settings, chain.warpAmount.getTargetValue(), x, chain.circuitry.memory[0]);
+            ShredState probeHold { 0, 0.3f };
+            const auto transferred = BandChain::transferSample (chain.settings, chain.warpAmount.getTargetValue(), x, chain.circuitry.memory[0], probeHold);
 
             EXPECT_EQ (chain.circuitry.memory, memoryBefore);
             EXPECT_EQ (chain.circuitry.getPublishedMemory(), publishedBefore);
             EXPECT_FALSE (chain.warpAmount.isSmoothing());
             EXPECT_EQ (chain.warpAmount.getTargetValue(), s.warpAmount);
 
-            warpSample (0.3f, shred, 0.0f);
+            *chain.shred = ShredState { 0, 0.3f };
             ASSERT_EQ (transferred, chain.processSample (x, 0, x)) << "x " << x;
         }
 

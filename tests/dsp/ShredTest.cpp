@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 namespace
@@ -13,11 +12,13 @@ using namespace halvex;
 
 constexpr int shred = 4;
 
-// At amount 0 every call holds its own input, so one call leaves this thread's hold at a
-// known state: counter 0, holding x.
-void holdOnThisThread (float x)
+// At amount 0 every call holds its own input, so one call leaves the hold at a known state:
+// counter 0, holding x.
+ShredState holding (float x)
 {
-    warpSample (x, shred, 0.0f);
+    ShredState hold;
+    warpSample (x, shred, 0.0f, hold);
+    return hold;
 }
 
 float quantisedDown (double held, int steps)
@@ -39,7 +40,7 @@ TEST (Shred, HoldLengthAndQuantisationFollowTheAmount)
 
     for (const auto& c : cases)
     {
-        holdOnThisThread (start);
+        auto hold = holding (start);
 
         // A rising ramp inside -1..1: call i (from 1) holds the input of the last call whose
         // number is a multiple of the hold length.
@@ -50,21 +51,21 @@ TEST (Shred, HoldLengthAndQuantisationFollowTheAmount)
             const double held = heldCall == 0 ? start : -0.95f + 0.019f * static_cast<float> (heldCall);
             const auto expected = c.weight * quantisedDown (held, c.steps) + (1.0 - c.weight) * x;
 
-            EXPECT_NEAR (warpSample (x, shred, c.amount), expected, 1.0e-6) << "amount " << c.amount << ", call " << i;
+            EXPECT_NEAR (warpSample (x, shred, c.amount, hold), expected, 1.0e-6) << "amount " << c.amount << ", call " << i;
         }
     }
 }
 
 TEST (Shred, FullAmountStepsDownwardEveryThirtySecondCall)
 {
-    holdOnThisThread (0.0f);
+    auto hold = holding (0.0f);
 
-    float previous = warpSample (-0.9f, shred, 1.0f);
+    float previous = warpSample (-0.9f, shred, 1.0f, hold);
 
     for (int i = 2; i <= 160; ++i)
     {
         const auto x = -0.9f + 0.011f * static_cast<float> (i);
-        const auto y = warpSample (x, shred, 1.0f);
+        const auto y = warpSample (x, shred, 1.0f, hold);
 
         if (i % 32 != 0)
             EXPECT_EQ (y, previous) << "call " << i;
@@ -83,13 +84,13 @@ TEST (Shred, FullAmountStepsDownwardEveryThirtySecondCall)
 
 TEST (Shred, AtAmountZeroTheOutputIsTheInputButTheHoldStillMoves)
 {
-    holdOnThisThread (0.0f);
+    auto hold = holding (0.0f);
 
     for (auto x : { -0.8f, 0.1f, 0.66f })
-        EXPECT_EQ (warpSample (x, shred, 0.0f), x);
+        EXPECT_EQ (warpSample (x, shred, 0.0f, hold), x);
 
     // The next call at full amount shows what the last call at 0 held.
-    EXPECT_FLOAT_EQ (warpSample (-0.2f, shred, 1.0f), quantisedDown (0.66f, 36));
+    EXPECT_FLOAT_EQ (warpSample (-0.2f, shred, 1.0f, hold), quantisedDown (0.66f, 36));
 }
 
 // A chain that only runs Shred at full amount: each output is its held, quantised value.
@@ -131,7 +132,7 @@ TEST (Shred, TheHoldCountRunsOnAcrossChannelsAndBands)
         fillRamp (buffer, first);
         chain.dryBuffer.makeCopyOf (buffer);
 
-        holdOnThisThread (0.0f);
+        *chain.shred = holding (0.0f);
         chain.process (buffer);
 
         std::vector<float> outputs (buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples);
@@ -150,7 +151,10 @@ TEST (Shred, TheHoldCountRunsOnAcrossChannelsAndBands)
         top.dryBuffer.makeCopyOf (topBuffer);
         bottom.dryBuffer.makeCopyOf (bottomBuffer);
 
-        holdOnThisThread (0.0f);
+        // One owner's hold, shared by its two bands.
+        ShredState shared = holding (0.0f);
+        top.shred = &shared;
+        bottom.shred = &shared;
         top.process (topBuffer);
         bottom.process (bottomBuffer);
 
@@ -161,24 +165,25 @@ TEST (Shred, TheHoldCountRunsOnAcrossChannelsAndBands)
     }
 }
 
-TEST (Shred, EachThreadHasItsOwnHold)
+TEST (Shred, EachOwnerHasItsOwnHold)
 {
-    holdOnThisThread (0.9f);
+    // Two owners interleaved on one thread: each one's calls see only its own hold.
+    auto first = holding (0.9f);
+    auto second = holding (0.0f);
 
-    std::vector<float> otherThreadOutputs;
-    std::thread other ([&otherThreadOutputs]
-                       {
-                           // A new thread starts from counter 0 holding 0, and its 32nd call takes a new hold.
-                           for (int i = 1; i <= 40; ++i)
-                               otherThreadOutputs.push_back (warpSample (0.5f, shred, 1.0f)); });
-    other.join();
+    std::vector<float> secondOutputs;
+    for (int i = 1; i <= 40; ++i)
+    {
+        secondOutputs.push_back (warpSample (0.5f, shred, 1.0f, second));
+        if (i % 7 == 0)
+            warpSample (-0.4f, shred, 0.0f, first); // moves the first hold to -0.4 at counter 0
+    }
 
-    ASSERT_EQ (otherThreadOutputs.size(), 40u);
-    EXPECT_EQ (otherThreadOutputs[0], 0.0f);
-    EXPECT_EQ (otherThreadOutputs[30], 0.0f);
-    EXPECT_FLOAT_EQ (otherThreadOutputs[31], 0.5f);
+    // The second hold counts its own calls only: its 32nd call takes a new hold.
+    EXPECT_EQ (secondOutputs[0], 0.0f);
+    EXPECT_EQ (secondOutputs[30], 0.0f);
+    EXPECT_FLOAT_EQ (secondOutputs[31], 0.5f);
 
-    // This thread still holds its 0.9 at counter 0, untouched by the other thread's 40 calls.
-    EXPECT_FLOAT_EQ (warpSample (0.1f, shred, 1.0f), quantisedDown (0.9f, 36));
+    EXPECT_FLOAT_EQ (warpSample (0.1f, shred, 1.0f, first), quantisedDown (-0.4f, 36));
 }
 } // namespace

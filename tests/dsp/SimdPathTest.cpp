@@ -135,12 +135,12 @@ TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
                 for (int ch = 0; ch < numChannels; ++ch)
                     blockChain.dryBuffer.copyFrom (ch, 0, input, ch, 0, numSamples);
 
-                warpSample (0.3f, shred, 0.0f); // the same Shred hold for both
+                // the same Shred hold for both
+                *blockChain.shred = ShredState { 0, 0.3f };
+                *sampleChain.shred = ShredState { 0, 0.3f };
                 juce::AudioBuffer<float> output;
                 output.makeCopyOf (input);
                 blockChain.process (output);
-
-                warpSample (0.3f, shred, 0.0f);
 
                 for (int ch = 0; ch < numChannels; ++ch)
                 {
@@ -188,7 +188,7 @@ TEST (SimdPathTest, BothPathsProduceTheSameBlock)
 
             auto& output = outputs[path == SimdPath::avx2 ? 1 : 0];
             output.makeCopyOf (input);
-            warpSample (0.3f, shred, 0.0f); // the same Shred hold for both
+            *chain.shred = ShredState { 0, 0.3f }; // the same Shred hold for both
             chain.process (output);
         }
 

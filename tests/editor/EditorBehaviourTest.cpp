@@ -108,14 +108,14 @@ TEST (EditorBehaviour, ExciterBoxShowsFirstAndFollowsTheModeWithinTenTicks)
     }
 }
 
-TEST (EditorBehaviour, ChoosingASplitModeSetsLettersPolyControlThenExciterAmount)
+TEST (EditorBehaviour, ChoosingASplitModeSetsLettersAndPolyControlAndNothingElse)
 {
     struct Case
     {
         int fromMode, toId;
         const char* left;
         const char* right;
-        float reset; // Poly Control and then the exciter amount
+        float reset; // Poly Control
         bool exciterShown;
     };
 
@@ -142,13 +142,12 @@ TEST (EditorBehaviour, ChoosingASplitModeSetsLettersPolyControlThenExciterAmount
         SCOPED_TRACE ("from mode " + juce::String (c.fromMode) + " to item " + juce::String (c.toId));
         EXPECT_EQ ((int) rig.get ("halvexSplitMode"), c.toId - 1);
         EXPECT_TRUE (showsLetters (rig, c.left, c.right));
-        EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), c.reset);
-        EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f) << "the exciter amount waits for the queued call";
 
         runMessageLoop();
-        EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), c.reset);
+        EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), c.reset);
+        EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f) << "no stage uses it: nothing writes it";
         EXPECT_EQ (rig.box ("exciterTypeBox").isVisible(), c.exciterShown);
-        EXPECT_EQ (log.ids(), juce::StringArray ({ "halvexSplitMode", "halvexCrossover", "halvexExciterAmount" }));
+        EXPECT_EQ (log.ids(), juce::StringArray ({ "halvexSplitMode", "halvexCrossover" }));
     }
 }
 
@@ -187,12 +186,12 @@ TEST (EditorBehaviour, HostAutomationOfTheSplitModeRunsTheSameReactionsWhileOpen
         EXPECT_EQ (rig.box ("splitModeBox").getSelectedId(), 3);
         EXPECT_TRUE (showsLetters (rig, "letterL", "letterR"));
         EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.0f);
-        EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.0f);
+        EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f);
         EXPECT_TRUE (rig.box ("exciterTypeBox").isVisible());
     }
 }
 
-TEST (EditorBehaviour, AClosedEditorNoLongerReactsToTheSplitMode)
+TEST (EditorBehaviour, WithTheEditorClosedTheProcessorStillResetsPolyControl)
 {
     EditorRig rig;
     rig.close();
@@ -204,7 +203,7 @@ TEST (EditorBehaviour, AClosedEditorNoLongerReactsToTheSplitMode)
                      { rig.set ("halvexSplitMode", 2.0f); });
     runMessageLoop();
 
-    EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.77f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.0f);
     EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f);
 }
 
@@ -224,7 +223,7 @@ TEST (EditorBehaviour, ClosingWithASplitModeCallQueuedIsHarmless)
 }
 
 // A restored project or a loaded preset brings its own Poly Control and exciter amount; the
-// open editor shows the new mode but must not overwrite those values with its resets.
+// open editor shows the new mode and nothing overwrites those values.
 TEST (EditorBehaviour, RestoredStateKeepsItsPolyControlAndExciterAmount)
 {
     const auto saved = stateWith ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.42f }, { "halvexExciterAmount", 0.33f } });
@@ -242,11 +241,11 @@ TEST (EditorBehaviour, RestoredStateKeepsItsPolyControlAndExciterAmount)
     EXPECT_TRUE (showsLetters (rig, "letterM", "letterS"));
     EXPECT_TRUE (rig.box ("exciterTypeBox").isVisible());
 
-    // The user's own change afterwards still resets both.
+    // The user's own change afterwards still resets Poly Control.
     rig.box ("splitModeBox").setSelectedId (1, juce::sendNotificationSync);
     runMessageLoop();
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.5f);
-    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.5f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.33f);
 }
 
 TEST (EditorBehaviour, PresetLoadKeepsItsPolyControlAndLaterUserChangesStillReset)
@@ -255,7 +254,7 @@ TEST (EditorBehaviour, PresetLoadKeepsItsPolyControlAndLaterUserChangesStillRese
     auto& presets = rig.processor.presetManager;
 
     rig.set ("halvexSplitMode", 2.0f);
-    runMessageLoop(); // the editor's own resets, before the values the preset is to keep
+    runMessageLoop(); // the reset, before the values the preset is to keep
     rig.set ("halvexCrossover", 0.61f);
     rig.set ("halvexExciterAmount", 0.27f);
     ASSERT_TRUE (presets.savePreset ("LeftRight"));
@@ -276,7 +275,7 @@ TEST (EditorBehaviour, PresetLoadKeepsItsPolyControlAndLaterUserChangesStillRese
     rig.box ("splitModeBox").setSelectedId (2, juce::sendNotificationSync);
     runMessageLoop();
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.0f);
-    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.0f);
+    EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.27f);
 
     presets.getPresetFile ("LeftRight").deleteFile();
 }

@@ -69,7 +69,10 @@ TEST (EditorLifecycle, ManyEditorsOfOneProcessorComeAndGoIndependently)
     editors.erase (editors.begin());
     runMessageLoop();
 
-    EXPECT_FLOAT_EQ (testing_helpers::getPlain (processor, "halvexExciterAmount"), 0.0f);
+    // The mode change was seen once: one reset of Poly Control, and the unused exciter amount
+    // keeps its value.
+    EXPECT_FLOAT_EQ (testing_helpers::getPlain (processor, "halvexCrossover"), 0.0f);
+    EXPECT_FLOAT_EQ (testing_helpers::getPlain (processor, "halvexExciterAmount"), 0.4f);
     editors.clear();
     runMessageLoop (100);
 }

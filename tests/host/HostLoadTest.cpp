@@ -67,8 +67,10 @@ TEST_F (PluginHostFixture, InstanceAnswersAsAStereoEffect)
     EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
 
+    // The oversampling filters' delay, a few samples.
     instance->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_GE (instance->getLatencySamples(), 1);
+    EXPECT_LE (instance->getLatencySamples(), 8);
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
     instance->releaseResources();
 }

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
+#include <thread>
 
 // Counts heap allocations and mutex locks made by the thread that enables counting; the
 // whole test binary goes through these replacements.
@@ -115,4 +116,49 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
 
         EXPECT_EQ (processCounted (1300), 0) << "a block above the prepared size, mode " << mode;
     }
+}
+
+TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudioThread)
+{
+    ProcessorRig rig (48000.0, 256);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    auto& splitMode = testing_helpers::param (rig.processor, "halvexSplitMode");
+
+    // The host's automation arrives on the audio thread, which then processes the block.
+    std::atomic<int> allocations { 0 };
+    std::atomic<bool> finished { false };
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> buffer (2, 256);
+                           juce::MidiBuffer midi;
+
+                           for (int i = 0; i < 60; ++i)
+                           {
+                               buffer.clear();
+                               ScopedAllocationCounter counter;
+                               splitMode.setValueNotifyingHost ((float) (i % 3) / 2.0f);
+                               rig.processor.processBlock (buffer, midi);
+                               allocations += counter.count();
+                               std::this_thread::sleep_for (std::chrono::milliseconds (3));
+                           }
+
+                           finished = true; });
+
+    // Meanwhile the message thread runs the editor's timers, as it would in a host.
+    while (! finished)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    audio.join();
+    EXPECT_EQ (allocations.load(), 0);
+
+    // The editor still catches up with the last mode on its own.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    juce::ComboBox* box = nullptr;
+    for (auto* child : editor->getChildren())
+            if (auto* candidate = dynamic_cast<juce::ComboBox*> (child); candidate != nullptr && candidate->getItemText (0) == "Band")
+                box = candidate;
+
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getSelectedItemIndex(), juce::roundToInt (splitMode.getValue() * 2.0f));
 }

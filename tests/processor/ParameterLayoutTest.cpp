@@ -106,7 +106,8 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
                 EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (ranged), nullptr);
                 break;
             case Kind::boolean:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (ranged), nullptr);
+                EXPECT_TRUE (ranged->isBoolean());
+                EXPECT_EQ (ranged->getNumSteps(), 2);
                 break;
         }
     }

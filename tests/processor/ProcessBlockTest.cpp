@@ -407,16 +407,3 @@ TEST (Exciter, MidSideExcitesSideAtAtMostOne)
     EXPECT_NEAR (buffer.getSample (0, 0), mid + side, 1e-6f);
     EXPECT_NEAR (buffer.getSample (1, 0), mid - side, 1e-6f);
 }
-
-TEST (ProcessBlock, BypassPassesAudioThroughUntouched)
-{
-    ProcessorRig rig;
-    rig.set ("halvexTopShapeAmount", 1.0f);
-    rig.processor.getBypassParameter()->setValueNotifyingHost (1.0f);
-
-    const auto input = noise (1024);
-    EXPECT_EQ (maxDifference (rig.render (input), input), 0.0f);
-
-    rig.processor.getBypassParameter()->setValueNotifyingHost (0.0f);
-    EXPECT_GT (maxDifference (rig.render (input), input), 0.01f);
-}

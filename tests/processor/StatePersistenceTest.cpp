@@ -62,7 +62,9 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    EXPECT_EQ (xml->getNumChildElements(), 25);
+    // The 25 parameters and the bypass.
+    EXPECT_EQ (xml->getNumChildElements(), 26);
+    EXPECT_NE (xml->getChildByAttribute ("id", "halvexBypass"), nullptr);
 
     for (auto* child : xml->getChildIterator())
     {

@@ -64,7 +64,7 @@ namespace
         return juce::Result::fail ("'" + text + "' is not a choice of " + choice.getParameterID() + ": " + choicesText (choice));
     }
 
-    juce::Result parseSwitch (const juce::AudioParameterBool& parameter, const juce::String& text, float& plainValue)
+    juce::Result parseSwitch (const juce::RangedAudioParameter& parameter, const juce::String& text, float& plainValue)
     {
         const auto lower = text.trim().toLowerCase();
 
@@ -124,8 +124,8 @@ juce::Result parsePlainValue (const juce::RangedAudioParameter& parameter, const
     if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
         return parseChoice (*choice, text, plainValue);
 
-    if (auto* toggle = dynamic_cast<const juce::AudioParameterBool*> (&parameter))
-        return parseSwitch (*toggle, text, plainValue);
+    if (parameter.isBoolean())
+        return parseSwitch (parameter, text, plainValue);
 
     return parseRangedNumber (parameter, text, plainValue);
 }
@@ -175,7 +175,7 @@ juce::String describeParameters (const juce::AudioProcessor& processor)
         {
             text << choicesText (*choice) << ", default \"" << choice->choices[juce::roundToInt (defaultPlain)] << "\"";
         }
-        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
+        else if (ranged->isBoolean())
         {
             text << "off/on, default " << (defaultPlain > 0.5f ? "on" : "off");
         }

@@ -1,0 +1,180 @@
+#include "ParameterBindings.h"
+
+namespace
+{
+juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
+{
+    auto* parameter = state.getParameter (parameterID);
+    jassert (parameter != nullptr);
+    return *parameter;
+}
+
+// The slider moves over the parameter's own range, skew and steps.
+juce::NormalisableRange<double> sliderRangeFor (const juce::RangedAudioParameter& parameter)
+{
+    auto range = parameter.getNormalisableRange();
+
+    auto fromUnit = [range] (double start, double end, double unit) mutable
+    {
+        range.start = (float) start;
+        range.end = (float) end;
+        return (double) range.convertFrom0to1 ((float) unit);
+    };
+
+    auto toUnit = [range] (double start, double end, double value) mutable
+    {
+        range.start = (float) start;
+        range.end = (float) end;
+        return (double) range.convertTo0to1 ((float) value);
+    };
+
+    auto snap = [range] (double start, double end, double value) mutable
+    {
+        range.start = (float) start;
+        range.end = (float) end;
+        return (double) range.snapToLegalValue ((float) value);
+    };
+
+    juce::NormalisableRange<double> result { (double) range.start, (double) range.end, fromUnit, toUnit, snap };
+    result.interval = range.interval;
+    result.skew = range.skew;
+    result.symmetricSkew = range.symmetricSkew;
+    return result;
+}
+} // namespace
+
+//==============================================================================
+ParameterBinding::ParameterBinding (juce::RangedAudioParameter& parameterToBind)
+    : parameter (parameterToBind)
+{
+}
+
+ParameterBinding::~ParameterBinding()
+{
+    stopTimer();
+    parameter.removeListener (this);
+
+    if (dragging)
+        parameter.endChangeGesture();
+}
+
+void ParameterBinding::startFollowing()
+{
+    show();
+    parameter.addListener (this);
+    startTimerHz (30);
+}
+
+void ParameterBinding::setFromControl (float plainValue)
+{
+    const auto normalised = parameter.convertTo0to1 (plainValue);
+    if (normalised == parameter.getValue())
+        return;
+
+    if (dragging)
+    {
+        parameter.setValueNotifyingHost (normalised);
+    }
+    else
+    {
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (normalised);
+        parameter.endChangeGesture();
+    }
+}
+
+void ParameterBinding::beginDrag()
+{
+    if (! dragging)
+        parameter.beginChangeGesture();
+
+    dragging = true;
+}
+
+void ParameterBinding::endDrag()
+{
+    if (dragging)
+        parameter.endChangeGesture();
+
+    dragging = false;
+}
+
+void ParameterBinding::parameterValueChanged (int, float)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        show();
+    else
+        changedElsewhere = true;
+}
+
+void ParameterBinding::timerCallback()
+{
+    if (changedElsewhere.exchange (false))
+        show();
+}
+
+//==============================================================================
+SliderBinding::SliderBinding (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::Slider& sliderToBind)
+    : ParameterBinding (parameterOf (state, parameterID)), slider (sliderToBind)
+{
+    auto& p = parameter;
+    slider.valueFromTextFunction = [&p] (const juce::String& text) { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
+    slider.textFromValueFunction = [&p] (double value) { return p.getText (p.convertTo0to1 ((float) value), 0); };
+    slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
+    slider.setNormalisableRange (sliderRangeFor (parameter));
+
+    startFollowing();
+    slider.addListener (this);
+}
+
+SliderBinding::~SliderBinding()
+{
+    slider.removeListener (this);
+}
+
+void SliderBinding::show()
+{
+    const juce::ScopedValueSetter<bool> guard (showing, true);
+    slider.setValue (parameter.convertFrom0to1 (parameter.getValue()), juce::sendNotificationSync);
+}
+
+void SliderBinding::sliderValueChanged (juce::Slider*)
+{
+    if (! showing)
+        setFromControl ((float) slider.getValue());
+}
+
+//==============================================================================
+ComboBoxBinding::ComboBoxBinding (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::ComboBox& boxToBind)
+    : ParameterBinding (parameterOf (state, parameterID)), box (boxToBind)
+{
+    startFollowing();
+    box.addListener (this);
+}
+
+ComboBoxBinding::~ComboBoxBinding()
+{
+    box.removeListener (this);
+}
+
+void ComboBoxBinding::show()
+{
+    const auto lastItem = juce::jmax (1, box.getNumItems() - 1);
+    const auto index = juce::roundToInt (parameter.getValue() * (float) lastItem);
+
+    if (index == box.getSelectedItemIndex())
+        return;
+
+    const juce::ScopedValueSetter<bool> guard (showing, true);
+    box.setSelectedItemIndex (index, juce::sendNotificationSync);
+}
+
+void ComboBoxBinding::comboBoxChanged (juce::ComboBox*)
+{
+    if (showing)
+        return;
+
+    const auto lastItem = box.getNumItems() - 1;
+    const auto unit = lastItem > 0 ? (float) box.getSelectedItemIndex() / (float) lastItem : 0.0f;
+    setFromControl (parameter.convertFrom0to1 (unit));
+}

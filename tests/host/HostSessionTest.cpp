@@ -1,0 +1,147 @@
+#include "PluginHostFixture.h"
+
+// What a DAW session does with the plug-in, step by step through the VST3 interface: the steps
+// follow each other directly, with no message loop of the host's in between.
+namespace
+{
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (100) == name)
+            return p;
+
+    ADD_FAILURE() << "no parameter named " << name;
+    return nullptr;
+}
+
+struct Session
+{
+    explicit Session (std::unique_ptr<juce::AudioPluginInstance> loaded) : instance (std::move (loaded))
+    {
+        if (instance != nullptr)
+            instance->prepareToPlay (48000.0, 256);
+    }
+
+    ~Session()
+    {
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+
+    void block()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock (buffer, midi);
+    }
+
+    void set (const juce::String& name, float normalised)
+    {
+        if (auto* p = parameterNamed (*instance, name))
+            p->setValueNotifyingHost (normalised);
+    }
+
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        return state;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+TEST_F (PluginHostFixture, ALaterPolyControlChangeOutlivesTheSplitModeReset)
+{
+    struct Sequence
+    {
+        const char* description;
+        float fromMode, toMode;
+        int blocksBefore;
+        float polyControl;
+        int blocksAfter;
+    };
+
+    const Sequence sequences[] = {
+        { "Band, one block, Poly 0.3, one block", 0.5f, 0.0f, 1, 0.3f, 1 },
+        { "Mid/Side, one block, Poly 0.7, two blocks", 0.0f, 0.5f, 1, 0.7f, 2 },
+    };
+
+    for (const auto& s : sequences)
+    {
+        SCOPED_TRACE (s.description);
+        Session session (instantiate (48000.0, 256));
+        ASSERT_NE (session.instance, nullptr);
+
+        session.set ("Split Mode", s.fromMode);
+        session.block();
+        session.set ("Split Mode", s.toMode);
+
+        for (int i = 0; i < s.blocksBefore; ++i)
+            session.block();
+
+        session.set ("Poly Control", s.polyControl);
+
+        for (int i = 0; i < s.blocksAfter; ++i)
+            session.block();
+
+        const auto state = session.save();
+        Session reopened (instantiate (48000.0, 256));
+        ASSERT_NE (reopened.instance, nullptr);
+        reopened.instance->setStateInformation (state.getData(), (int) state.getSize());
+
+        auto* polyControl = findParameter (*reopened.instance, "Poly Control");
+        ASSERT_NE (polyControl, nullptr);
+        EXPECT_NEAR (polyControl->getValue(), s.polyControl, 1.0e-3f);
+    }
+}
+
+TEST_F (PluginHostFixture, BypassIsSavedWithTheSession)
+{
+    Session session (instantiate (48000.0, 256));
+    ASSERT_NE (session.instance, nullptr);
+    auto* bypass = session.instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+
+    bypass->setValueNotifyingHost (1.0f);
+    session.block();
+    const auto bypassed = session.save();
+
+    bypass->setValueNotifyingHost (0.0f);
+    session.block();
+    session.instance->setStateInformation (bypassed.getData(), (int) bypassed.getSize());
+    EXPECT_EQ (bypass->getValue(), 1.0f);
+
+    Session reopened (instantiate (48000.0, 256));
+    ASSERT_NE (reopened.instance, nullptr);
+    reopened.instance->setStateInformation (bypassed.getData(), (int) bypassed.getSize());
+    EXPECT_EQ (reopened.instance->getBypassParameter()->getValue(), 1.0f);
+}
+
+TEST_F (PluginHostFixture, TheReportedLatencyIsTheDelayTheHostHears)
+{
+    Session session (instantiate (48000.0, 256));
+    ASSERT_NE (session.instance, nullptr);
+
+    // Left/Right with idle chains: only the oversampling delays the signal.
+    session.set ("Split Mode", 1.0f);
+    session.set ("Poly Control", 0.0f);
+    session.block();
+    session.block();
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    buffer.setSample (0, 40, 1.0f);
+    buffer.setSample (1, 40, 1.0f);
+    juce::MidiBuffer midi;
+    session.instance->processBlock (buffer, midi);
+
+    int peak = 0;
+    for (int i = 1; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (0, i)) > std::abs (buffer.getSample (0, peak)))
+            peak = i;
+
+    EXPECT_NEAR (peak - 40, session.instance->getLatencySamples(), 1);
+}
