@@ -63,6 +63,14 @@ HalvexAudioProcessor::HalvexAudioProcessor()
         polyControlReset = std::make_unique<halvex::ParameterResetter> (*crossover);
 
     blockSettings = readBlockSettings();
+
+    // Some hosts ask for the latency before preparing; it is the same at every sample rate.
+    setLatencySamples (juce::roundToInt (makeOversampler()->getLatencyInSamples()));
+}
+
+std::unique_ptr<juce::dsp::Oversampling<float>> HalvexAudioProcessor::makeOversampler()
+{
+    return std::make_unique<juce::dsp::Oversampling<float>> (numProcessingChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
 }
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
@@ -127,7 +135,7 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     const auto oversampledBlock = 2 * blockSize;
     const auto oversampledRate = 2.0 * static_cast<double> (sampleRate);
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (numProcessingChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    oversampler = makeOversampler();
     oversampler->reset();
     oversampler->initProcessing (static_cast<size_t> (blockSize));
 

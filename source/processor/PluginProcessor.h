@@ -109,6 +109,7 @@ private:
     void beginRestore() noexcept;
     void endRestore() noexcept;
 
+    static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler();
     BlockSettings readBlockSettings() const noexcept;
     void takeSettledSettings() noexcept;
     void applyBlockSettings() noexcept;

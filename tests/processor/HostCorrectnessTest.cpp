@@ -73,6 +73,7 @@ TEST (Latency, ReportedLatencyIsTheMeasuredDelayOfAnImpulse)
         const auto output = rig.render (impulse (1024, at));
 
         EXPECT_GT (rig.processor.getLatencySamples(), 0) << rate;
+        EXPECT_EQ (HalvexAudioProcessor().getLatencySamples(), rig.processor.getLatencySamples()) << "known before preparing, " << rate;
         EXPECT_NEAR (impulseDelay (output, at), rig.processor.getLatencySamples(), 1) << rate;
     }
 }
