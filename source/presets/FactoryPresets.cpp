@@ -144,6 +144,8 @@ namespace
     {
         const Band clean;
 
+        // One line per band keeps the table readable; the formatter would join them.
+        // clang-format off
         return {
             // Mix bus: gentle, mostly even harmonics, level kept where it was.
             bandPreset ("Bus - Tape Glue", 180.0f,
@@ -247,14 +249,14 @@ namespace
                         clean.warp (bias, 0.6f),
                         clean.warp (bias, 0.3f)),
             bandPreset ("FX - Harmoshift", 1000.0f,
-                        clean.warp (harmoshift, 0.6f).level (1.2f),
-                        clean.warp (harmoshift, 0.4f)),
+                        clean.warp (harmoshift, 0.5f).mix (0.6f).level (1.2f),
+                        clean.warp (harmoshift, 0.25f).mix (0.6f)),
             bandPreset ("FX - Phasetwist", 400.0f,
                         clean.warp (phasetwist, 0.7f),
                         clean.warp (phasetwist, 0.4f)),
             bandPreset ("FX - Spirophase", 800.0f,
-                        clean.warp (spirophase, 0.35f).mix (0.6f).level (0.6f),
-                        clean.warp (spirophase, 0.2f).mix (0.6f)),
+                        clean.warp (spirophase, 0.3f).mix (0.5f).level (0.7f),
+                        clean.warp (spirophase, 0.15f).mix (0.5f)),
             bandPreset ("FX - Ripple Glass", 2000.0f,
                         clean.warp (ripple, 0.8f).level (1.2f),
                         clean.warp (ripple, 0.3f)),
@@ -268,6 +270,7 @@ namespace
                         clean.warp (gravityPull, 0.6f),
                         clean.warp (gravityPull, 0.3f)),
         };
+        // clang-format on
     }
 
     void addBandValues (juce::NamedValueSet& values, const ParamIDs::BandIDs& ids, const FactoryBand& band)
