@@ -189,7 +189,6 @@ TEST_F (SavePromptTest, SavingOverAnotherPresetAsksFirstAndKeepsItUnlessReplaced
     outside.replaceWithText (presetText (0.7f));
     makeBar();
     presetBar->loadChosenFile (outside);
-    presetBar->timerCallback();
     setTopShape (0.5f);
 
     const auto askToSave = [this]
