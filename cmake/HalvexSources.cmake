@@ -14,6 +14,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/StateRestore.cpp
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
+    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.h
+    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.cpp
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.h
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.cpp
     ${HALVEX_SOURCE_DIR}/dsp/VectorMath.h
@@ -62,6 +64,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/CRTDialogLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/presets/SavePrompt.h
     ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp
+    ${HALVEX_SOURCE_DIR}/presets/ReplacePrompt.h
+    ${HALVEX_SOURCE_DIR}/presets/ReplacePrompt.cpp
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.h
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.cpp
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.h

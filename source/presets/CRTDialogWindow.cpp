@@ -96,3 +96,10 @@ void CRTDialogWindow::paint (juce::Graphics& g)
     g.setColour (juce::Colour (borderColour));
     g.drawRoundedRectangle (panel, 10.0f, 1.5f);
 }
+
+void styleDialogButton (juce::TextButton& button)
+{
+    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x0040E0D0));
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xFFFFFFFF));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFF000000));
+}

@@ -33,3 +33,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CRTDialogWindow)
 };
+
+// The dialogs' text buttons: transparent, white text, drawn by the default look otherwise.
+void styleDialogButton (juce::TextButton& button);

@@ -1,9 +1,23 @@
 #include "PresetManager.h"
 
+#include "FactoryPresets.h"
 #include "processor/StateRestore.h"
 
 const juce::String PresetManager::PRESET_FOLDER { "Corvane/Halvex/Presets" };
 const juce::String PresetManager::PRESET_EXTENSION { ".hvxpreset" };
+const juce::String PresetManager::FACTORY_FOLDER { "Factory" };
+
+namespace
+{
+juce::Array<juce::File> sortedPresetFiles (const juce::File& folder)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + PresetManager::PRESET_EXTENSION);
+
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0; });
+    return files;
+}
+} // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
     : valueTreeState (state)
@@ -13,7 +27,18 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
     if (! presetDirectory.exists())
         presetDirectory.createDirectory();
 
-    refreshPresetList();
+    // Only a missing factory folder means a first run: a user who deleted some factory presets
+    // keeps them deleted until asking for them back.
+    if (! getFactoryDirectory().exists())
+        restoreFactoryPresets();
+
+    rescanPresets();
+    valueTreeState.state.addListener (this);
+}
+
+PresetManager::~PresetManager()
+{
+    valueTreeState.state.removeListener (this);
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const
@@ -34,6 +59,43 @@ juce::String PresetManager::makeSafePresetName (const juce::String& presetName)
             printable += juce::String::charToString (c);
 
     return printable.trimCharactersAtStart (".").trim();
+}
+
+juce::String PresetManager::getCurrentPresetName() const
+{
+    return foreignRestores.load() == foreignRestoresAtCurrent ? currentPresetName : juce::String();
+}
+
+juce::File PresetManager::getCurrentPresetFile() const
+{
+    return foreignRestores.load() == foreignRestoresAtCurrent ? currentPresetFile : juce::File();
+}
+
+void PresetManager::setCurrentPreset (const juce::File& file)
+{
+    currentPresetName = file.getFileNameWithoutExtension();
+    currentPresetFile = file;
+    foreignRestoresAtCurrent = foreignRestores.load();
+}
+
+void PresetManager::valueTreeRedirected (juce::ValueTree&)
+{
+    // The state tree is replaced as a whole only by a restore: ours, or the host's.
+    if (loadingPreset.load())
+        return;
+
+    ++foreignRestores;
+    sendChangeMessage();
+}
+
+bool PresetManager::wouldReplaceAnotherFile (const juce::String& presetName) const
+{
+    const auto safeName = makeSafePresetName (presetName);
+    if (safeName.isEmpty())
+        return false;
+
+    const auto file = getPresetFile (safeName);
+    return file.existsAsFile() && file != getCurrentPresetFile();
 }
 
 bool PresetManager::savePreset (const juce::String& presetName)
@@ -57,9 +119,8 @@ bool PresetManager::savePreset (const juce::String& presetName)
     if (! file.replaceWithText (xml->toString()))
         return false;
 
-    currentPresetName = safeName;
-    currentPresetFile = file;
-    refreshPresetList();
+    setCurrentPreset (file);
+    rescanPresets();
     return true;
 }
 
@@ -71,41 +132,88 @@ bool PresetManager::loadPreset (const juce::File& presetFile)
     // Any other root would replace the parameter tree by one the host state cannot restore.
     // A preset is a few kilobytes; anything far larger is not one of ours.
     juce::MemoryBlock bytes;
-    if (presetFile.getSize() > 4 * 1024 * 1024 || ! presetFile.loadFileAsData (bytes)
-        || ! halvex::restoreParameterState (valueTreeState, halvex::parseStateXml (bytes.getData(), bytes.getSize()).get()))
+    if (presetFile.getSize() > 4 * 1024 * 1024 || ! presetFile.loadFileAsData (bytes))
         return false;
 
-    currentPresetName = presetFile.getFileNameWithoutExtension();
-    currentPresetFile = presetFile;
+    loadingPreset = true;
+    const auto restored = halvex::restoreParameterState (valueTreeState, halvex::parseStateXml (bytes.getData(), bytes.getSize()).get());
+    loadingPreset = false;
+
+    if (! restored)
+        return false;
+
+    setCurrentPreset (presetFile);
     return true;
 }
 
 bool PresetManager::loadNextPreset()
 {
-    const auto n = presetList.size();
-    if (n == 0)
-        return false;
-
-    currentPresetIndex = (currentPresetIndex + 1) % n;
-    return loadPreset (getPresetFile (presetList[currentPresetIndex]));
+    return step (1);
 }
 
 bool PresetManager::loadPreviousPreset()
 {
-    const auto n = presetList.size();
+    return step (-1);
+}
+
+bool PresetManager::step (int direction)
+{
+    rescanPresets();
+
+    const auto n = presetFiles.size();
     if (n == 0)
         return false;
 
-    currentPresetIndex = (currentPresetIndex - 1 + n) % n;
-    return loadPreset (getPresetFile (presetList[currentPresetIndex]));
+    auto index = presetFiles.indexOf (getCurrentPresetFile());
+    if (index < 0)
+        index = direction > 0 ? -1 : n;
+
+    for (int attempt = 0; attempt < n; ++attempt)
+    {
+        index = (index + direction + n) % n;
+
+        if (loadPreset (presetFiles[index]))
+            return true;
+    }
+
+    return false;
 }
 
-void PresetManager::refreshPresetList()
+int PresetManager::restoreFactoryPresets()
 {
-    presetList.clear();
+    const auto folder = getFactoryDirectory();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return -1;
 
-    for (const auto& file : presetDirectory.findChildFiles (juce::File::findFiles, false, "*" + PRESET_EXTENSION))
-        presetList.add (file.getFileNameWithoutExtension());
+    int written = 0;
 
-    presetList.sort (true);
+    for (const auto& preset : halvex::getFactoryPresets())
+    {
+        const auto file = folder.getChildFile (preset.name + PRESET_EXTENSION);
+        if (file.exists())
+            continue;
+
+        const auto xml = halvex::createFactoryPresetXml (preset, valueTreeState);
+        if (xml == nullptr || ! file.replaceWithText (xml->toString()))
+            return -1;
+
+        ++written;
+    }
+
+    rescanPresets();
+    return written;
+}
+
+juce::StringArray PresetManager::getPresetList() const
+{
+    juce::StringArray names;
+    for (const auto& file : presetFiles)
+        names.add (file.getFileNameWithoutExtension());
+    return names;
+}
+
+void PresetManager::rescanPresets()
+{
+    presetFiles = sortedPresetFiles (presetDirectory);
+    presetFiles.addArray (sortedPresetFiles (getFactoryDirectory()));
 }

@@ -2,29 +2,55 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Keeps the user's presets as XML files in one folder under the documents folder,
-// saves and loads them and steps through the sorted list. Message thread only.
-class PresetManager
+#include <atomic>
+
+// Keeps the presets as XML files in one folder under the documents folder: the user's own at its
+// top, the factory presets in a subfolder written on first run. Saves and loads them and steps
+// through the one sorted list of both. Message thread only, except that a state restored by the
+// host from any thread clears the current preset (and sends a change message).
+class PresetManager : public juce::ChangeBroadcaster,
+                      private juce::ValueTree::Listener
 {
 public:
     static const juce::String PRESET_FOLDER;
     static const juce::String PRESET_EXTENSION;
+    static const juce::String FACTORY_FOLDER;
 
     explicit PresetManager (juce::AudioProcessorValueTreeState& state);
+    ~PresetManager() override;
 
     // Both return false, and change nothing the caller can see, when they fail.
     bool savePreset (const juce::String& presetName);
     bool loadPreset (const juce::File& presetFile);
 
-    // Both return true only when a preset was loaded; the index moves even when its file fails.
+    // True when saving under this name would replace an existing file other than the current
+    // preset's own (a file loaded from elsewhere may share its name with one in the folder).
+    bool wouldReplaceAnotherFile (const juce::String& presetName) const;
+
+    // Step from the current preset through the list, rescanned first so presets written by another
+    // instance take part. With no current preset in the list, "next" starts at the first and
+    // "previous" at the last. A file that fails to load is passed over; both return false only
+    // when none of the list loads.
     bool loadNextPreset();
     bool loadPreviousPreset();
 
-    juce::StringArray getPresetList() const { return presetList; }
-    juce::String getCurrentPresetName() const { return currentPresetName; }
-    // The file last saved or loaded, which may lie outside the preset folder; empty before that.
-    juce::File getCurrentPresetFile() const { return currentPresetFile; }
+    // Writes the factory presets missing from the factory folder, never replacing a file.
+    // Returns how many it wrote, or -1 when one could not be written.
+    int restoreFactoryPresets();
+
+    // The user's presets, then the factory presets, each sorted by name ignoring case.
+    juce::StringArray getPresetList() const;
+    juce::Array<juce::File> getPresetFiles() const { return presetFiles; }
+    void rescanPresets();
+
+    // Empty before a preset was saved or loaded, and after the host restored a state.
+    juce::String getCurrentPresetName() const;
+    // The file last saved or loaded, which may lie outside the preset folder; empty like the name.
+    juce::File getCurrentPresetFile() const;
+
     juce::File getPresetDirectory() const { return presetDirectory; }
+    juce::File getFactoryDirectory() const { return presetDirectory.getChildFile (FACTORY_FOLDER); }
+    bool isFactoryPreset (const juce::File& file) const { return file.getParentDirectory() == getFactoryDirectory(); }
     juce::File getPresetFile (const juce::String& name) const;
 
     // The file name a user-typed preset name is stored under: trimmed, without characters
@@ -33,14 +59,21 @@ public:
     static juce::String makeSafePresetName (const juce::String& presetName);
 
 private:
-    void refreshPresetList();
+    bool step (int direction);
+    void setCurrentPreset (const juce::File& file);
+    void valueTreeRedirected (juce::ValueTree&) override;
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::File presetDirectory;
     juce::String currentPresetName;
     juce::File currentPresetFile;
-    juce::StringArray presetList;
-    int currentPresetIndex = -1;
+    juce::Array<juce::File> presetFiles;
+
+    // Restores of the whole state that were not this manager's own loads, and their count when
+    // the current preset was set: once they differ, the sound is no longer that preset.
+    std::atomic<int> foreignRestores { 0 };
+    int foreignRestoresAtCurrent = 0;
+    std::atomic<bool> loadingPreset { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

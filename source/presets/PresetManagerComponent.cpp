@@ -1,6 +1,7 @@
 #include "PresetManagerComponent.h"
 
 #include "CRTDialogWindow.h"
+#include "ReplacePrompt.h"
 #include "SavePrompt.h"
 
 #include <cmath>
@@ -14,6 +15,10 @@ const char* const previousPresetText = "PREVIOUS PRESET";
 const char* const loadFailedText = "LOAD FAILED!";
 const char* const saveFailedText = "SAVE FAILED!";
 const char* const noPresetsText = "NO PRESETS";
+const char* const factoryRestoredText = "FACTORY RESTORED!";
+const char* const nothingToRestoreText = "NOTHING MISSING";
+const char* const restoreFailedText = "RESTORE FAILED!";
+const char* const restoreFactoryItemText = "Restore factory presets";
 
 constexpr juce::uint32 barTopLeft = 0xFF0A0E14;
 constexpr juce::uint32 barBottomRight = 0xFF04060A;
@@ -49,6 +54,7 @@ PresetManagerComponent::PresetManagerComponent (PresetManager& manager)
     prevButton.onClick = [this]
     { step (false); };
 
+    presetManager.addChangeListener (this);
     refreshPresetBox();
 }
 
@@ -56,7 +62,9 @@ PresetManagerComponent::~PresetManagerComponent()
 {
     // An open prompt would otherwise call into this bar after the editor has gone.
     delete savePrompt.getComponent();
+    delete replacePrompt.getComponent();
     fileChooser.reset();
+    presetManager.removeChangeListener (this);
     stopTimer();
 
     presetBox.removeListener (this);
@@ -71,17 +79,33 @@ void PresetManagerComponent::refreshPresetBox()
     // which is a different preset when the current one came from elsewhere.
     presetBox.clear (juce::dontSendNotification);
 
-    const auto names = presetManager.getPresetList();
-    const auto currentName = presetManager.getCurrentPresetName();
+    presetManager.rescanPresets();
+    boxFiles = presetManager.getPresetFiles();
+    const auto currentFile = presetManager.getCurrentPresetFile();
 
     // Set as free text before the items exist, so a same-named folder file is not selected.
-    presetBox.setText (currentName, juce::dontSendNotification);
+    presetBox.setText (presetManager.getCurrentPresetName(), juce::dontSendNotification);
 
-    for (int i = 0; i < names.size(); ++i)
-        presetBox.addItem (names[i], i + 1);
+    const auto firstFactory = std::find_if (boxFiles.begin(), boxFiles.end(), [this] (const juce::File& file)
+                                            { return presetManager.isFactoryPreset (file); })
+                              - boxFiles.begin();
 
-    const auto index = names.indexOf (currentName);
-    if (index >= 0 && presetManager.getCurrentPresetFile() == presetManager.getPresetFile (currentName))
+    for (int i = 0; i < boxFiles.size(); ++i)
+    {
+        // Headings only when both kinds are listed; a user copy of a factory preset shares its name.
+        if (i == firstFactory)
+            presetBox.addSectionHeading ("FACTORY");
+        else if (i == 0 && firstFactory < boxFiles.size())
+            presetBox.addSectionHeading ("USER");
+
+        presetBox.addItem (boxFiles[i].getFileNameWithoutExtension(), i + 1);
+    }
+
+    presetBox.addSeparator();
+    presetBox.addItem (restoreFactoryItemText, restoreFactoryItemId);
+
+    const auto index = boxFiles.indexOf (currentFile);
+    if (index >= 0)
         presetBox.setSelectedId (index + 1, juce::dontSendNotification);
 }
 
@@ -111,11 +135,24 @@ void PresetManagerComponent::comboBoxChanged (juce::ComboBox* box)
     if (box != &presetBox)
         return;
 
-    const auto name = presetBox.getText();
-    if (name.isEmpty())
+    const auto id = presetBox.getSelectedId();
+
+    if (id == restoreFactoryItemId)
+    {
+        restoreFactoryPresets();
+        return;
+    }
+
+    juce::File file;
+
+    if (id > 0 && id <= boxFiles.size())
+        file = boxFiles[id - 1];
+    else if (presetBox.getText().isNotEmpty())
+        file = presetManager.getPresetFile (presetBox.getText());
+    else
         return;
 
-    if (presetManager.loadPreset (presetManager.getPresetFile (name)))
+    if (presetManager.loadPreset (file))
     {
         showStatusMessage (presetLoadedText);
         return;
@@ -126,9 +163,24 @@ void PresetManagerComponent::comboBoxChanged (juce::ComboBox* box)
     showStatusMessage (loadFailedText);
 }
 
+void PresetManagerComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The host restored a state: the sound is no longer the preset the box shows.
+    refreshPresetBox();
+}
+
+void PresetManagerComponent::restoreFactoryPresets()
+{
+    const auto written = presetManager.restoreFactoryPresets();
+    refreshPresetBox();
+    showStatusMessage (written < 0 ? restoreFailedText : (written == 0 ? nothingToRestoreText : factoryRestoredText));
+}
+
 void PresetManagerComponent::step (bool forwards)
 {
-    if (presetManager.getPresetList().isEmpty())
+    presetManager.rescanPresets();
+
+    if (presetManager.getPresetFiles().isEmpty())
     {
         refreshPresetBox();
         showStatusMessage (noPresetsText);
@@ -146,6 +198,14 @@ void PresetManagerComponent::saveTypedName (const juce::String& typedName)
     if (name.isEmpty())
         return;
 
+    if (presetManager.wouldReplaceAnotherFile (name))
+        openReplacePrompt (name);
+    else
+        save (name);
+}
+
+void PresetManagerComponent::save (const juce::String& name)
+{
     const auto saved = presetManager.savePreset (name);
     refreshPresetBox();
     showStatusMessage (saved ? presetSavedText : saveFailedText);
@@ -166,6 +226,24 @@ void PresetManagerComponent::loadChosenFile (const juce::File& file)
 CRTDialogWindow* PresetManagerComponent::getSavePrompt() const noexcept
 {
     return savePrompt.getComponent();
+}
+
+CRTDialogWindow* PresetManagerComponent::getReplacePrompt() const noexcept
+{
+    return replacePrompt.getComponent();
+}
+
+void PresetManagerComponent::openReplacePrompt (const juce::String& name)
+{
+    delete replacePrompt.getComponent();
+
+    replacePrompt = launchReplacePrompt (PresetManager::makeSafePresetName (name),
+                                         comboLookAndFeel.getPixelFont (10.0f),
+                                         [bar = SafePointer<PresetManagerComponent> (this), name]
+                                         {
+                                             if (bar != nullptr)
+                                                 bar->save (name);
+                                         });
 }
 
 void PresetManagerComponent::openSavePrompt()

@@ -6,13 +6,6 @@ namespace
 {
 constexpr int panelWidth = 360;
 constexpr int panelHeight = 160;
-
-void styleButton (juce::TextButton& button)
-{
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x0040E0D0));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xFFFFFFFF));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFF000000));
-}
 } // namespace
 
 SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::Font& textFont)
@@ -30,13 +23,13 @@ SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::F
     nameEditor.setBounds (40, 40, 280, 24);
     addAndMakeVisible (nameEditor);
 
-    styleButton (saveButton);
+    styleDialogButton (saveButton);
     saveButton.setBounds (70, 90, 80, 28);
     saveButton.onClick = [this]
     { save(); };
     addAndMakeVisible (saveButton);
 
-    styleButton (cancelButton);
+    styleDialogButton (cancelButton);
     cancelButton.setBounds (210, 90, 80, 28);
     cancelButton.onClick = [this]
     { close(); };
@@ -45,10 +38,13 @@ SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::F
 
 void SavePromptPanel::save()
 {
-    if (onSave != nullptr)
-        onSave (nameEditor.getText());
-
+    // Closed first, so that a prompt the save opens in turn (replace or not) is the only one left.
+    const auto typedName = nameEditor.getText();
+    const auto callback = onSave;
     close();
+
+    if (callback != nullptr)
+        callback (typedName);
 }
 
 void SavePromptPanel::close()

@@ -1,4 +1,5 @@
 #include "PresetBarTestHelpers.h"
+#include "presets/FactoryPresets.h"
 
 using namespace preset_bar_testing;
 
@@ -47,7 +48,7 @@ TEST_F (PresetBarTest, NextAndPreviousStepThroughTheFolderWithoutAReload)
     writePreset ("gamma", 0.3f);
     auto& bar = makeBar();
 
-    EXPECT_EQ (box().getNumItems(), 3);
+    EXPECT_EQ (boxPresets(), juce::StringArray ({ "Alpha", "beta", "gamma" }));
     EXPECT_TRUE (box().getText().isEmpty());
 
     struct Case
@@ -101,28 +102,143 @@ TEST_F (PresetBarTest, EmptyFolderSaysSoAndChangesNothing)
         EXPECT_EQ (bar.getStatusMessage(), "NO PRESETS") << text;
         EXPECT_TRUE (bar.isFading());
         EXPECT_TRUE (box().getText().isEmpty());
-        EXPECT_EQ (box().getNumItems(), 0);
+        EXPECT_TRUE (boxPresets().isEmpty());
         EXPECT_NEAR (topShape(), 0.4f, 1e-6f);
     }
 }
 
-TEST_F (PresetBarTest, AStepToAVanishedFileReportsTheFailureAndKeepsTheSound)
+TEST_F (PresetBarTest, AStepWithNothingLoadableReportsTheFailureAndKeepsTheSound)
 {
     writePreset ("a", 0.1f);
-    writePreset ("b", 0.2f);
+    presetFolder().getChildFile ("b.hvxpreset").replaceWithText ("<PARAMETERS><PARAM id=");
     auto& bar = makeBar();
 
     click (">");
     ASSERT_EQ (presets().getCurrentPresetName(), "a");
-    presetFolder().getChildFile ("b.hvxpreset").deleteFile();
+    presetFolder().getChildFile ("a.hvxpreset").replaceWithText ("broken");
+    setTopShape (0.5f);
 
     click (">");
     deliverPendingMessages();
 
     EXPECT_EQ (bar.getStatusMessage(), "LOAD FAILED!");
-    EXPECT_NEAR (topShape(), 0.1f, 1e-6f);
+    EXPECT_NEAR (topShape(), 0.5f, 1e-6f);
     EXPECT_EQ (box().getText(), "a");
     EXPECT_EQ (box().getSelectedId(), 1);
+}
+
+TEST_F (PresetBarTest, ArrowsStepFromThePresetChosenInTheBox)
+{
+    writePreset ("Bass", 0.1f);
+    writePreset ("Keys", 0.2f);
+    writePreset ("Pad", 0.3f);
+    auto& bar = makeBar();
+
+    const struct
+    {
+        const char* chosen;
+        const char* button;
+        const char* expected;
+    } cases[] = {
+        { "Keys", ">", "Pad" },
+        { "Keys", "<", "Bass" },
+        { "Pad", ">", "Bass" },
+        { "Bass", "<", "Pad" },
+    };
+
+    for (const auto& c : cases)
+    {
+        box().setSelectedId (boxPresets().indexOf (c.chosen) + 1, juce::sendNotificationSync);
+        ASSERT_EQ (presets().getCurrentPresetName(), c.chosen);
+
+        click (c.button);
+        EXPECT_EQ (presets().getCurrentPresetName(), c.expected) << c.chosen << " " << c.button;
+        EXPECT_EQ (box().getText(), c.expected);
+        deliverPendingMessages();
+        EXPECT_EQ (bar.getStatusMessage(), juce::String (c.button) == ">" ? "NEXT PRESET" : "PREVIOUS PRESET");
+    }
+}
+
+TEST_F (PresetBarTest, APresetSavedByAnotherInstanceIsFoundByTheNextStep)
+{
+    writePreset ("a", 0.1f);
+    writePreset ("c", 0.3f);
+    makeBar();
+    click (">");
+
+    // Another instance of the plug-in saves while this bar is open.
+    writePreset ("b", 0.2f);
+    click (">");
+
+    EXPECT_EQ (presets().getCurrentPresetName(), "b");
+    EXPECT_NEAR (topShape(), 0.2f, 1e-6f);
+    EXPECT_EQ (boxPresets(), juce::StringArray ({ "a", "b", "c" }));
+    EXPECT_EQ (box().getSelectedId(), 2);
+}
+
+TEST_F (PresetBarTest, AHostRestoreClearsTheShownName)
+{
+    writePreset ("a", 0.1f);
+    writePreset ("b", 0.2f);
+    makeBar();
+    click (">");
+    click (">");
+    ASSERT_EQ (box().getText(), "b");
+
+    HalvexAudioProcessor project;
+    testing_helpers::setPlain (project, "halvexTopShapeAmount", 0.8f);
+    const auto state = testing_helpers::stateOf (project);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    deliverPendingMessages();
+
+    EXPECT_TRUE (box().getText().isEmpty());
+    EXPECT_EQ (box().getSelectedId(), 0);
+    EXPECT_EQ (boxPresets(), juce::StringArray ({ "a", "b" }));
+    EXPECT_NEAR (topShape(), 0.8f, 1e-6f) << "showing the change must not load a preset over the restored state";
+
+    // The editor opened afterwards shows no name either.
+    PresetManagerComponent reopened (presets());
+    EXPECT_TRUE (child<juce::ComboBox> (reopened).getText().isEmpty());
+}
+
+TEST_F (PresetBarTest, TheRestoreItemWritesBackOnlyTheMissingFactoryPresets)
+{
+    writePreset ("mine", 0.4f);
+    const auto factory = presetFolder().getChildFile ("Factory");
+    auto& bar = makeBar();
+    click (">");
+    ASSERT_EQ (boxPresets(), juce::StringArray ({ "mine" }));
+
+    const auto restore = [this]
+    { box().setSelectedId (PresetManagerComponent::restoreFactoryItemId, juce::sendNotificationSync); };
+
+    restore();
+    deliverPendingMessages();
+    EXPECT_EQ (bar.getStatusMessage(), "FACTORY RESTORED!");
+    EXPECT_EQ (factory.findChildFiles (juce::File::findFiles, false, "*.hvxpreset").size(), (int) halvex::getFactoryPresets().size());
+    EXPECT_EQ (boxPresets().size(), 1 + (int) halvex::getFactoryPresets().size());
+    EXPECT_EQ (boxPresets()[0], "mine") << "the user's presets come first";
+    EXPECT_EQ (box().getText(), "mine") << "restoring loads nothing";
+    EXPECT_EQ (box().getSelectedId(), 1);
+    EXPECT_NEAR (topShape(), 0.4f, 1e-6f);
+
+    juce::StringArray headings;
+    for (juce::PopupMenu::MenuItemIterator it (*box().getRootMenu()); it.next();)
+        if (it.getItem().isSectionHeader)
+            headings.add (it.getItem().text);
+    EXPECT_EQ (headings, juce::StringArray ({ "USER", "FACTORY" }));
+
+    const auto first = factory.getChildFile (halvex::getFactoryPresets().front().name + ".hvxpreset");
+    ASSERT_TRUE (first.replaceWithText (presetText (0.9f)));
+    restore();
+    EXPECT_EQ (bar.getStatusMessage(), "NOTHING MISSING");
+    EXPECT_EQ (first.loadFileAsString(), presetText (0.9f)) << "an edited factory preset is the user's now";
+
+    ASSERT_TRUE (factory.deleteRecursively());
+    ASSERT_TRUE (factory.replaceWithText ("in the way"));
+    restore();
+    EXPECT_EQ (bar.getStatusMessage(), "RESTORE FAILED!");
+    EXPECT_EQ (boxPresets(), juce::StringArray ({ "mine" }));
 }
 
 TEST_F (PresetBarTest, PickingANameInTheBoxLoadsItOrSaysItFailed)
@@ -145,7 +261,8 @@ TEST_F (PresetBarTest, PickingANameInTheBoxLoadsItOrSaysItFailed)
     EXPECT_NEAR (topShape(), 0.2f, 1e-6f);
     EXPECT_EQ (presets().getCurrentPresetName(), "b");
     EXPECT_EQ (box().getText(), "b") << "the box shows what is loaded, not the name that failed";
-    EXPECT_EQ (box().getSelectedId(), 2);
+    EXPECT_EQ (boxPresets(), juce::StringArray ({ "b" })) << "and the folder as it is now";
+    EXPECT_EQ (box().getSelectedId(), 1);
 }
 
 TEST_F (PresetBarTest, StatusFadesOverFiftyTicksAndRestartsOnANewMessage)
@@ -238,7 +355,7 @@ TEST_F (PresetBarTest, SaveActionTrimsIgnoresBlanksAndStaysInTheFolder)
     for (const auto& c : cases)
     {
         presetFolder().deleteRecursively();
-        presetFolder().createDirectory();
+        presetFolder().getChildFile ("Factory").createDirectory();
         auto& bar = makeBar();
         setTopShape (0.6f);
 

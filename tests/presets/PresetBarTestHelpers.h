@@ -43,7 +43,8 @@ inline void deliverPendingMessages()
 }
 
 // A processor and its preset bar over a preset folder that each test fills itself. The folder
-// exists before the processor is made, as after a first run of the plug-in.
+// exists before the processor is made, as after a first run of the plug-in, with an empty factory
+// folder (a user who deleted the factory presets), so the lists hold only the test's presets.
 class PresetBarTest : public ::testing::Test
 {
 protected:
@@ -52,7 +53,7 @@ protected:
         ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("halvex-test-home"))
             << "the tests must not run against the real documents folder";
         presetFolder().deleteRecursively();
-        presetFolder().createDirectory();
+        presetFolder().getChildFile ("Factory").createDirectory();
         outsideFolder.createDirectory();
     }
 
@@ -79,6 +80,16 @@ protected:
     void setTopShape (float value) { testing_helpers::setPlain (*processor, "halvexTopShapeAmount", value); }
 
     juce::ComboBox& box() { return child<juce::ComboBox> (*presetBar); }
+
+    // The presets the box lists, without its headings and its restore action.
+    juce::StringArray boxPresets()
+    {
+        juce::StringArray names;
+        for (int i = 0; i < box().getNumItems(); ++i)
+            if (box().getItemId (i) != PresetManagerComponent::restoreFactoryItemId)
+                names.add (box().getItemText (i));
+        return names;
+    }
     juce::Button& button (const juce::String& text) { return child<juce::Button> (*presetBar, text); }
     void click (const juce::String& text) { button (text).onClick(); }
 

@@ -11,7 +11,9 @@ juce::File presetFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane/Halvex/Presets");
 }
 
-// Each test starts without a preset folder, as on a machine where the plug-in never ran.
+// Each test starts with an empty preset folder and an empty factory folder, as for a user who
+// deleted every factory preset, so the lists hold only what the test writes. (The factory library
+// itself is FactoryLibraryTest's.)
 class PresetManagerTest : public ::testing::Test
 {
 protected:
@@ -20,6 +22,7 @@ protected:
         ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("halvex-test-home"))
             << "the tests must not run against the real documents folder";
         presetFolder().deleteRecursively();
+        presetFolder().getChildFile ("Factory").createDirectory();
     }
 
     void TearDown() override { presetFolder().deleteRecursively(); }
@@ -36,17 +39,17 @@ protected:
 };
 } // namespace
 
-TEST_F (PresetManagerTest, FirstInstanceCreatesTheFolderAndStartsEmpty)
+TEST_F (PresetManagerTest, FirstInstanceCreatesTheFolderAndLoadsNothing)
 {
-    ASSERT_FALSE (presetFolder().exists());
+    presetFolder().deleteRecursively();
 
     HalvexAudioProcessor processor;
     auto& presets = processor.presetManager;
 
     EXPECT_TRUE (presetFolder().isDirectory());
     EXPECT_EQ (presets.getPresetDirectory(), presetFolder());
-    EXPECT_TRUE (presets.getPresetList().isEmpty());
     EXPECT_TRUE (presets.getCurrentPresetName().isEmpty());
+    EXPECT_EQ (presets.getCurrentPresetFile(), juce::File());
     EXPECT_EQ (presets.getPresetFile ("X"), presetFolder().getChildFile ("X.hvxpreset"));
 }
 
@@ -62,7 +65,7 @@ TEST_F (PresetManagerTest, ListIsSortedIgnoringCaseAndSkipsOtherFiles)
     EXPECT_EQ (processor.presetManager.getPresetList(), juce::StringArray ({ "Alpha", "beta", "gamma" }));
 }
 
-TEST_F (PresetManagerTest, NextAndPreviousWrapAroundFromTheFreshIndex)
+TEST_F (PresetManagerTest, NextAndPreviousWrapAroundStartingAtEitherEnd)
 {
     writePreset ("beta", 0.2f);
     writePreset ("Alpha", 0.1f);
@@ -77,7 +80,7 @@ TEST_F (PresetManagerTest, NextAndPreviousWrapAroundFromTheFreshIndex)
 
     const std::vector<Case> cases {
         { { true }, 0.1f, "Alpha" },
-        { { false }, 0.2f, "beta" }, // (-1 - 1 + 3) mod 3 = 1
+        { { false }, 0.3f, "gamma" }, // nothing loaded yet: previous starts at the last
         { { true, true, true, true }, 0.1f, "Alpha" }, // wraps past the last entry
         { { true, false }, 0.3f, "gamma" }, // previous from the first goes to the last
     };
@@ -112,7 +115,7 @@ TEST_F (PresetManagerTest, SinglePresetAndEmptyFolder)
     }
 }
 
-TEST_F (PresetManagerTest, SaveOverwritesWithoutASecondEntryAndKeepsTheIndex)
+TEST_F (PresetManagerTest, SaveOverwritesWithoutASecondEntryAndStepsOnFromTheSavedPreset)
 {
     writePreset ("a", 0.1f);
     writePreset ("b", 0.2f);
@@ -121,20 +124,22 @@ TEST_F (PresetManagerTest, SaveOverwritesWithoutASecondEntryAndKeepsTheIndex)
     HalvexAudioProcessor processor;
     auto& presets = processor.presetManager;
     presets.loadNextPreset();
-    presets.loadNextPreset(); // index 1: "b"
+    presets.loadNextPreset(); // "b"
 
     setPlain (processor, "halvexTopShapeAmount", 0.9f);
+    EXPECT_TRUE (presets.wouldReplaceAnotherFile ("a"));
+    EXPECT_FALSE (presets.wouldReplaceAnotherFile (" b ")) << "the current preset's own file";
+    EXPECT_FALSE (presets.wouldReplaceAnotherFile ("new"));
     EXPECT_TRUE (presets.savePreset ("a"));
     EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "a", "b", "c" }));
     EXPECT_EQ (presets.getCurrentPresetName(), "a");
+    EXPECT_FALSE (presets.wouldReplaceAnotherFile ("a")) << "just saved, so now the current preset";
 
     EXPECT_TRUE (presets.savePreset ("0first"));
     EXPECT_EQ (presets.getPresetList().size(), 4);
 
-    presets.loadNextPreset(); // index 2 of the rebuilt list, whatever the new entry did to it
-    EXPECT_EQ (presets.getCurrentPresetName(), "b");
-
-    presets.loadPreset (presets.getPresetFile ("a"));
+    presets.loadNextPreset(); // the one after the saved "0first"
+    EXPECT_EQ (presets.getCurrentPresetName(), "a");
     EXPECT_NEAR (topShape (processor), 0.9f, 1e-6f);
 }
 
@@ -305,4 +310,98 @@ TEST_F (PresetManagerTest, DamagedPresetFilesNeverCrashAndLeaveTheStateWholeOrUn
     EXPECT_TRUE (presets.loadPreset (presets.getPresetFile ("source")));
     target.replaceWithText (juce::String::repeatedString ("<PARAMETERS>", 200000));
     EXPECT_FALSE (presets.loadPreset (target)) << "a huge unparsable file is refused";
+}
+
+TEST_F (PresetManagerTest, StepsStartFromTheLoadedPresetAndSeeFilesWrittenSince)
+{
+    writePreset ("Bass", 0.1f);
+    writePreset ("Keys", 0.2f);
+    writePreset ("Pad", 0.3f);
+
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+
+    ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("Keys")));
+    EXPECT_TRUE (presets.loadNextPreset());
+    EXPECT_EQ (presets.getCurrentPresetName(), "Pad");
+
+    ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("Keys")));
+    EXPECT_TRUE (presets.loadPreviousPreset());
+    EXPECT_EQ (presets.getCurrentPresetName(), "Bass");
+
+    // Another instance saves "Drums", between "Bass" and "Keys", after this one scanned.
+    writePreset ("Drums", 0.4f);
+    EXPECT_TRUE (presets.loadNextPreset());
+    EXPECT_EQ (presets.getCurrentPresetName(), "Drums");
+    EXPECT_NEAR (topShape (processor), 0.4f, 1e-6f);
+    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "Bass", "Drums", "Keys", "Pad" }));
+}
+
+TEST_F (PresetManagerTest, AStepPassesOverFilesThatDoNotLoad)
+{
+    writePreset ("a", 0.1f);
+    presetFolder().getChildFile ("b.hvxpreset").replaceWithText ("<PARAMETERS><PARAM id=");
+    writePreset ("c", 0.3f);
+
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+
+    ASSERT_TRUE (presets.loadNextPreset());
+    ASSERT_EQ (presets.getCurrentPresetName(), "a");
+    EXPECT_TRUE (presets.loadNextPreset());
+    EXPECT_EQ (presets.getCurrentPresetName(), "c") << "a broken file must not stop the walk";
+    EXPECT_TRUE (presets.loadPreviousPreset());
+    EXPECT_EQ (presets.getCurrentPresetName(), "a");
+
+    // Nothing that loads: the sound and the current preset stay.
+    presetFolder().getChildFile ("a.hvxpreset").replaceWithText ("broken");
+    presetFolder().getChildFile ("c.hvxpreset").replaceWithText ("broken");
+    setPlain (processor, "halvexTopShapeAmount", 0.6f);
+    EXPECT_FALSE (presets.loadNextPreset());
+    EXPECT_FALSE (presets.loadPreviousPreset());
+    EXPECT_NEAR (topShape (processor), 0.6f, 1e-6f);
+    EXPECT_EQ (presets.getCurrentPresetName(), "a");
+}
+
+TEST_F (PresetManagerTest, AHostRestoreForgetsTheCurrentPresetAndSaysSo)
+{
+    writePreset ("a", 0.1f);
+    writePreset ("b", 0.2f);
+
+    HalvexAudioProcessor other;
+    setPlain (other, "halvexTopShapeAmount", 0.8f);
+    const auto hostState = stateOf (other);
+
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+
+    struct Counter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+        int changes = 0;
+    } counter;
+    presets.addChangeListener (&counter);
+
+    ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("b")));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (counter.changes, 0) << "a preset load is no host restore";
+
+    processor.setStateInformation (hostState.getData(), (int) hostState.getSize());
+    EXPECT_NEAR (topShape (processor), 0.8f, 1e-6f);
+    EXPECT_TRUE (presets.getCurrentPresetName().isEmpty());
+    EXPECT_EQ (presets.getCurrentPresetFile(), juce::File());
+    EXPECT_FALSE (presets.wouldReplaceAnotherFile ("x"));
+    EXPECT_TRUE (presets.wouldReplaceAnotherFile ("b")) << "no longer the current preset's file";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (counter.changes, 1);
+
+    // A block that is no state changes nothing, and so forgets nothing.
+    ASSERT_TRUE (presets.loadNextPreset());
+    EXPECT_EQ (presets.getCurrentPresetName(), "a") << "with no current preset, next starts at the first";
+    const char junk[] = "junk";
+    processor.setStateInformation (junk, (int) sizeof (junk));
+    EXPECT_EQ (presets.getCurrentPresetName(), "a");
+
+    presets.removeChangeListener (&counter);
 }

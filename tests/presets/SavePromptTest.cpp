@@ -2,6 +2,7 @@
 #include "DesktopWindows.h"
 #include "PresetBarTestHelpers.h"
 #include "presets/CRTDialogWindow.h"
+#include "presets/ReplacePrompt.h"
 
 using namespace preset_bar_testing;
 
@@ -175,4 +176,76 @@ TEST_F (SavePromptTest, ClosingTheEditorClosesAnOpenPrompt)
     presetBar.reset();
     EXPECT_EQ (window.getComponent(), nullptr);
     deliverPendingMessages();
+}
+
+TEST_F (SavePromptTest, SavingOverAnotherPresetAsksFirstAndKeepsItUnlessReplaced)
+{
+    writePreset ("Other", 0.2f);
+    const auto target = presetFolder().getChildFile ("Other.hvxpreset");
+    const auto original = target.loadFileAsString();
+
+    // Loaded from elsewhere under the same name: the prompt comes pre-filled with "Other".
+    const auto outside = outsideFolder.getChildFile ("Other.hvxpreset");
+    outside.replaceWithText (presetText (0.7f));
+    makeBar();
+    presetBar->loadChosenFile (outside);
+    setTopShape (0.5f);
+
+    const auto askToSave = [this]
+    {
+        auto& prompt = openPrompt();
+        EXPECT_EQ (panelOf (prompt).getNameEditor().getText(), "Other");
+        panelOf (prompt).getSaveButton().onClick();
+        expectClosedAndDeleted (prompt);
+
+        auto* question = presetBar->getReplacePrompt();
+        if (question == nullptr)
+            throw std::runtime_error ("saved without asking");
+        return question;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void (CRTDialogWindow&)>>> declines {
+        { "cancel", [] (CRTDialogWindow& w)
+          { dynamic_cast<ReplacePromptPanel&> (*w.getContentComponent()).getCancelButton().onClick(); } },
+        { "close button", [] (CRTDialogWindow& w)
+          { w.closeButtonPressed(); } },
+        { "escape", [] (CRTDialogWindow& w)
+          { static_cast<juce::Component&> (w).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+    };
+
+    for (const auto& [what, decline] : declines)
+    {
+        auto* question = askToSave();
+        EXPECT_TRUE (question->isCurrentlyModal()) << what;
+        EXPECT_TRUE (dynamic_cast<ReplacePromptPanel&> (*question->getContentComponent()).getMessage().getText().contains ("\"Other\"")) << what;
+        EXPECT_EQ (target.loadFileAsString(), original) << "replaced before the answer: " << what;
+
+        juce::Component::SafePointer<CRTDialogWindow> watcher (question);
+        decline (*question);
+        deliverPendingMessages();
+
+        EXPECT_EQ (watcher.getComponent(), nullptr) << what;
+        EXPECT_EQ (target.loadFileAsString(), original) << what;
+        EXPECT_NE (presetBar->getStatusMessage(), "PRESET SAVED!") << what;
+        EXPECT_EQ (presets().getCurrentPresetFile(), outside) << what;
+    }
+
+    auto* question = askToSave();
+    dynamic_cast<ReplacePromptPanel&> (*question->getContentComponent()).getReplaceButton().onClick();
+    deliverPendingMessages();
+
+    EXPECT_EQ (presetBar->getReplacePrompt(), nullptr);
+    EXPECT_NE (target.loadFileAsString(), original);
+    EXPECT_EQ (presetBar->getStatusMessage(), "PRESET SAVED!");
+    EXPECT_EQ (presets().getCurrentPresetFile(), target);
+    EXPECT_EQ (box().getSelectedId(), 1);
+    EXPECT_TRUE (outside.loadFileAsString() == presetText (0.7f)) << "the file loaded from elsewhere is not touched";
+
+    // Saving again over the preset just saved asks nothing.
+    setTopShape (0.6f);
+    presetBar->saveTypedName ("Other");
+    EXPECT_EQ (presetBar->getReplacePrompt(), nullptr);
+    HalvexAudioProcessor check;
+    ASSERT_TRUE (check.presetManager.loadPreset (target));
+    EXPECT_NEAR (testing_helpers::getPlain (check, "halvexTopShapeAmount"), 0.6f, 1e-6f);
 }

@@ -134,5 +134,22 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedLine { "SetWithoutID", { "in.wav", "out.wav", "--set", "=0.5" }, "--set expects ID=VALUE" },
         RejectedLine { "SetWithoutValue", { "in.wav", "out.wav", "--set" }, "--set needs a value" },
         RejectedLine { "RateCheckWithValue", { "in.wav", "out.wav", "--rate-check=yes" }, "--rate-check takes no value" },
+        RejectedLine { "ListPresetsWithValue", { "--list-presets=all" }, "--list-presets takes no value" },
+        RejectedLine { "ListPresetsWithOneFile", { "--list-presets", "in.wav" }, "got 1 file name" },
         RejectedLine { "TwoPresets", { "in.wav", "out.wav", "--preset", "a", "--preset", "b" }, "--preset given more than once" }),
     render_testing::caseName<RejectedLine>);
+
+TEST (CommandLine, ListPresetsNeedsNoFiles)
+{
+    for (const auto& arguments : { juce::StringArray { "--list-presets" }, juce::StringArray { "in.wav", "out.wav", "--list-presets" } })
+    {
+        Options options;
+        const auto result = parseCommandLine (arguments, options);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_TRUE (options.listPresets);
+    }
+
+    Options options;
+    ASSERT_TRUE (parseCommandLine ({ "in.wav", "out.wav" }, options).wasOk());
+    EXPECT_FALSE (options.listPresets);
+}

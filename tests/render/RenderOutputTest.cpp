@@ -1,4 +1,5 @@
 #include "RenderTestHelpers.h"
+#include "presets/FactoryPresets.h"
 
 using namespace render_testing;
 
@@ -223,4 +224,55 @@ TEST (RenderHelp, ListsEveryParameterId)
         const auto id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
         EXPECT_TRUE (run.output.contains ("\n  " + id + " ")) << id;
     }
+}
+
+TEST (FactoryPresetRender, ANameRendersTheCompiledInPresetInAnyCase)
+{
+    TempFolder temp;
+    constexpr double rate = 44100.0;
+    writeAudioFile (temp.file ("in.wav"), testSignal (2, 22050, rate), rate, 32);
+
+    const auto& preset = halvex::getFactoryPresets().front();
+    HalvexAudioProcessor processor;
+    ASSERT_TRUE (halvex::createFactoryPresetXml (preset, processor.apvts)->writeTo (temp.file ("same.hvxpreset")));
+
+    // Deleted from the user's factory folder, it still renders: the renderer carries its own copy.
+    const auto installed = processor.presetManager.getFactoryDirectory().getChildFile (preset.name + ".hvxpreset");
+    ASSERT_TRUE (installed.existsAsFile());
+    ASSERT_TRUE (installed.deleteFile());
+
+    const auto render = [&temp] (const juce::String& output, const juce::StringArray& extra)
+    {
+        juce::StringArray arguments { temp.file ("in.wav").getFullPathName(), temp.file (output).getFullPathName() };
+        arguments.addArray (extra);
+        const auto run = runRenderer (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readAudioFile (temp.file (output)).samples;
+    };
+
+    const auto byName = render ("name.wav", { "--preset", preset.name.toLowerCase() });
+    const auto byFile = render ("file.wav", { "--preset", temp.file ("same.hvxpreset").getFullPathName() });
+    const auto plain = render ("plain.wav", {});
+
+    EXPECT_EQ (largestDifference (byName, byFile), 0.0f);
+    EXPECT_GT (largestDifference (byName, plain), 0.01f);
+    EXPECT_FALSE (installed.exists()) << "rendering must not bring back a deleted factory preset";
+}
+
+TEST (FactoryPresetRender, ListPresetsPrintsEveryNameAndAnUnknownNameFails)
+{
+    const auto listed = runRenderer ({ "--list-presets" });
+    ASSERT_EQ (listed.exitCode, 0) << listed.output;
+
+    juce::StringArray expected;
+    for (const auto& preset : halvex::getFactoryPresets())
+        expected.add (preset.name);
+    EXPECT_EQ (juce::StringArray::fromLines (listed.output.trimEnd()), expected);
+
+    TempFolder temp;
+    writeAudioFile (temp.file ("in.wav"), testSignal (2, 4410, 44100.0), 44100.0, 16);
+    const auto unknown = runRenderer ({ temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--preset", "Bus - Nothing Like It" });
+    EXPECT_EQ (unknown.exitCode, 1);
+    EXPECT_TRUE (unknown.output.contains ("no such file or factory preset")) << unknown.output;
+    EXPECT_FALSE (temp.file ("out.wav").exists());
 }

@@ -69,6 +69,15 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
         const auto hasInlineValue = argument.startsWith ("--") && argument.containsChar ('=');
         const auto name = hasInlineValue ? argument.upToFirstOccurrenceOf ("=", false, false) : argument;
 
+        if (name == "--list-presets")
+        {
+            if (hasInlineValue)
+                return juce::Result::fail ("--list-presets takes no value");
+
+            options.listPresets = true;
+            continue;
+        }
+
         if (name == "--rate-check")
         {
             if (hasInlineValue)
@@ -96,7 +105,7 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
                 return juce::Result::fail ("--preset given more than once");
 
             if (value.isEmpty())
-                return juce::Result::fail ("--preset needs a file name");
+                return juce::Result::fail ("--preset needs a file or factory preset name");
 
             presetGiven = true;
             options.preset = resolvePath (value);
@@ -111,6 +120,9 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
             return result;
         }
     }
+
+    if (options.listPresets && positional.isEmpty())
+        return juce::Result::ok();
 
     if (positional.size() != 2)
         return juce::Result::fail ("expected an INPUT and an OUTPUT file, got " + juce::String (positional.size()) + " file name"
@@ -127,7 +139,8 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
 juce::String usageText (const juce::String& parameterList)
 {
     return juce::String (
-               "Usage: halvex-render INPUT OUTPUT [--preset FILE] [--set ID=VALUE ...] [--block N] [--rate-check]\n"
+               "Usage: halvex-render INPUT OUTPUT [--preset FILE|NAME] [--set ID=VALUE ...] [--block N] [--rate-check]\n"
+               "       halvex-render --list-presets\n"
                "\n"
                "Runs an audio file through the Halvex processor, exactly as a host plays it, and writes the result.\n"
                "\n"
@@ -138,7 +151,9 @@ juce::String usageText (const juce::String& parameterList)
                "                     It is 200 ms longer than the input: the tail carries what the oversampling\n"
                "                     filters delay and what the band crossover rings on. It is written to a\n"
                "                     temporary file beside OUTPUT and moved into place only when complete.\n"
-               "  --preset FILE      start from a preset (.hvxpreset) instead of the defaults\n"
+               "  --preset FILE|NAME start from a preset file (.hvxpreset) or a factory preset by name\n"
+               "                     (\"Bus - Tape Glue\", any case) instead of the defaults\n"
+               "  --list-presets     print the factory presets' names and exit\n"
                "  --set ID=VALUE     set one parameter (repeatable; applied after the preset, the last one wins).\n"
                "                     Plain values: numbers within the parameter's range, choices by index or\n"
                "                     by name (\"Mid/Side\", any case), switches as 0/1, on/off or true/false\n"

@@ -17,11 +17,12 @@ struct Options
 {
     juce::File input;
     juce::File output;
-    juce::File preset; // juce::File() when no preset was given
+    juce::File preset; // juce::File() when no preset was given; a factory preset's name resolves like a path
     std::vector<ParameterSetting> settings;
     int blockSize = 512;
     bool rateCheck = false;
     bool showHelp = false;
+    bool listPresets = false; // print the factory presets' names; no files needed
 };
 
 inline constexpr int minimumBlockSize = 1;

@@ -53,6 +53,12 @@ int runCommandLine (const juce::StringArray& arguments, const std::atomic<bool>&
         return exitSuccess;
     }
 
+    if (options.listPresets)
+    {
+        std::cout << listFactoryPresets();
+        return exitSuccess;
+    }
+
     // Everything the command line says is checked before any file is touched.
     std::vector<ResolvedSetting> settings;
     if (auto resolved = resolveSettings (processor, options.settings, settings); resolved.failed())

@@ -1,0 +1,59 @@
+#include "ReplacePrompt.h"
+
+#include "CRTDialogWindow.h"
+
+namespace
+{
+constexpr int panelWidth = 360;
+constexpr int panelHeight = 160;
+} // namespace
+
+ReplacePromptPanel::ReplacePromptPanel (const juce::String& presetName, const juce::Font& textFont)
+{
+    setSize (panelWidth, panelHeight);
+
+    message.setText ("REPLACE \"" + presetName + "\"?", juce::dontSendNotification);
+    message.setFont (textFont);
+    message.setColour (juce::Label::textColourId, juce::Colour (0xFFFFFFFF));
+    message.setJustificationType (juce::Justification::centred);
+    message.setMinimumHorizontalScale (0.6f);
+    message.setBounds (30, 36, 300, 32);
+    addAndMakeVisible (message);
+
+    styleDialogButton (replaceButton);
+    replaceButton.setBounds (70, 90, 80, 28);
+    replaceButton.onClick = [this]
+    {
+        const auto callback = onReplace;
+        close();
+
+        if (callback != nullptr)
+            callback();
+    };
+    addAndMakeVisible (replaceButton);
+
+    styleDialogButton (cancelButton);
+    cancelButton.setBounds (210, 90, 80, 28);
+    cancelButton.onClick = [this]
+    { close(); };
+    addAndMakeVisible (cancelButton);
+}
+
+void ReplacePromptPanel::close()
+{
+    if (auto* window = findParentComponentOfClass<CRTDialogWindow>())
+        window->dismiss();
+}
+
+CRTDialogWindow* launchReplacePrompt (const juce::String& presetName,
+                                      const juce::Font& textFont,
+                                      std::function<void()> onReplace)
+{
+    auto panel = std::make_unique<ReplacePromptPanel> (presetName, textFont);
+    panel->onReplace = std::move (onReplace);
+
+    auto* window = new CRTDialogWindow ("REPLACE PRESET", std::move (panel));
+    window->centreWithSize (panelWidth, panelHeight);
+    window->enterModalState (true, nullptr, false);
+    return window;
+}
