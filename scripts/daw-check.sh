@@ -53,10 +53,13 @@ if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
 fi
 
 # The checks' own lines and whatever Ardour reported as going wrong; the rest stays in the log.
-grep -E '^(PASS|FAIL|daw-check):|\[(ERROR|FATAL)\]|error|Error' "$log" || true
+grep -E '^(PASS|FAIL):|\[(ERROR|FATAL)\]|[Ee]rror' "$log" || true
 echo "daw-check: finished in $((SECONDS - start))s; log: $log"
 
-if [ "$status" -ne 0 ] || grep -q '^FAIL:' "$log" || ! grep -Eq '^daw-check: [0-9]+ passed, 0 failed$' "$log"; then
-    echo "daw-check: FAILED (ardour7-lua exit status $status)" >&2
+summary="$(grep -E '^daw-check: [0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1 || true)"
+if [ "$status" -ne 0 ] || [ -z "$summary" ] || grep -q '^FAIL:' "$log"; then
+    echo "daw-check: FAILED (ardour7-lua exit status $status)"
+    echo "${summary:-daw-check: 0 passed, 1 failed}"
     exit 1
 fi
+echo "$summary"

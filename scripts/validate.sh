@@ -15,7 +15,7 @@ fi
 source "$repo_root/scripts/release-bundle.sh"
 
 # The first three seeds each made a run fail on state restore once; the others widen the net.
-seeds=(${SEEDS:-0x5e2e8ad 0x1a0768b 0x46e45e1 0x2c9f3a1 0x7b41d05})
+seeds=(${SEEDS:-0x5e2e8ad 0x1a0768b 0x46e45e1 0x2c9f3a1 0x7b41d05 0x13d2e6f 0x5a0c7b3 0x6f18e42})
 
 find_tool() {
     local name="$1" variable="$2"
@@ -52,6 +52,7 @@ failures=()
 # or "[XXXXXXX Failed]".
 show_failures() {
     awk '
+        /^FAILURE$/ { test = "" }
         /^Starting tests in: / || (/^\[.+\]$/ && !/^\[(Succeeded|.*Failed)\]$/) { test = $0; shown = 0; next }
         /^!!! |FAILED|^FAILURE|^ERROR|Failed\]$|[Ee]xception|[Cc]rash|Segmentation/ {
             if (test != "" && !shown) { print test; shown = 1 }
@@ -86,11 +87,8 @@ fi
 grep -E 'Result: ' "$log" | tail -n 1 | sed 's/^/validate: vst3-validator /' || true
 record "vst3-validator -e" "$status" "$log" $((SECONDS - start))
 
-# GUI tests need a display; an existing one is used as it is.
-display=()
-if [ -z "${DISPLAY:-}" ]; then
-    display=(xvfb-run -a -s "-screen 0 1280x1024x24")
-fi
+# GUI tests need a display: a virtual one, so runs are alike everywhere and open no windows.
+display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 for seed in "${seeds[@]}"; do
     log="$log_dir/pluginval-$seed.log"
@@ -101,8 +99,8 @@ for seed in "${seeds[@]}"; do
     record "pluginval --random-seed $seed" "$status" "$log" $((SECONDS - start))
 done
 
-echo "validate: $passed passed, $failed failed"
 if [ "$failed" -ne 0 ]; then
-    echo "validate: failed: ${failures[*]}" >&2
-    exit 1
+    printf 'validate: FAILED: %s\n' "${failures[@]}"
 fi
+echo "validate: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
