@@ -15,6 +15,8 @@ local track_name = "Halvex"
 
 -- Long enough for many process cycles and for the plug-in's message-thread timer to fire.
 local settle_seconds = 0.5
+-- How long a change the plug-in makes on its own may take to reach Ardour on a busy machine.
+local patience_seconds = 3
 local tolerance = 1e-4
 
 local passed, failed = 0, 0
@@ -104,10 +106,26 @@ local function describe (proc, n)
 end
 
 -- Checks that both Ardour's control and the plug-in hold the expected value.
+local function holds (proc, n, expected)
+	return near (host_value (proc, n), expected) and near (plugin_value (proc, n), expected)
+end
+
 local function expect_value (proc, params, name, expected, when)
 	local n = params[name]
-	check (near (host_value (proc, n), expected) and near (plugin_value (proc, n), expected),
-		string.format ("%s is %.3f %s", name, expected, when), describe (proc, n))
+	check (holds (proc, n, expected), string.format ("%s is %.3f %s", name, expected, when), describe (proc, n))
+end
+
+-- For a value the plug-in sets by itself: waits until it arrives, or gives up after a while.
+local function expect_value_soon (proc, params, name, expected, when)
+	local n = params[name]
+	local step = 0.05
+	for _ = 1, patience_seconds / step do
+		if holds (proc, n, expected) then
+			break
+		end
+		sleep (step)
+	end
+	expect_value (proc, params, name, expected, when)
 end
 
 -- The normalised value of a choice: from the scale points where Ardour has them, else as the
@@ -183,15 +201,13 @@ end
 -- entering Band to 0.5.
 
 set_value (held.proc, split, mid_side)
-sleep (settle_seconds)
+expect_value_soon (held.proc, params, "Poly Control", 0.0, "after the switch to Mid/Side (the plug-in's reset)")
 expect_value (held.proc, params, "Split Mode", mid_side, "(Mid/Side) once set")
-expect_value (held.proc, params, "Poly Control", 0.0, "after the switch to Mid/Side (the plug-in's reset)")
 
 set_value (held.proc, poly, 0.8)
 sleep (settle_seconds)
 set_value (held.proc, split, band)
-sleep (settle_seconds)
-expect_value (held.proc, params, "Poly Control", 0.5, "after the switch back to Band (the plug-in's reset)")
+expect_value_soon (held.proc, params, "Poly Control", 0.5, "after the switch back to Band (the plug-in's reset)")
 
 ---------------------------------------------------------------------------------------------------
 -- A change made after the mode change wins, however soon after it comes: in the same process
@@ -218,7 +234,7 @@ held.poly_control = control_of (held.proc, poly)
 held.poly_control:set_automation_state (ARDOUR.AutoState.Touch)
 require_ok (roll (), "the transport rolls with Poly Control in Touch mode")
 set_value (held.proc, split, left_right)
-sleep (settle_seconds)
+sleep (2 * settle_seconds)
 Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 sleep (settle_seconds)
 
