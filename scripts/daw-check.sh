@@ -46,20 +46,26 @@ if ! LD_LIBRARY_PATH="$ardour_lib" "$scanner" -f "$HOME/.vst3/Halvex.vst3" >"$lo
 fi
 
 # The run takes seconds; the limit only keeps a hang in Ardour or the plug-in from stalling CI.
+# Line-buffered, so the log keeps every check made before a crash.
 status=0
-timeout --kill-after=10 300 ardour7-lua "$repo_root/tests/daw/halvex_in_ardour.lua" "$work/session" </dev/null >"$log" 2>&1 || status=$?
+timeout --kill-after=10 300 stdbuf -oL ardour7-lua "$repo_root/tests/daw/halvex_in_ardour.lua" "$work/session" </dev/null >"$log" 2>&1 || status=$?
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "daw-check: ardour7-lua did not finish within 300 s" >&2
 fi
 
 # The checks' own lines and whatever Ardour reported as going wrong; the rest stays in the log.
-grep -E '^(PASS|FAIL):|\[(ERROR|FATAL)\]|[Ee]rror' "$log" || true
+grep -E '^(PASS|FAIL|INFO):|\[(ERROR|FATAL)\]|[Ee]rror' "$log" || true
 echo "daw-check: finished in $((SECONDS - start))s; log: $log"
 
 summary="$(grep -E '^daw-check: [0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1 || true)"
-if [ "$status" -ne 0 ] || [ -z "$summary" ] || grep -q '^FAIL:' "$log"; then
+if [ -z "$summary" ]; then
+    # Stopped before its end (a crash or the time limit): what ran counts, and the stop fails.
+    echo "daw-check: ardour7-lua stopped early (exit status $status) after the checks above"
+    summary="daw-check: $(grep -c '^PASS:' "$log") passed, $(($(grep -c '^FAIL:' "$log") + 1)) failed"
+fi
+if [ "$status" -ne 0 ] || grep -q '^FAIL:' "$log"; then
     echo "daw-check: FAILED (ardour7-lua exit status $status)"
-    echo "${summary:-daw-check: 0 passed, 1 failed}"
+    echo "$summary"
     exit 1
 fi
 echo "$summary"

@@ -226,9 +226,11 @@ sleep (settle_seconds)
 expect_value (held.proc, params, "Poly Control", 0.6, "when set 50 ms after a switch to Band (not overwritten by the reset)")
 
 ---------------------------------------------------------------------------------------------------
--- The reset is a gesture for the host, as a user's own edit is: with Poly Control's automation in
--- Touch mode while the transport rolls, Ardour writes the reset into the automation lane only
--- when the plug-in begins and ends the edit around it.
+-- A split-mode change while Poly Control's automation is in Touch mode and the transport rolls,
+-- as when a user writes automation. Ardour writes a plug-in's own change into the lane only when
+-- it comes as a gesture (begin, set, end); Ardour 7.3 does that write on the thread the gesture
+-- arrives on, which crashes it when that is a thread of the plug-in's own. Whatever Ardour makes
+-- of the change, it must survive it, and afterwards its control and the plug-in must agree.
 
 held.poly_control = control_of (held.proc, poly)
 held.poly_control:set_automation_state (ARDOUR.AutoState.Touch)
@@ -237,17 +239,17 @@ set_value (held.proc, split, left_right)
 sleep (2 * settle_seconds)
 Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 sleep (settle_seconds)
+check (true, "Ardour survives a split-mode change with Poly Control in Touch mode")
 
 local written = {}
-local reset_written = false
 local _, lane = ARDOUR.LuaAPI.plugin_automation (held.proc, poly)
 for event in lane:events ():iter () do
 	written[#written + 1] = string.format ("%.3f", event.value)
-	reset_written = reset_written or near (event.value, 0.0)
 end
-check (reset_written, "the reset to 0 on entering Left/Right is written to Poly Control's Touch automation (a begin/set/end gesture)",
-	"the lane holds " .. #written .. " point(s): " .. table.concat (written, ", "))
-expect_value (held.proc, params, "Poly Control", 0.0, "after the Touch pass over the switch to Left/Right")
+print ("INFO: Poly Control's lane after the Touch pass holds " .. #written .. " point(s): " .. table.concat (written, ", ")
+	.. "; the reset (0.000) is among them only when it came as a gesture")
+check (near (host_value (held.proc, poly), plugin_value (held.proc, poly)),
+	"Ardour's Poly Control and the plug-in's agree after the Touch pass", describe (held.proc, poly))
 
 held.poly_control:set_automation_state (ARDOUR.AutoState.Off)
 held.poly_control = nil
