@@ -43,6 +43,14 @@ log_dir="$repo_root/build/validate"
 mkdir -p "$log_dir"
 rm -f "$log_dir"/*.log
 
+# The plug-in and the tools may write settings and preset folders under HOME: give them a
+# temporary one, so the user's own files are never touched.
+work="$(mktemp -d "${TMPDIR:-/tmp}/halvex-validate.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+mkdir -p "$HOME"
+
 passed=0
 failed=0
 failures=()
