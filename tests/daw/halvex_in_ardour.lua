@@ -210,14 +210,14 @@ set_value (held.proc, split, band)
 expect_value_soon (held.proc, params, "Poly Control", 0.5, "after the switch back to Band (the plug-in's reset)")
 
 ---------------------------------------------------------------------------------------------------
--- A change made after the mode change wins, however soon after it comes: in the same process
--- cycle (as automation of both lanes at one point delivers them), a little later, or once the
+-- A change made after the mode change wins, however soon after it comes: with no pause (normally
+-- the same process cycle, as automation of both lanes at one point delivers them), a little later, or once the
 -- reset has settled.
 
 set_value (held.proc, split, mid_side)
 set_value (held.proc, poly, 0.7)
 sleep (settle_seconds)
-expect_value (held.proc, params, "Poly Control", 0.7, "when set right after a switch to Mid/Side, in the same cycle (not overwritten by the reset)")
+expect_value (held.proc, params, "Poly Control", 0.7, "when set right after a switch to Mid/Side, with no pause between them (not overwritten by the reset)")
 
 set_value (held.proc, split, band)
 sleep (0.05)
