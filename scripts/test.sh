@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything (plug-in bundle, unit tests, host tests) and runs the whole suite through CTest.
+# Builds everything (plug-in bundle, unit tests, host tests) and runs the whole suite through CTest,
+# then checks the Release bundle with the conformance tools (scripts/validate.sh) and in a real DAW
+# (scripts/daw-check.sh). SKIP_CONFORMANCE=1 runs CTest alone.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -12,3 +14,13 @@ cmake --build "$build_dir" -j "$jobs"
 # Components and plug-in windows need a display; Xvfb gives them one without a screen.
 cd "$build_dir"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+
+if [ "${SKIP_CONFORMANCE:-0}" = 1 ]; then
+    exit 0
+fi
+
+# Both steps run even when the first fails, so one run shows every fault.
+status=0
+"$repo_root/scripts/validate.sh" || status=1
+"$repo_root/scripts/daw-check.sh" || status=1
+exit "$status"
