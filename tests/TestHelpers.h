@@ -31,13 +31,14 @@ inline juce::MemoryBlock stateOf (HalvexAudioProcessor& p)
     return block;
 }
 
-// The 25 parameters of the saved state, in host order (the bypass is not one of them).
+// The 25 parameters of the tree that presets carry, in host order (the processor's own
+// bypass and oversampling choices are not among them).
 inline std::vector<juce::RangedAudioParameter*> stateParameters (HalvexAudioProcessor& p)
 {
     std::vector<juce::RangedAudioParameter*> result;
     for (auto* parameter : p.getParameters())
-        if (parameter != p.getBypassParameter())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (p.apvts.getParameter (ranged->getParameterID()) == ranged)
                 result.push_back (ranged);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "StageLoops.h"
 #include "TrimTables.h"
 
+#include <array>
 #include <vector>
 
 namespace halvex
@@ -16,6 +17,31 @@ namespace
     // The band chain always drives its circuitry at 1, so the coefficients are worked out once:
     // per call they would cost the single-sample forms six transcendental functions a sample.
     const CircuitryCoefficients chainCircuitry (1.0f);
+
+    // The memory models drift at a rate per sample: at a higher oversampling rate each sample
+    // moves the memory proportionally less, so the drift keeps its speed in time.
+    CircuitryCoefficients slowedBy (int rateMultiple) noexcept
+    {
+        auto k = chainCircuitry;
+        const auto m = static_cast<float> (rateMultiple);
+        k.eastRate /= m;
+        k.westRate /= m;
+        k.steelerRate /= m;
+        return k;
+    }
+
+    const std::array<CircuitryCoefficients, 4> chainCircuitryAt { chainCircuitry, slowedBy (2), slowedBy (4), slowedBy (8) };
+
+    const CircuitryCoefficients& circuitryAt (int rateMultiple) noexcept
+    {
+        switch (rateMultiple)
+        {
+            case 2: return chainCircuitryAt[1];
+            case 4: return chainCircuitryAt[2];
+            case 8: return chainCircuitryAt[3];
+            default: return chainCircuitryAt[0];
+        }
+    }
 
     float outputGain (const BandSettings& settings) noexcept
     {
@@ -42,7 +68,7 @@ namespace
         {
             const auto trim = trimGainAt (saturationTrimGains, settings.saturationType);
             x = withSaturationCurve (settings.saturationType, [&] (const auto& curve) noexcept
-                                     { return blendStage (x, curve, trim, settings.saturationAmount); });
+                                     { return saturationStage (x, curve, trim, settings.saturationAmount); });
         }
 
         if (settings.circuitryType != 0)
@@ -71,6 +97,16 @@ namespace
                       {
                           for (int ch = 0; ch < block.numChannels; ++ch)
                               stageloops::blend<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
+                      });
+    }
+
+    template <typename Curve>
+    void saturateBlock (const Block& block, const Curve& curve, float trim, float amount) noexcept
+    {
+        withSimdArch ([&] (auto arch) noexcept
+                      {
+                          for (int ch = 0; ch < block.numChannels; ++ch)
+                              stageloops::saturate<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
                       });
     }
 
@@ -207,12 +243,12 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
         const auto amount = settings.saturationAmount;
         const auto trim = trimGainAt (saturationTrimGains, settings.saturationType);
         withSaturationCurve (settings.saturationType, [&] (const auto& curve) noexcept
-                             { blendBlock (block, curve, trim, amount); });
+                             { saturateBlock (block, curve, trim, amount); });
     }
 
     if (settings.circuitryType != 0)
     {
-        const auto& k = chainCircuitry;
+        const auto& k = circuitryAt (rateMultiple);
         withCircuitryCurve (settings.circuitryType, k, [&] (const auto& curve, float trim) noexcept
                             { circuitryBlock (block, curve, trim, circuitry.memory); });
     }

@@ -48,6 +48,10 @@ public:
     juce::SmoothedValue<float> warpAmount; // never given a ramp: a new target applies at once
     CircuitryModel circuitry;
 
+    // The oversampling factor over 2 (1, 2, 4 or 8) the block form runs at: the circuitry
+    // drift keeps its speed in time at every rate.
+    int rateMultiple = 1;
+
     // The "Shred" hold, owned by whoever runs the chains (a processor shares one between its
     // bands); never null.
     ShredState* shred = &ownShred;

@@ -2,12 +2,12 @@
 
 namespace halvex
 {
-void BypassCrossfade::prepare (double sampleRate, int numChannels, int maxSamples, int latencySamples)
+void BypassCrossfade::prepare (double sampleRate, int numChannels, int maxSamples, int maxLatencySamples)
 {
-    const auto delay = juce::jmax (0, latencySamples);
-    dryDelay.setMaximumDelayInSamples (juce::jmax (1, delay));
+    maximumLatency = juce::jmax (0, maxLatencySamples);
+    dryDelay.setMaximumDelayInSamples (juce::jmax (1, maximumLatency));
     dryDelay.prepare ({ sampleRate, static_cast<juce::uint32> (maxSamples), static_cast<juce::uint32> (numChannels) });
-    dryDelay.setDelay (static_cast<float> (delay));
+    dryDelay.setDelay (static_cast<float> (maximumLatency));
     dryDelay.reset();
 
     delayedDry.setSize (numChannels, maxSamples);
@@ -15,6 +15,11 @@ void BypassCrossfade::prepare (double sampleRate, int numChannels, int maxSample
 
     wetGain.reset (sampleRate, fadeSeconds);
     jumpToTarget = true;
+}
+
+void BypassCrossfade::setLatency (int latencySamples) noexcept
+{
+    dryDelay.setDelay (static_cast<float> (juce::jlimit (0, maximumLatency, latencySamples)));
 }
 
 void BypassCrossfade::setBypassed (bool shouldBeBypassed) noexcept

@@ -13,8 +13,12 @@ class BypassCrossfade
 public:
     static constexpr double fadeSeconds = 0.02;
 
-    // Sizes everything for blocks of up to maxSamples; the dry path starts silent.
-    void prepare (double sampleRate, int numChannels, int maxSamples, int latencySamples);
+    // Sizes everything for blocks of up to maxSamples and delays of up to maxLatencySamples;
+    // the dry path starts silent.
+    void prepare (double sampleRate, int numChannels, int maxSamples, int maxLatencySamples);
+
+    // The delay of the dry path, the processing's latency (at most the prepared maximum).
+    void setLatency (int latencySamples) noexcept;
 
     // The bypass the next samples move towards; the first call after prepare jumps there.
     void setBypassed (bool shouldBeBypassed) noexcept;
@@ -32,6 +36,7 @@ private:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryDelay;
     juce::AudioBuffer<float> delayedDry;
     juce::LinearSmoothedValue<float> wetGain;
+    int maximumLatency = 0;
     bool jumpToTarget = true;
 };
 } // namespace halvex

@@ -1,6 +1,8 @@
 #include "Exciter.h"
 
 #include <array>
+#include <iterator>
+#include <vector>
 
 namespace halvex
 {
@@ -9,34 +11,43 @@ namespace
     constexpr float minimumAmount = 0.001f;
     constexpr float twoPi = 6.2831855f;
 
-    // The cross-feed wobble starts again with every block, so its first values repeat block after
-    // block: they are worked out once, by the same expression, and read back.
-    template <int period>
+    // One period of each cross-feed wobble, for every rate multiple, worked out once.
+    template <int basePeriod>
     struct Wobble
     {
-        static constexpr int tableSize = 4096;
+        static constexpr int multiples[] = { 1, 2, 4, 8 };
 
-        Wobble() noexcept
+        Wobble()
         {
-            for (int i = 0; i < tableSize; ++i)
-                values[static_cast<size_t> (i)] = compute (i);
+            for (size_t m = 0; m < std::size (multiples); ++m)
+            {
+                const auto period = basePeriod * multiples[m];
+                tables[m].resize (static_cast<size_t> (period));
+
+                for (int i = 0; i < period; ++i)
+                    tables[m][static_cast<size_t> (i)] = std::sin (twoPi * static_cast<float> (i) / static_cast<float> (period));
+            }
         }
 
-        static float compute (int i) noexcept
+        const std::vector<float>& forMultiple (int rateMultiple) const noexcept
         {
-            return std::sin (twoPi * static_cast<float> (i) / static_cast<float> (period));
+            for (size_t m = 0; m < std::size (multiples); ++m)
+                if (multiples[m] == rateMultiple)
+                    return tables[m];
+
+            return tables[0];
         }
 
-        float operator[] (int i) const noexcept
-        {
-            return i < tableSize ? values[static_cast<size_t> (i)] : compute (i);
-        }
-
-        std::array<float, tableSize> values {};
+        std::array<std::vector<float>, 4> tables;
     };
 
     const Wobble<37> leftRightWobble;
     const Wobble<53> midSideWobble;
+
+    float limited (float v) noexcept
+    {
+        return juce::jlimit (-1.0f, 1.0f, v);
+    }
 
     // Everything of one excitation that depends only on the type and the amount.
     struct Excitation
@@ -82,7 +93,7 @@ float exciteSample (float v, int type, float amount) noexcept
     return Excitation (type, amount) (v);
 }
 
-void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float amount) noexcept
+void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float amount, ExciterPhase& phase) noexcept
 {
     if (amount < minimumAmount || buffer.getNumChannels() < 2)
         return;
@@ -93,27 +104,37 @@ void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float am
     const bool exciteRight = rightAmount >= minimumAmount;
     const Excitation leftExcitation (type, leftAmount);
     const Excitation rightExcitation (type, rightAmount);
+    const auto& wobble = leftRightWobble.forMultiple (phase.rateMultiple);
+    const auto period = static_cast<int> (wobble.size());
+    auto position = phase.leftRight % period;
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        auto l = left[i];
-        auto r = right[i];
+        const auto inLeft = left[i];
+        const auto inRight = right[i];
+        auto l = limited (inLeft);
+        auto r = limited (inRight);
 
         if (exciteLeft)
             l = leftExcitation (l);
         if (exciteRight)
             r = rightExcitation (r);
 
-        const auto crossFeed = leftRightWobble[i] * 0.0025f * (l - r);
-        right[i] = juce::jlimit (-1.0f, 1.0f, r + crossFeed);
-        left[i] = juce::jlimit (-1.0f, 1.0f, l - crossFeed);
+        const auto crossFeed = wobble[static_cast<size_t> (position)] * 0.0025f * (l - r);
+        right[i] = limited (r + crossFeed) + (inRight - limited (inRight));
+        left[i] = limited (l - crossFeed) + (inLeft - limited (inLeft));
+
+        if (++position == period)
+            position = 0;
     }
+
+    phase.leftRight = position;
 }
 
-void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midAmount, float sideAmount) noexcept
+void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midAmount, float sideAmount, ExciterPhase& phase) noexcept
 {
     if (buffer.getNumChannels() < 2)
         return;
@@ -126,23 +147,35 @@ void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midA
     const bool exciteSide = aS >= 0.0f && sideLimited >= minimumAmount;
     const Excitation midExcitation (type, juce::jmax (0.0f, midLimited));
     const Excitation sideExcitation (type, juce::jmax (0.0f, sideLimited));
+    const auto& wobble = midSideWobble.forMultiple (phase.rateMultiple);
+    const auto period = static_cast<int> (wobble.size());
+    auto position = phase.midSide % period;
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        auto mid = (left[i] + right[i]) * 0.5f;
-        auto side = (left[i] - right[i]) * 0.5f;
+        const auto inLeft = left[i];
+        const auto inRight = right[i];
+        const auto l = limited (inLeft);
+        const auto r = limited (inRight);
+        auto mid = (l + r) * 0.5f;
+        auto side = (l - r) * 0.5f;
 
         if (exciteMid)
             mid = midExcitation (mid);
         if (exciteSide)
             side = sideExcitation (side);
 
-        const auto s = juce::jlimit (-1.0f, 1.0f, midSideWobble[i] * 0.002f * (mid - side) + side);
-        left[i] = juce::jlimit (-1.0f, 1.0f, mid + s);
-        right[i] = juce::jlimit (-1.0f, 1.0f, mid - s);
+        const auto s = limited (wobble[static_cast<size_t> (position)] * 0.002f * (mid - side) + side);
+        left[i] = limited (mid + s) + (inLeft - l);
+        right[i] = limited (mid - s) + (inRight - r);
+
+        if (++position == period)
+            position = 0;
     }
+
+    phase.midSide = position;
 }
 } // namespace halvex

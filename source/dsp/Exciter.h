@@ -11,11 +11,24 @@ inline constexpr float exciterTrimsDb[] = { -9.0f, -8.0f, -8.5f };
 // with the square root of the amount, limited again. Any other type passes w through.
 float exciteSample (float v, int type, float amount) noexcept;
 
+// Where the cross-feed wobbles stand. Kept from block to block, so that the exciter sounds the
+// same whatever the host's block size. rateMultiple is the oversampling factor over 2: the
+// wobble keeps its frequency at every rate.
+struct ExciterPhase
+{
+    int leftRight = 0;
+    int midSide = 0;
+    int rateMultiple = 1; // 1, 2, 4 or 8
+};
+
 // Left/Right variant: left at 0.975 A, right at 1.025 A, then a faint cross-feed.
 // Does nothing below an amount of 0.001 or with fewer than two channels.
-void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float amount) noexcept;
+void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float amount, ExciterPhase& phase) noexcept;
 
 // Mid/Side variant: mid at 0.95 A, side at 1.08 B, then a faint cross-feed.
 // Does nothing with fewer than two channels.
-void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midAmount, float sideAmount) noexcept;
+void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midAmount, float sideAmount, ExciterPhase& phase) noexcept;
+
+// Both variants excite the signal limited to -1..1 and add back what the limit took off, so a
+// mix above full scale keeps its peaks instead of being clipped.
 } // namespace halvex

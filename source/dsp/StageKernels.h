@@ -15,6 +15,14 @@ V blendStage (const V& x, const Curve& curve, float trim, float amount) noexcept
     return x + (s - x) * V (amount);
 }
 
+// Saturation: the shape-and-blend of the other stages on an input limited to -2..2, so that a
+// hot signal on a floating-point bus cannot drive the tube polynomials far beyond full scale.
+template <typename V, typename Curve>
+V saturationStage (const V& x, const Curve& curve, float trim, float amount) noexcept
+{
+    return blendStage (limitTo (x, -2.0f, 2.0f), curve, trim, amount);
+}
+
 // Warp with a stateless curve, blended by the amount and limited to -2..2.
 template <typename V, typename Curve>
 V warpStage (const V& x, const Curve& curve, float trim, float amount) noexcept

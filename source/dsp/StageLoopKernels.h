@@ -53,6 +53,13 @@ void blend (float* samples, int numSamples, const Curve& curve, float trim, floa
 }
 
 template <class Arch, class Curve>
+void saturate (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept
+{
+    forEachBatch<Arch> (samples, nullptr, numSamples, [&] (const auto& x, const auto&) noexcept
+                        { return saturationStage (x, curve, trim, amount); });
+}
+
+template <class Arch, class Curve>
 void warp (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept
 {
     forEachBatch<Arch> (samples, nullptr, numSamples, [&] (const auto& x, const auto&) noexcept
@@ -84,6 +91,8 @@ void mix (float* samples, const float* dry, int numSamples, float dryWet, float 
 // Every curve each loop can be given, built for one architecture.
 #define HALVEX_STAGE_LOOP_BLEND(Arch, Curve) \
     template void halvex::stageloops::blend<Arch, Curve> (float*, int, const Curve&, float, float) noexcept;
+#define HALVEX_STAGE_LOOP_SATURATE(Arch, Curve) \
+    template void halvex::stageloops::saturate<Arch, Curve> (float*, int, const Curve&, float, float) noexcept;
 #define HALVEX_STAGE_LOOP_WARP(Arch, Curve) \
     template void halvex::stageloops::warp<Arch, Curve> (float*, int, const Curve&, float, float) noexcept;
 #define HALVEX_STAGE_LOOP_CIRCUITRY(Arch, Curve) \
@@ -98,13 +107,13 @@ void mix (float* samples, const float* dry, int numSamples, float dryWet, float 
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<4>)          \
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<5>)          \
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<6>)          \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::SaturationCurve<0>)     \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::SaturationCurve<1>)     \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::SaturationCurve<2>)     \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::SaturationCurve<3>)     \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::SaturationCurve<4>)     \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::SaturationCurve<5>)     \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::SaturationCurve<6>)     \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<0>)     \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<1>)     \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<2>)     \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<3>)     \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<4>)     \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<5>)     \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<6>)     \
     HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<0>)            \
     HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<1>)            \
     HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<2>)            \

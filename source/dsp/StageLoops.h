@@ -34,6 +34,9 @@ namespace stageloops
     template <class Arch, class Curve>
     void blend (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept;
 
+    template <class Arch, class Curve>
+    void saturate (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept;
+
     // Stateless warp curves only: "Shred" runs sample by sample.
     template <class Arch, class Curve>
     void warp (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept;

@@ -21,4 +21,7 @@ inline const juce::StringArray circuitryTypeShortNames { "DGTAL", "U108N", "E4MO
 inline const juce::StringArray exciterTypeNames { "Type A", "Type B", "BBS" };
 
 inline const juce::StringArray splitModeNames { "Band", "Mid/Side", "Left/Right" };
+
+inline const juce::StringArray oversamplingNames { "2x", "4x", "8x", "16x" };
+inline const juce::StringArray renderOversamplingNames { "Same", "4x", "8x", "16x" };
 } // namespace halvex

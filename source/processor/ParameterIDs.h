@@ -31,8 +31,11 @@ inline constexpr const char* exciterAmount = "halvexExciterAmount";
 inline constexpr const char* airBandFreq = "halvexAirBandFreq";
 inline constexpr const char* airBandGain = "halvexAirBandGain";
 
-// The processor's own bypass: saved with the host state, never with a preset.
+// The processor's own parameters after the tree's, in host order: saved with the host state,
+// never with a preset.
 inline constexpr const char* bypass = "halvexBypass";
+inline constexpr const char* oversampling = "halvexOversampling";
+inline constexpr const char* renderOversampling = "halvexRenderOversampling";
 
 // The nine per-band parameters, in layout order, for each band.
 struct BandIDs

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace halvex
@@ -59,14 +60,23 @@ public:
 
         if (isLive (current))
         {
-            parameter.beginChangeGesture();
+            const bool asGesture = gesturesAllowed == nullptr || gesturesAllowed();
+
+            if (asGesture)
+                parameter.beginChangeGesture();
+
             parameter.setValueNotifyingHost (valueOf (current));
-            parameter.endChangeGesture();
+
+            if (asGesture)
+                parameter.endChangeGesture();
         }
 
         // A newer request that arrived meanwhile stays for the next round.
         pending.compare_exchange_strong (current, none);
     }
+
+    // Whether the host may be sent the change as a gesture from this thread; always when unset.
+    std::function<bool()> gesturesAllowed;
 
 private:
     void timerCallback() override { applyPending(); }

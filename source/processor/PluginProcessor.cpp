@@ -4,6 +4,7 @@
 #include "dsp/BandSplitter.h"
 #include "dsp/Exciter.h"
 #include "editor/PluginEditor.h"
+#include "processor/ChoiceLists.h"
 
 namespace
 {
@@ -53,24 +54,72 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     linkBandsParameter = rawParameter (apvts, ID::linkBands);
     exciterTypeParameter = rawParameter (apvts, ID::exciterType);
 
-    // After the state tree's 25, so the host's parameter indices stay as they are.
+    // After the state tree's 25, so the host's parameter indices stay as they are. The two
+    // oversampling choices are quality settings: a host must not ramp them.
     addParameter (bypassParameter = new halvex::SwitchParameter (juce::ParameterID { ID::bypass, 0 }, "Bypass", false));
+    const auto notAutomatable = juce::AudioParameterChoiceAttributes().withAutomatable (false);
+    addParameter (oversamplingParameter = new juce::AudioParameterChoice (juce::ParameterID { ID::oversampling, 0 }, "Oversampling", halvex::oversamplingNames, 0, notAutomatable));
+    addParameter (renderOversamplingParameter = new juce::AudioParameterChoice (juce::ParameterID { ID::renderOversampling, 0 }, "Render Oversampling", halvex::renderOversamplingNames, 0, notAutomatable));
 
     for (auto* id : listenedParameterIDs)
         apvts.addParameterListener (id, this);
 
     if (auto* crossover = apvts.getParameter (ID::crossover))
+    {
         polyControlReset = std::make_unique<halvex::ParameterResetter> (*crossover);
+        polyControlReset->gesturesAllowed = [this] { return hostTakesGesturesHere(); };
+    }
 
     blockSettings = readBlockSettings();
 
     // Some hosts ask for the latency before preparing; it is the same at every sample rate.
-    setLatencySamples (juce::roundToInt (makeOversampler()->getLatencyInSamples()));
+    for (int path = 0; path < numRatePaths; ++path)
+    {
+        ratePaths[(size_t) path].factor = 2 << path;
+        ratePaths[(size_t) path].latency = juce::roundToInt (makeOversampler (path)->getLatencyInSamples());
+    }
+
+    updateReportedLatency();
+    startTimer (50);
 }
 
-std::unique_ptr<juce::dsp::Oversampling<float>> HalvexAudioProcessor::makeOversampler()
+std::unique_ptr<juce::dsp::Oversampling<float>> HalvexAudioProcessor::makeOversampler (int ratePath)
 {
-    return std::make_unique<juce::dsp::Oversampling<float>> (numProcessingChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    return std::make_unique<juce::dsp::Oversampling<float>> (numProcessingChannels, (size_t) ratePath + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+}
+
+bool HalvexAudioProcessor::hostTakesGesturesHere() const
+{
+   #if JUCE_LINUX || JUCE_BSD
+    // With no editor open, the Linux VST3 wrapper services its messages on a thread of its own
+    // that the host does not know. Ardour 7 writes touch automation for a gesture on whatever
+    // thread it arrives and crashes on this one; a plain change it takes safely.
+    if (wrapperType == wrapperType_VST3 && getActiveEditor() == nullptr)
+        return false;
+   #endif
+
+    return true;
+}
+
+int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept
+{
+    const auto live = juce::jlimit (0, numRatePaths - 1, oversamplingIndex);
+    const auto path = offline && renderIndex > 0 ? juce::jlimit (0, numRatePaths - 1, renderIndex) : live;
+    return 2 << path;
+}
+
+int HalvexAudioProcessor::wantedRatePath() const noexcept
+{
+    const auto factor = oversamplingFactorFor (oversamplingParameter->getIndex(), renderOversamplingParameter->getIndex(), isNonRealtime());
+    int path = 0;
+    while ((2 << path) < factor)
+        ++path;
+    return path;
+}
+
+void HalvexAudioProcessor::updateReportedLatency()
+{
+    setLatencySamples (ratePaths[(size_t) wantedRatePath()].latency);
 }
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
@@ -108,7 +157,8 @@ float HalvexAudioProcessor::BandParameters::warpTarget() const noexcept
 float HalvexAudioProcessor::bandSplitCutoff (float polyControl) const noexcept
 {
     // Kept below the oversampled Nyquist frequency, where the filters would turn unstable.
-    return juce::jmin (halvex::crossoverFrequencyFor (polyControl), halvex::maximumCrossoverFrequency (2.0 * static_cast<double> (sampleRate)));
+    const auto rate = ratePaths[(size_t) activeRatePath].factor * static_cast<double> (sampleRate);
+    return juce::jmin (halvex::crossoverFrequencyFor (polyControl), halvex::maximumCrossoverFrequency (rate));
 }
 
 bool HalvexAudioProcessor::linkedBands() const noexcept
@@ -132,42 +182,52 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     sampleRate = static_cast<float> (newSampleRate);
     blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
-    const auto oversampledBlock = 2 * blockSize;
-    const auto oversampledRate = 2.0 * static_cast<double> (sampleRate);
+    // Everything is built for every factor now, so that a change of factor never allocates.
+    constexpr int largestFactor = 2 << (numRatePaths - 1);
+    const auto largestBlock = largestFactor * blockSize;
+    int longestLatency = 0;
 
-    oversampler = makeOversampler();
-    oversampler->reset();
-    oversampler->initProcessing (static_cast<size_t> (blockSize));
+    for (auto& path : ratePaths)
+    {
+        path.oversampler = makeOversampler ((int) (&path - ratePaths.data()));
+        path.oversampler->reset();
+        path.oversampler->initProcessing (static_cast<size_t> (blockSize));
 
-    // The oversampling filters delay the sound: the host lines other tracks up with it.
-    const auto latency = juce::roundToInt (oversampler->getLatencyInSamples());
-    setLatencySamples (latency);
-    bypass.prepare (newSampleRate, numProcessingChannels, blockSize, latency);
+        const juce::dsp::ProcessSpec spec { path.factor * newSampleRate, static_cast<juce::uint32> (path.factor * blockSize), static_cast<juce::uint32> (numProcessingChannels) };
+        for (auto* filter : { &path.lowBandFilter, &path.highBandFilter })
+        {
+            filter->reset();
+            filter->prepare (spec);
+        }
 
-    // Sized for the oversampled block, so that taking the dry copy never reallocates.
+        path.lowBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+        path.highBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+        longestLatency = juce::jmax (longestLatency, path.latency);
+    }
+
+    // Sized for the largest oversampled block, so that taking the dry copy never reallocates.
     for (auto& band : bands)
     {
-        band.prepare (numProcessingChannels, oversampledBlock);
+        band.prepare (numProcessingChannels, largestBlock);
         band.shred = &shredHold;
     }
 
-    const juce::dsp::ProcessSpec spec { oversampledRate, static_cast<juce::uint32> (oversampledBlock), static_cast<juce::uint32> (numProcessingChannels) };
-    for (auto* filter : { &lowBandFilter, &highBandFilter })
-    {
-        filter->reset();
-        filter->prepare (spec);
-    }
-
-    lowBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-    highBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-
-    takeSettledSettings();
-    applyBlockSettings();
-    lowBandFilter.setCutoffFrequency (crossoverFrequency);
-    highBandFilter.setCutoffFrequency (crossoverFrequency);
-
     for (auto* buffer : { &topBuffer, &bottomBuffer, &mixBuffer })
-        buffer->setSize (numProcessingChannels, oversampledBlock);
+        buffer->setSize (numProcessingChannels, largestBlock);
+
+    bypass.prepare (newSampleRate, numProcessingChannels, blockSize, longestLatency);
+    switchGain.reset (newSampleRate, 0.005);
+    switchGain.setCurrentAndTargetValue (1.0f);
+
+    // The oversampling filters delay the sound: the host lines other tracks up with it.
+    takeSettledSettings();
+    switchToRatePath (blockSettings.ratePath);
+    applyBlockSettings();
+    updateReportedLatency();
+
+    auto& path = ratePaths[(size_t) activeRatePath];
+    path.lowBandFilter.setCutoffFrequency (crossoverFrequency);
+    path.highBandFilter.setCutoffFrequency (crossoverFrequency);
 
     stereoScratch.setSize (numProcessingChannels, blockSize);
 }
@@ -242,6 +302,7 @@ HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() co
     next.splitMode = juce::jlimit (0, 2, currentSplitMode());
     next.exciterType = juce::jlimit (0, 2, choiceIndex (exciterTypeParameter));
     next.bypassed = bypassParameter != nullptr && bypassParameter->get();
+    next.ratePath = wantedRatePath();
 
     // A reset still on its way to the parameter already counts for the sound.
     const auto pendingReset = polyControlReset != nullptr ? polyControlReset->pendingValue() : std::numeric_limits<float>::quiet_NaN();
@@ -282,6 +343,50 @@ void HalvexAudioProcessor::applyBlockSettings() noexcept
     }
 
     bypass.setBypassed (blockSettings.bypassed);
+
+    // A new factor waits for the output to dip to silence; going back before it did cancels it.
+    const auto switchPending = blockSettings.ratePath != activeRatePath;
+    switchGain.setTargetValue (switchPending ? 0.0f : 1.0f);
+}
+
+void HalvexAudioProcessor::switchToRatePath (int ratePath) noexcept
+{
+    activeRatePath = juce::jlimit (0, numRatePaths - 1, ratePath);
+    auto& path = ratePaths[(size_t) activeRatePath];
+
+    // The new path starts from silence, as the output does at this moment.
+    if (path.oversampler != nullptr)
+        path.oversampler->reset();
+    path.lowBandFilter.reset();
+    path.highBandFilter.reset();
+
+    for (auto& band : bands)
+        band.rateMultiple = path.factor / 2;
+
+    exciterPhase.rateMultiple = path.factor / 2;
+    bypass.setLatency (path.latency);
+
+    if (blockSettings.splitMode == halvex::bandSplit)
+        crossoverFrequency = bandSplitCutoff (blockSettings.polyControl);
+}
+
+void HalvexAudioProcessor::applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept
+{
+    if (! switchGain.isSmoothing() && switchGain.getTargetValue() == 1.0f)
+        return;
+
+    for (size_t i = 0; i < piece.getNumSamples(); ++i)
+    {
+        const auto gain = switchGain.getNextValue();
+        for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
+            piece.getChannelPointer (ch)[i] *= gain;
+    }
+
+    if (! switchGain.isSmoothing() && switchGain.getTargetValue() == 0.0f)
+    {
+        switchToRatePath (blockSettings.ratePath);
+        switchGain.setTargetValue (1.0f);
+    }
 }
 
 void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -328,6 +433,7 @@ void HalvexAudioProcessor::processPiece (juce::dsp::AudioBlock<float> piece) noe
         processStereoBlock (piece);
 
     bypass.mixDry (piece);
+    applySwitchFade (piece);
 }
 
 void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept
@@ -342,11 +448,12 @@ void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> host
                 samples[i] = 0.0f;
     }
 
-    auto upsampled = oversampler->processSamplesUp (hostBlock);
+    auto& path = ratePaths[(size_t) activeRatePath];
+    auto upsampled = path.oversampler->processSamplesUp (hostBlock);
     const auto length = static_cast<int> (upsampled.getNumSamples());
     const auto splitMode = blockSettings.splitMode;
 
-    halvex::splitBands (upsampled, topBuffer, bottomBuffer, splitMode, crossoverFrequency, lowBandFilter, highBandFilter);
+    halvex::splitBands (upsampled, topBuffer, bottomBuffer, splitMode, crossoverFrequency, path.lowBandFilter, path.highBandFilter);
 
     bands[0].dryBuffer.makeCopyOf (topBuffer, true);
     bands[1].dryBuffer.makeCopyOf (bottomBuffer, true);
@@ -361,15 +468,15 @@ void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> host
     if (amount > 0.001f)
     {
         if (splitMode == halvex::leftRightSplit)
-            halvex::applyLeftRightExciter (mixBuffer, blockSettings.exciterType, amount);
+            halvex::applyLeftRightExciter (mixBuffer, blockSettings.exciterType, amount, exciterPhase);
         else if (splitMode == halvex::midSideSplit)
-            halvex::applyMidSideExciter (mixBuffer, blockSettings.exciterType, amount, amount * 1.25f);
+            halvex::applyMidSideExciter (mixBuffer, blockSettings.exciterType, amount, amount * 1.25f, exciterPhase);
     }
 
     for (int ch = 0; ch < numProcessingChannels; ++ch)
         juce::FloatVectorOperations::copy (upsampled.getChannelPointer ((size_t) ch), mixBuffer.getReadPointer (ch), length);
 
-    oversampler->processSamplesDown (hostBlock);
+    path.oversampler->processSamplesDown (hostBlock);
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 #include "SwitchParameter.h"
 #include "dsp/BandChain.h"
 #include "dsp/BypassCrossfade.h"
+#include "dsp/Exciter.h"
 #include "presets/PresetManager.h"
 
 #include <array>
@@ -19,7 +20,8 @@
 
 class HalvexAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
-                             public halvex::StateRestoreListener
+                             public halvex::StateRestoreListener,
+                             private juce::Timer
 {
 public:
     HalvexAudioProcessor();
@@ -67,6 +69,13 @@ public:
     // next tick of its timer.
     void flushPendingReset();
 
+    // Message thread: reports the latency of the oversampling factor now chosen (live or, while
+    // the host renders offline, the render factor). A timer does this on its own.
+    void updateReportedLatency();
+
+    // The oversampling factor a block runs at, for these choices (indices of the two lists).
+    static int oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
+
     // Everything getTransferValue reads, appended to key, for a caller that keeps its last values.
     // False while a band's transfer carries state of its own (the Shred hold, a circuitry memory):
     // then the same key need not give the same values.
@@ -102,14 +111,33 @@ private:
         float polyControl = 0.5f;
         int exciterType = 1;
         bool bypassed = false;
+        int ratePath = 0; // index into ratePaths: 2x, 4x, 8x, 16x
     };
+
+    // Everything that depends on the oversampled rate, built for every factor when preparing,
+    // so that switching the factor never allocates.
+    struct RatePath
+    {
+        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+        juce::dsp::LinkwitzRileyFilter<float> lowBandFilter, highBandFilter;
+        int factor = 2;
+        int latency = 0;
+    };
+
+    static constexpr int numRatePaths = 4;
 
     void stateRestoreStarting() override;
     void stateRestoreFinished() override;
+    void timerCallback() override { updateReportedLatency(); }
     void beginRestore() noexcept;
     void endRestore() noexcept;
 
-    static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler();
+    std::array<juce::RangedAudioParameter*, 3> ownParameters() const;
+    bool hostTakesGesturesHere() const;
+    static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
+    int wantedRatePath() const noexcept;
+    void switchToRatePath (int ratePath) noexcept;
+    void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
     BlockSettings readBlockSettings() const noexcept;
     void takeSettledSettings() noexcept;
     void applyBlockSettings() noexcept;
@@ -126,6 +154,8 @@ private:
     std::atomic<float>* linkBandsParameter;
     std::atomic<float>* exciterTypeParameter;
     halvex::SwitchParameter* bypassParameter = nullptr;
+    juce::AudioParameterChoice* oversamplingParameter = nullptr;
+    juce::AudioParameterChoice* renderOversamplingParameter = nullptr;
 
     // The audio thread's own: written only by the block flow and by prepareToPlay.
     BlockSettings blockSettings;
@@ -136,8 +166,10 @@ private:
     float exciterAmount = 0.0f;
     float sampleRate = 44100.0f;
     int blockSize = 512;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    juce::dsp::LinkwitzRileyFilter<float> lowBandFilter, highBandFilter;
+    std::array<RatePath, numRatePaths> ratePaths;
+    int activeRatePath = 0;
+    juce::LinearSmoothedValue<float> switchGain; // dips to silence while the factor changes
+    halvex::ExciterPhase exciterPhase;
     halvex::BypassCrossfade bypass;
 
     // The split-mode reset of Poly Control, made on the message thread.

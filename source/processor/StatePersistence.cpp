@@ -5,15 +5,22 @@ namespace
 {
 const juce::Identifier paramType { "PARAM" };
 
-juce::XmlElement* findBypassElement (juce::XmlElement& xml)
+juce::XmlElement* findParamElement (juce::XmlElement& xml, const juce::String& id)
 {
     for (auto* child : xml.getChildWithTagNameIterator (paramType.toString()))
-        if (child->getStringAttribute ("id") == halvex::ParamIDs::bypass)
+        if (child->getStringAttribute ("id") == id)
             return child;
 
     return nullptr;
 }
 } // namespace
+
+// The processor's own parameters besides the tree's: the bypass and the oversampling choices.
+// They belong to a project, not to a sound, so presets never carry them.
+std::array<juce::RangedAudioParameter*, 3> HalvexAudioProcessor::ownParameters() const
+{
+    return { bypassParameter, oversamplingParameter, renderOversamplingParameter };
+}
 
 void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -22,10 +29,13 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     if (const auto xml = apvts.copyState().createXml())
     {
-        // The bypass is part of a project, in the same form as the parameters beside it.
-        auto* bypassElement = xml->createNewChildElement (paramType.toString());
-        bypassElement->setAttribute ("id", halvex::ParamIDs::bypass);
-        bypassElement->setAttribute ("value", bypassParameter->get() ? 1 : 0);
+        // Saved in the same form as the parameters beside them.
+        for (auto* parameter : ownParameters())
+        {
+            auto* element = xml->createNewChildElement (paramType.toString());
+            element->setAttribute ("id", parameter->getParameterID());
+            element->setAttribute ("value", parameter->convertFrom0to1 (parameter->getValue()));
+        }
 
         copyXmlToBinary (*xml, destData);
     }
@@ -37,20 +47,32 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr)
         return;
 
-    // Taken out before the parameters are restored, so that presets saved later never carry it.
-    // A state from before the bypass was saved restores as not bypassed.
-    bool bypassed = false;
-    if (auto* bypassElement = findBypassElement (*xml))
+    // Taken out before the parameters are restored, so that presets saved later never carry
+    // them. A state from before they were saved restores their defaults (not bypassed, 2x).
+    std::array<float, 3> restored {};
+    const auto own = ownParameters();
+
+    for (size_t i = 0; i < own.size(); ++i)
     {
-        bypassed = bypassElement->getDoubleAttribute ("value") >= 0.5;
-        xml->removeChildElement (bypassElement, true);
+        restored[i] = own[i]->getDefaultValue();
+
+        if (auto* element = findParamElement (*xml, own[i]->getParameterID()))
+        {
+            const auto plain = element->getDoubleAttribute ("value", std::numeric_limits<double>::quiet_NaN());
+            if (std::isfinite (plain))
+                restored[i] = own[i]->convertTo0to1 ((float) plain);
+
+            xml->removeChildElement (element, true);
+        }
     }
 
-    // One restore for the audio thread: the bypass changes with the parameters, not before them.
+    // One restore for the audio thread: these change with the parameters, not before them.
     beginRestore();
 
     if (halvex::restoreParameterState (apvts, xml.get()))
-        bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+        for (size_t i = 0; i < own.size(); ++i)
+            own[i]->setValueNotifyingHost (restored[i]);
 
     endRestore();
+    updateReportedLatency();
 }

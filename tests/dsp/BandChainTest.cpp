@@ -212,6 +212,38 @@ TEST_F (BandChainTest, WarpLimitsToTwoOnlyWhenTheStageRuns)
     }
 }
 
+TEST_F (BandChainTest, SaturationSeesItsInputLimitedToTwo)
+{
+    // Pentode and Triode are polynomials: unbounded input gave +38 dBFS out of +12 dBFS in.
+    // Up to 2 nothing changes; above it the stage sees 2 (or -2).
+    for (const int type : { 1, 2, 3, 6 })
+        for (const float amount : { 0.3f, 1.0f })
+        {
+            apply (makeSetup (0.0f, 0, 0.0f, 0, amount, type, 0));
+            auto outputFor = [this] (float x)
+            {
+                juce::AudioBuffer<float> input (1, 1);
+                input.setSample (0, 0, x);
+                return run (input).getSample (0, 0);
+            };
+
+            // (Within the rounding of the dry/wet stage, which subtracts and adds the dry input.)
+            for (const float level : { 2.5f, 3.0f, 3.98f, 10.0f })
+            {
+                EXPECT_NEAR (outputFor (level), outputFor (2.0f), 4.0e-6f) << "type " << type << ", amount " << amount << ", input " << level;
+                EXPECT_NEAR (outputFor (-level), outputFor (-2.0f), 4.0e-6f) << "type " << type << ", amount " << amount << ", input " << -level;
+            }
+
+            const auto r = toReference (makeSetup (0.0f, 0, 0.0f, 0, amount, type, 0));
+            for (const float level : { 0.5f, 1.0f, 1.9f, 2.0f, -1.5f })
+            {
+                double memory = 0.0;
+                const auto expected = reference::chain (r, level, level, memory);
+                EXPECT_NEAR (outputFor (level), expected, 2.0 * reference::tolerance (expected)) << "type " << type << ", input " << level;
+            }
+        }
+}
+
 TEST_F (BandChainTest, DryWetMixesTheWholeChainAgainstTheDryCopyAndLevelScalesIt)
 {
     const auto input = makeSignal (1.4f);

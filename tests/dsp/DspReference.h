@@ -193,7 +193,10 @@ inline double chain (const ChainSettings& s, double x, double dry, double& memor
         x = std::clamp (x + (warp (s.warpType, s.warpAmount, x) - x) * s.warpAmount, -2.0, 2.0);
 
     if (s.saturationAmount > 0.0001)
+    {
+        x = std::clamp (x, -2.0, 2.0); // the stage's input limit
         x += (saturate (s.saturationType, x) * gain (saturationTrimsDb[s.saturationType]) - x) * s.saturationAmount;
+    }
 
     if (s.circuitryType != 0)
         x = circuitry (s.circuitryType, x, memory);

@@ -25,38 +25,84 @@ float limit (float v)
 }
 } // namespace
 
-// The cross-feed wobble is read from a table for the first samples of a block and worked out
-// beyond it: both must give the formula's bits, in blocks shorter and longer than the table.
-TEST (ExciterWobble, CrossFeedFollowsItsFormulaBitForBitAtEveryBlockLength)
+// The cross-feed wobble runs on from block to block at its own period (37 and 53 samples at 2x,
+// longer in proportion at higher rates): any split into blocks gives the formula's bits.
+TEST (ExciterWobble, CrossFeedFollowsItsFormulaBitForBitWhateverTheBlocks)
 {
     constexpr int type = 1;
     constexpr float amount = 0.5f;
     const float sideAmount = amount * 1.25f;
+    constexpr int length = 9000;
+    const auto input = stereoRamp (length);
 
-    for (const int length : { 1, 53, 1024, 4095, 4096, 4097, 9000 })
-    {
-        SCOPED_TRACE (length);
-        const auto input = stereoRamp (length);
-
-        auto leftRight = input;
-        halvex::applyLeftRightExciter (leftRight, type, amount);
-
-        auto midSide = input;
-        halvex::applyMidSideExciter (midSide, type, amount, sideAmount);
-
-        for (int i = 0; i < length; ++i)
+    for (const int rateMultiple : { 1, 2, 8 })
+        for (const int block : { 1, 53, 1024, 4097, length })
         {
-            const auto l = halvex::exciteSample (input.getSample (0, i), type, 0.975f * amount);
-            const auto r = halvex::exciteSample (input.getSample (1, i), type, 1.025f * amount);
-            const auto crossFeed = std::sin (twoPi * static_cast<float> (i) / 37.0f) * 0.0025f * (l - r);
-            ASSERT_EQ (leftRight.getSample (0, i), limit (l - crossFeed)) << "left/right, sample " << i;
-            ASSERT_EQ (leftRight.getSample (1, i), limit (r + crossFeed)) << "left/right, sample " << i;
+            SCOPED_TRACE (::testing::Message() << "rate multiple " << rateMultiple << ", blocks of " << block);
+            auto leftRight = input;
+            auto midSide = input;
+            halvex::ExciterPhase leftRightPhase, midSidePhase;
+            leftRightPhase.rateMultiple = midSidePhase.rateMultiple = rateMultiple;
 
-            const auto mid = halvex::exciteSample ((input.getSample (0, i) + input.getSample (1, i)) * 0.5f, type, 0.95f * amount);
-            const auto side = halvex::exciteSample ((input.getSample (0, i) - input.getSample (1, i)) * 0.5f, type, juce::jmin (1.08f * sideAmount, 1.0f));
-            const auto s = limit (std::sin (twoPi * static_cast<float> (i) / 53.0f) * 0.002f * (mid - side) + side);
-            ASSERT_EQ (midSide.getSample (0, i), limit (mid + s)) << "mid/side, sample " << i;
-            ASSERT_EQ (midSide.getSample (1, i), limit (mid - s)) << "mid/side, sample " << i;
+            for (int start = 0; start < length; start += block)
+            {
+                const auto n = juce::jmin (block, length - start);
+                juce::AudioBuffer<float> lr (leftRight.getArrayOfWritePointers(), 2, start, n);
+                halvex::applyLeftRightExciter (lr, type, amount, leftRightPhase);
+                juce::AudioBuffer<float> ms (midSide.getArrayOfWritePointers(), 2, start, n);
+                halvex::applyMidSideExciter (ms, type, amount, sideAmount, midSidePhase);
+            }
+
+            const auto lrPeriod = 37 * rateMultiple;
+            const auto msPeriod = 53 * rateMultiple;
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto l = halvex::exciteSample (input.getSample (0, i), type, 0.975f * amount);
+                const auto r = halvex::exciteSample (input.getSample (1, i), type, 1.025f * amount);
+                const auto crossFeed = std::sin (twoPi * static_cast<float> (i % lrPeriod) / static_cast<float> (lrPeriod)) * 0.0025f * (l - r);
+                ASSERT_EQ (leftRight.getSample (0, i), limit (l - crossFeed)) << "left/right, sample " << i;
+                ASSERT_EQ (leftRight.getSample (1, i), limit (r + crossFeed)) << "left/right, sample " << i;
+
+                const auto mid = halvex::exciteSample ((input.getSample (0, i) + input.getSample (1, i)) * 0.5f, type, 0.95f * amount);
+                const auto side = halvex::exciteSample ((input.getSample (0, i) - input.getSample (1, i)) * 0.5f, type, juce::jmin (1.08f * sideAmount, 1.0f));
+                const auto s = limit (std::sin (twoPi * static_cast<float> (i % msPeriod) / static_cast<float> (msPeriod)) * 0.002f * (mid - side) + side);
+                ASSERT_EQ (midSide.getSample (0, i), limit (mid + s)) << "mid/side, sample " << i;
+                ASSERT_EQ (midSide.getSample (1, i), limit (mid - s)) << "mid/side, sample " << i;
+            }
         }
+}
+
+// Above full scale the exciter works on the limited signal and hands back what the limit took
+// off: peaks pass, nothing is clipped, and within full scale nothing changes.
+TEST (ExciterWobble, AMixAboveFullScaleKeepsWhatTheLimitTookOff)
+{
+    for (const float level : { 1.2f, 1.5f, 3.0f, -2.0f })
+    {
+        juce::AudioBuffer<float> hot (2, 64), atFullScale (2, 64);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            juce::FloatVectorOperations::fill (hot.getWritePointer (ch), level, 64);
+            juce::FloatVectorOperations::fill (atFullScale.getWritePointer (ch), level > 0 ? 1.0f : -1.0f, 64);
+        }
+
+        auto hotMidSide = hot;
+        auto fullMidSide = atFullScale;
+        halvex::ExciterPhase p1, p2, p3, p4;
+        halvex::applyLeftRightExciter (hot, 1, 0.5f, p1);
+        halvex::applyLeftRightExciter (atFullScale, 1, 0.5f, p2);
+        halvex::applyMidSideExciter (hotMidSide, 1, 0.5f, 0.625f, p3);
+        halvex::applyMidSideExciter (fullMidSide, 1, 0.5f, 0.625f, p4);
+
+        const auto excess = level - (level > 0 ? 1.0f : -1.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+            {
+                ASSERT_FLOAT_EQ (hot.getSample (ch, i), atFullScale.getSample (ch, i) + excess) << "level " << level;
+                ASSERT_FLOAT_EQ (hotMidSide.getSample (ch, i), fullMidSide.getSample (ch, i) + excess) << "level " << level;
+            }
+
+        // Not a flat top: more input still gives more output.
+        EXPECT_NE (hot.getSample (0, 10), atFullScale.getSample (0, 10)) << "level " << level;
     }
 }

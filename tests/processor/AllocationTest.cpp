@@ -116,6 +116,15 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
 
         EXPECT_EQ (processCounted (1300), 0) << "a block above the prepared size, mode " << mode;
     }
+
+    // Every change of oversampling factor, and the blocks that fade across it.
+    auto& oversampling = *dynamic_cast<juce::RangedAudioParameter*> (rig.processor.getParameters()[26]);
+    for (const int factorIndex : { 3, 1, 2, 0, 3, 0 })
+    {
+        oversampling.setValueNotifyingHost (oversampling.convertTo0to1 ((float) factorIndex));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (processCounted (i == 2 ? 1300 : 512), 0) << "switching to factor index " << factorIndex;
+    }
 }
 
 TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudioThread)

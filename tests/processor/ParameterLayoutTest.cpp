@@ -63,12 +63,34 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
     const auto& params = processor.getParameters();
     const auto expected = expectedTable();
 
-    // The 25 of the table, then the plug-in's own bypass, which the state does not carry.
-    ASSERT_EQ (params.size(), 26);
+    // The 25 of the table, then the plug-in's own bypass and oversampling choices, which the
+    // parameter tree (and so a preset) does not carry.
+    ASSERT_EQ (params.size(), 28);
     ASSERT_EQ (expected.size(), 25u);
     EXPECT_EQ (params[25], processor.getBypassParameter());
     EXPECT_EQ (params[25]->getName (100), "Bypass");
     EXPECT_EQ (processor.apvts.state.getNumChildren(), 25);
+
+    const struct
+    {
+        const char* id;
+        const char* name;
+        juce::StringArray choices;
+    } appended[] = {
+        { "halvexOversampling", "Oversampling", { "2x", "4x", "8x", "16x" } },
+        { "halvexRenderOversampling", "Render Oversampling", { "Same", "4x", "8x", "16x" } },
+    };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (params[26 + i]);
+        ASSERT_NE (choice, nullptr);
+        EXPECT_EQ (choice->getParameterID(), appended[i].id);
+        EXPECT_EQ (choice->getName (100), appended[i].name);
+        EXPECT_EQ (choice->choices, appended[i].choices);
+        EXPECT_EQ (choice->getIndex(), 0) << "default";
+        EXPECT_FALSE (choice->isAutomatable()) << "a host must not ramp it";
+    }
 
     for (size_t i = 0; i < expected.size(); ++i)
     {

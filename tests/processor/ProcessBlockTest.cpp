@@ -231,13 +231,16 @@ TEST (ProcessBlock, RestoredStatesKeepTheirPolyControl)
 
 TEST (ProcessBlock, ExciterRunsOnlyInStereoModesAndAboveTheThreshold)
 {
-    auto loud = sine (440.0, 48000.0, 4800, 1.5f);
+    // A stereo signal within full scale: the exciter bends it where it runs.
+    auto input = sine (440.0, 48000.0, 4800, 0.7f);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+        input.setSample (1, i, 0.5f * input.getSample (1, i));
 
     struct Case
     {
         int mode;
         float polyControl;
-        bool limited;
+        bool excites;
     };
 
     const std::vector<Case> cases {
@@ -250,19 +253,44 @@ TEST (ProcessBlock, ExciterRunsOnlyInStereoModesAndAboveTheThreshold)
         { 2, 1.0f, true },
     };
 
-    for (const auto& c : cases)
+    // Where the exciter runs, its type changes the sound; where it does not, nothing does.
+    auto renderAt = [&input] (int mode, float polyControl, int exciterType)
     {
         ProcessorRig rig;
-        rig.set ("halvexSplitMode", (float) c.mode);
+        rig.set ("halvexSplitMode", (float) mode);
+        rig.set ("halvexExciterType", (float) exciterType);
         rig.processSilence();
-        rig.set ("halvexCrossover", c.polyControl);
-        const auto output = rig.render (loud);
-        const auto peak = output.getMagnitude (0, 2400, 2400);
+        rig.set ("halvexCrossover", polyControl);
+        return rig.render (input);
+    };
 
-        if (c.limited)
-            EXPECT_LT (peak, 1.05f) << c.mode << " " << c.polyControl;
+    for (const auto& c : cases)
+    {
+        const auto difference = maxDifference (renderAt (c.mode, c.polyControl, 0), renderAt (c.mode, c.polyControl, 2));
+
+        if (c.excites)
+            EXPECT_GT (difference, 1.0e-6f) << c.mode << " " << c.polyControl;
         else
-            EXPECT_GT (peak, 1.4f) << c.mode << " " << c.polyControl;
+            EXPECT_EQ (difference, 0.0f) << c.mode << " " << c.polyControl;
+    }
+}
+
+TEST (ProcessBlock, AHotMixThroughTheExciterIsNotClipped)
+{
+    // Above full scale on a floating-point bus what lies beyond full scale passes the exciter
+    // on top of its excited part, in both modes: half a unit more input, half a unit more peak.
+    for (const auto& [mode, polyControl] : { std::pair { 1, 0.002f }, { 1, 0.5f }, { 2, 0.002f }, { 2, 1.0f } })
+    {
+        auto peakFor = [mode = mode, polyControl = polyControl] (float amplitude)
+        {
+            ProcessorRig rig;
+            rig.set ("halvexSplitMode", (float) mode);
+            rig.processSilence();
+            rig.set ("halvexCrossover", polyControl);
+            return rig.render (sine (440.0, 48000.0, 4800, amplitude)).getMagnitude (0, 2400, 2400);
+        };
+
+        EXPECT_NEAR (peakFor (1.5f) - peakFor (1.0f), 0.5f, 0.05f) << mode << " " << polyControl;
     }
 }
 
@@ -374,12 +402,15 @@ TEST (Exciter, WorkedValuesAndLimits)
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.5f, 64);
 
+    halvex::ExciterPhase phase;
     auto unchanged = buffer;
-    halvex::applyLeftRightExciter (unchanged, 1, 0.001f * 0.99f);
-    EXPECT_EQ (unchanged.getSample (0, 10), 1.5f) << "below the threshold nothing runs, not even the limit";
+    halvex::applyLeftRightExciter (unchanged, 1, 0.001f * 0.99f, phase);
+    EXPECT_EQ (unchanged.getSample (0, 10), 1.5f) << "below the threshold nothing runs";
 
-    halvex::applyLeftRightExciter (buffer, 1, 0.5f);
-    EXPECT_LE (buffer.getMagnitude (0, 64), 1.0f);
+    // Above full scale the excited part stays within it and the rest passes on top.
+    halvex::applyLeftRightExciter (buffer, 1, 0.5f, phase);
+    EXPECT_LE (buffer.getMagnitude (0, 64), 1.5f);
+    EXPECT_GT (buffer.getMagnitude (0, 64), 1.0f);
 }
 
 TEST (Exciter, LeftRightAmountsDifferAndOnlyTheRightSideRunsJustAboveTheThreshold)
@@ -388,7 +419,8 @@ TEST (Exciter, LeftRightAmountsDifferAndOnlyTheRightSideRunsJustAboveTheThreshol
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 40);
 
-    halvex::applyLeftRightExciter (buffer, 0, 0.00101f);
+    halvex::ExciterPhase phase;
+    halvex::applyLeftRightExciter (buffer, 0, 0.00101f, phase);
     // Sample 0 has no cross-feed (sin 0), so it shows each side's own excitation.
     EXPECT_EQ (buffer.getSample (0, 0), 0.5f);
     EXPECT_NE (buffer.getSample (1, 0), 0.5f);
@@ -400,7 +432,8 @@ TEST (Exciter, MidSideExcitesSideAtAtMostOne)
     juce::AudioBuffer<float> buffer (2, 1);
     buffer.setSample (0, 0, 0.6f);
     buffer.setSample (1, 0, 0.2f);
-    halvex::applyMidSideExciter (buffer, 2, 0.8f, 1.0f);
+    halvex::ExciterPhase phase;
+    halvex::applyMidSideExciter (buffer, 2, 0.8f, 1.0f, phase);
 
     const auto mid = halvex::exciteSample (0.4f, 2, 0.76f);
     const auto side = halvex::exciteSample (0.2f, 2, 1.0f);

@@ -62,8 +62,10 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    // The 25 parameters and the bypass.
-    EXPECT_EQ (xml->getNumChildElements(), 26);
+    // The 25 parameters, then the bypass and the two oversampling choices.
+    EXPECT_EQ (xml->getNumChildElements(), 28);
+    for (auto* id : { "halvexBypass", "halvexOversampling", "halvexRenderOversampling" })
+        EXPECT_NE (xml->getChildByAttribute ("id", id), nullptr) << id;
     EXPECT_NE (xml->getChildByAttribute ("id", "halvexBypass"), nullptr);
 
     for (auto* child : xml->getChildIterator())

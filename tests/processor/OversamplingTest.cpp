@@ -1,0 +1,242 @@
+#include "ProcessorFixture.h"
+
+#include "dsp/BandSplitter.h"
+#include "processor/ParameterIDs.h"
+
+// The choice of oversampling factor: what each factor keeps the same (crossover, latency,
+// level), how a change of factor sounds, and which factor an offline render uses.
+namespace
+{
+namespace ID = halvex::ParamIDs;
+
+juce::RangedAudioParameter& parameter (HalvexAudioProcessor& processor, const juce::String& id)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() == id)
+            return *ranged;
+
+    throw std::runtime_error ("no parameter " + id.toStdString());
+}
+
+void choose (HalvexAudioProcessor& processor, const juce::String& id, int index)
+{
+    auto& choice = parameter (processor, id);
+    choice.setValueNotifyingHost (choice.convertTo0to1 ((float) index));
+}
+
+constexpr int factors[] = { 2, 4, 8, 16 };
+
+int peakIndex (const juce::AudioBuffer<float>& buffer)
+{
+    int peak = 0;
+    for (int i = 1; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (0, i)) > std::abs (buffer.getSample (0, peak)))
+            peak = i;
+    return peak;
+}
+} // namespace
+
+TEST (Oversampling, EachFactorReportsTheDelayItHas)
+{
+    for (int index = 0; index < 4; ++index)
+    {
+        SCOPED_TRACE (::testing::Message() << factors[index] << "x");
+        HalvexAudioProcessor processor;
+        choose (processor, ID::oversampling, index);
+        processor.prepareToPlay (48000.0, 256);
+
+        // Left/Right with idle chains: only the oversampling delays the signal.
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, 256);
+        testing_helpers::setPlain (processor, ID::splitMode, 2);
+        processor.flushPendingReset();
+
+        buffer.clear();
+        buffer.setSample (0, 60, 1.0f);
+        buffer.setSample (1, 60, 1.0f);
+        processor.processBlock (buffer, midi);
+
+        EXPECT_GT (processor.getLatencySamples(), 0);
+        EXPECT_NEAR (peakIndex (buffer) - 60, processor.getLatencySamples(), 1);
+    }
+}
+
+TEST (Oversampling, TheCrossoverLandsWherePolyControlSaysAtEveryFactor)
+{
+    // With the Top band muted the output is the Bottom band: at the crossover frequency a
+    // Linkwitz-Riley low-pass passes half the amplitude, -6 dB.
+    constexpr double rate = 48000.0;
+    const auto polyControl = 0.6f;
+    const auto crossover = (double) halvex::crossoverFrequencyFor (polyControl);
+
+    for (int index = 0; index < 4; ++index)
+    {
+        SCOPED_TRACE (::testing::Message() << factors[index] << "x");
+        HalvexAudioProcessor processor;
+        choose (processor, ID::oversampling, index);
+        testing_helpers::setPlain (processor, ID::crossover, polyControl);
+        testing_helpers::setPlain (processor, ID::topOutputLevel, 0.0f);
+        processor.prepareToPlay (rate, 512);
+
+        auto buffer = sine (crossover, rate, 24576);
+        const auto input = buffer;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += 512)
+        {
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, 512);
+            processor.processBlock (view, midi);
+        }
+
+        const auto gainDb = juce::Decibels::gainToDecibels (rms (buffer, 0, 12000, 12000) / rms (input, 0, 12000, 12000));
+        EXPECT_NEAR (gainDb, -6.02, 0.1);
+    }
+}
+
+TEST (Oversampling, DefaultsAreFlatAtEveryFactor)
+{
+    for (int index = 0; index < 4; ++index)
+        for (const double frequency : { 100.0, 3000.0, 15000.0 })
+        {
+            HalvexAudioProcessor processor;
+            choose (processor, ID::oversampling, index);
+            processor.prepareToPlay (48000.0, 512);
+
+            auto buffer = sine (frequency, 48000.0, 24576);
+            const auto input = buffer;
+            juce::MidiBuffer midi;
+            for (int start = 0; start < buffer.getNumSamples(); start += 512)
+            {
+                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, 512);
+                processor.processBlock (view, midi);
+            }
+
+            const auto gainDb = juce::Decibels::gainToDecibels (rms (buffer, 0, 12000, 12000) / rms (input, 0, 12000, 12000));
+            EXPECT_NEAR (gainDb, 0.0, 0.1) << factors[index] << "x, " << frequency << " Hz";
+        }
+}
+
+TEST (Oversampling, AnOfflineRenderUsesTheRenderFactor)
+{
+    struct Case
+    {
+        int live, render;
+        bool offline;
+        int expectedFactor;
+    };
+
+    const Case cases[] = {
+        { 0, 0, false, 2 }, { 0, 0, true, 2 }, { 1, 0, true, 4 }, { 0, 2, false, 2 },
+        { 0, 2, true, 8 }, { 3, 1, true, 4 }, { 1, 3, true, 16 }, { 2, 3, false, 8 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "live " << c.live << ", render " << c.render << (c.offline ? ", offline" : ", live"));
+        EXPECT_EQ (HalvexAudioProcessor::oversamplingFactorFor (c.live, c.render, c.offline), c.expectedFactor);
+
+        // What the processor reports follows the same choice.
+        HalvexAudioProcessor processor;
+        HalvexAudioProcessor reference;
+        choose (processor, ID::oversampling, c.live);
+        choose (processor, ID::renderOversampling, c.render);
+        processor.setNonRealtime (c.offline);
+        processor.prepareToPlay (48000.0, 256);
+
+        int referenceIndex = 0;
+        while ((2 << referenceIndex) < c.expectedFactor)
+            ++referenceIndex;
+        choose (reference, ID::oversampling, referenceIndex);
+        reference.prepareToPlay (48000.0, 256);
+
+        EXPECT_EQ (processor.getLatencySamples(), reference.getLatencySamples());
+
+        // And the sound: bit for bit the chosen factor's.
+        testing_helpers::setPlain (processor, ID::topShapeAmount, 1.0f);
+        testing_helpers::setPlain (reference, ID::topShapeAmount, 1.0f);
+        auto a = sine (6007.0, 48000.0, 256, 0.8f);
+        auto b = a;
+        juce::MidiBuffer midi;
+        processor.processBlock (a, midi);
+        reference.processBlock (b, midi);
+        EXPECT_EQ (maxDifference (a, b), 0.0f);
+    }
+}
+
+TEST (Oversampling, SwitchingWhileAudioRunsDipsAndComesBackWithoutABurst)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+    HalvexAudioProcessor processor;
+    testing_helpers::setPlain (processor, ID::topShapeAmount, 0.6f);
+    testing_helpers::setPlain (processor, ID::bottomSatType, 3);
+    testing_helpers::setPlain (processor, ID::bottomSatAmount, 0.8f);
+    processor.prepareToPlay (rate, block);
+
+    const auto input = sine (220.0, rate, 96000, 0.7f);
+    auto output = input;
+    juce::MidiBuffer midi;
+    const int switchesAt[] = { 40, 80, 120, 160, 200, 240, 280, 320 }; // in blocks
+    const int choices[] = { 3, 1, 2, 0, 3, 0, 1, 0 };
+    int next = 0;
+
+    for (int b = 0; b * block < output.getNumSamples(); ++b)
+    {
+        if (next < 8 && b == switchesAt[next])
+            choose (processor, ID::oversampling, choices[next++]);
+
+        juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, b * block, block);
+        processor.processBlock (view, midi);
+    }
+
+    ASSERT_TRUE (allFinite (output));
+
+    // Steady stretches before the first switch set the level; no moment of a switch is louder
+    // and no step is larger than the steady signal's own.
+    const auto steadyPeak = output.getMagnitude (0, 4096, 40 * block - 4096);
+    auto largestStep = [&output] (int start, int end)
+    {
+        float largest = 0.0f;
+        for (int i = start; i < end; ++i)
+            largest = juce::jmax (largest, std::abs (output.getSample (0, i) - output.getSample (0, i - 1)));
+        return largest;
+    };
+
+    const auto steadyStep = largestStep (4097, 40 * block);
+    const auto worstStep = largestStep (40 * block, output.getNumSamples());
+
+    EXPECT_LE (output.getMagnitude (0, 40 * block, output.getNumSamples() - 40 * block), steadyPeak * 1.05f);
+    EXPECT_LE (worstStep, steadyStep * 1.1f);
+
+    // And it settles on the last choice, 2x, with the 2x latency.
+    HalvexAudioProcessor reference;
+    reference.prepareToPlay (rate, block);
+    EXPECT_EQ (processor.getLatencySamples(), reference.getLatencySamples());
+}
+
+TEST (Oversampling, AnOlderStateRestoresTheDefaultsAndANewOneItsChoices)
+{
+    HalvexAudioProcessor source;
+    choose (source, ID::oversampling, 2);
+    choose (source, ID::renderOversampling, 3);
+    const auto state = testing_helpers::stateOf (source);
+
+    HalvexAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (parameter (restored, ID::oversampling).convertFrom0to1 (parameter (restored, ID::oversampling).getValue()), 2.0f);
+    EXPECT_EQ (parameter (restored, ID::renderOversampling).convertFrom0to1 (parameter (restored, ID::renderOversampling).getValue()), 3.0f);
+
+    // The same state as an older build wrote it, without the two choices.
+    auto xml = HalvexAudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    for (auto* id : { "halvexOversampling", "halvexRenderOversampling" })
+        xml->removeChildElement (xml->getChildByAttribute ("id", id), true);
+    juce::MemoryBlock older;
+    HalvexAudioProcessor::copyXmlToBinary (*xml, older);
+
+    restored.setStateInformation (older.getData(), (int) older.getSize());
+    EXPECT_EQ (parameter (restored, ID::oversampling).getValue(), 0.0f);
+    EXPECT_EQ (parameter (restored, ID::renderOversampling).getValue(), 0.0f);
+
+    // Presets are sounds, not projects: the tree a preset is written from has neither.
+    EXPECT_FALSE (restored.apvts.state.getChildWithProperty ("id", "halvexOversampling").isValid());
+}
