@@ -155,3 +155,49 @@ TEST (RenderInterrupt, CtrlCStopsTheRenderAndRemovesTheTemporaryFile)
     EXPECT_EQ (temp.names(), before);
     EXPECT_EQ (temp.file ("out.wav").loadFileAsString(), previousTake);
 }
+
+TEST (RenderInterrupt, CtrlCStopsABatchAndLeavesNoPartialOutputs)
+{
+    TempFolder temp;
+    const auto log = temp.file ("log.txt");
+    const auto out = temp.file ("out");
+    for (const auto* name : { "first.wav", "second.wav" })
+        writeAudioFile (temp.file (name), testSignal (1, 44100 * 60, 44100.0), 44100.0, 16);
+    out.createDirectory();
+    log.create();
+
+    const auto pid = fork();
+    ASSERT_GE (pid, 0);
+
+    if (pid == 0)
+    {
+        const auto fd = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
+        dup2 (fd, STDOUT_FILENO);
+        dup2 (fd, STDERR_FILENO);
+        execl (HALVEX_RENDER_BINARY, HALVEX_RENDER_BINARY, "--out-dir", out.getFullPathName().toRawUTF8(), "--jobs", "1", "--block", "1",
+               temp.file ("first.wav").getFullPathName().toRawUTF8(), temp.file ("second.wav").getFullPathName().toRawUTF8(), static_cast<char*> (nullptr));
+        _exit (127);
+    }
+
+    bool started = false;
+    for (int i = 0; i < 20000 && ! started; ++i)
+    {
+        started = ! out.findChildFiles (juce::File::findFiles, false, "*").isEmpty();
+        if (! started)
+            juce::Thread::sleep (1);
+    }
+
+    kill (pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+
+    ASSERT_TRUE (started) << "halvex-render never created its temporary file";
+    ASSERT_TRUE (WIFEXITED (status)) << "killed by signal " << WTERMSIG (status);
+    EXPECT_EQ (WEXITSTATUS (status), 1);
+
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE (text.contains ("halvex-render: interrupted; " + out.getChildFile ("first.wav").getFullPathName() + " was not written")) << text;
+    EXPECT_TRUE (text.contains ("halvex-render: interrupted; " + temp.file ("second.wav").getFullPathName() + " was not rendered")) << text;
+    EXPECT_TRUE (text.contains ("rendered 0 of 2 files")) << text;
+    EXPECT_EQ (out.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 0) << "a partial output was left";
+}
