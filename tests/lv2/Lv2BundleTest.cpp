@@ -30,7 +30,8 @@ juce::String runTool (const juce::StringArray& command)
 {
     int exitCode = -1;
     const auto output = runTool (command, exitCode);
-    EXPECT_EQ (exitCode, 0) << command.joinIntoString (" ") << "\n" << output;
+    EXPECT_EQ (exitCode, 0) << command.joinIntoString (" ") << "\n"
+                            << output;
     return output;
 }
 
@@ -232,12 +233,12 @@ TEST_F (Lv2Bundle, DescriptionValidatesApartFromJucesKnownDeviations)
     ASSERT_TRUE (validator.existsAsFile()) << "lv2_validate (Debian package lv2-dev) is missing";
 
     int exitCode = -1;
-    const auto report = runTool ({ validator.getFullPathName(), installed().getChildFile ("manifest.ttl").getFullPathName(),
-                                   installed().getChildFile ("dsp.ttl").getFullPathName(), installed().getChildFile ("ui.ttl").getFullPathName() },
+    const auto report = runTool ({ validator.getFullPathName(), installed().getChildFile ("manifest.ttl").getFullPathName(), installed().getChildFile ("dsp.ttl").getFullPathName(), installed().getChildFile ("ui.ttl").getFullPathName() },
                                  exitCode);
     // It exits with 1 when it reports anything, so what it reports is checked instead.
     EXPECT_TRUE (exitCode == 0 || exitCode == 1) << report;
-    ASSERT_TRUE (report.contains ("restrictions)")) << "lv2_validate did not run:\n" << report;
+    ASSERT_TRUE (report.contains ("restrictions)")) << "lv2_validate did not run:\n"
+                                                    << report;
 
     struct Known
     {
@@ -264,11 +265,13 @@ TEST_F (Lv2Bundle, DescriptionValidatesApartFromJucesKnownDeviations)
 
         juce::String block = lines[i];
         for (int j = i + 1; j < lines.size() && ! lines[j].startsWith ("error: ") && ! lines[j].startsWith ("Found "); ++j)
-            block << "\n" << lines[j];
+            block << "\n"
+                  << lines[j];
 
         const auto isKnown = std::any_of (std::begin (known), std::end (known), [&block] (const Known& k)
                                           { return block.contains (k.error) && block.fromFirstOccurrenceOf ("\n", false, false).contains (k.predicate); });
-        EXPECT_TRUE (isKnown) << "a new finding:\n" << block;
+        EXPECT_TRUE (isKnown) << "a new finding:\n"
+                              << block;
     }
 
     EXPECT_FALSE (report.contains ("scalePoint")) << report;

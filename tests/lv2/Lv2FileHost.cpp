@@ -96,10 +96,10 @@ int describe (LilvWorld* world, const LilvPlugin* plugin, const std::string& uri
     {
         const auto* parameter = lilv_nodes_get (parameters, i);
         const std::string parameterUri = lilv_node_as_uri (parameter);
-        const auto get = [&] (const LilvNode* subject, const LilvNode* predicate) { return lilv_world_get (world, subject, predicate, nullptr); };
+        const auto get = [&] (const LilvNode* subject, const LilvNode* predicate)
+        { return lilv_world_get (world, subject, predicate, nullptr); };
 
-        std::printf ("%s\t%s\t%s\t%s\t%s\t", parameterUri.substr (uri.size() + 1).c_str(), text (get (parameter, label)).c_str(),
-                     text (get (parameter, minimum)).c_str(), text (get (parameter, maximum)).c_str(), text (get (parameter, defaultValue)).c_str());
+        std::printf ("%s\t%s\t%s\t%s\t%s\t", parameterUri.substr (uri.size() + 1).c_str(), text (get (parameter, label)).c_str(), text (get (parameter, minimum)).c_str(), text (get (parameter, maximum)).c_str(), text (get (parameter, defaultValue)).c_str());
 
         LilvNodes* points = lilv_world_find_nodes (world, parameter, scalePoint, nullptr);
         std::map<float, std::string> ordered;

@@ -55,7 +55,8 @@ TEST_F (BatchRender, RendersEveryGoodFileAndReportsTheDamagedOne)
     EXPECT_EQ (namesIn (out), goodStems) << "a failed file left something behind, or a good one is missing";
 
     for (const auto& name : goodStems)
-        EXPECT_TRUE (run.output.contains ("wrote " + out.getChildFile (name).getFullPathName() + ": ")) << name << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("wrote " + out.getChildFile (name).getFullPathName() + ": ")) << name << "\n"
+                                                                                                        << run.output;
 
     EXPECT_TRUE (run.output.contains ("halvex-render: cannot read '" + stems.getChildFile ("broken.wav").getFullPathName() + "'")) << run.output;
     EXPECT_TRUE (run.output.contains ("rendered 4 of 5 files; failed: " + stems.getChildFile ("broken.wav").getFullPathName())) << run.output;

@@ -31,6 +31,7 @@ protected:
         writeAudioFile (temp.file ("low.wav"), testSignal (2, 1600, 16000.0), 16000.0, 16);
         writeAudioFile (temp.file ("surround.wav"), testSignal (3, 4410, 44100.0), 44100.0, 16);
         temp.file ("notes.txt").replaceWithText ("not audio");
+        temp.file ("notes.mp3").replaceWithText (juce::String::repeatedString ("not an MP3 frame in sight. ", 4000));
         temp.file ("folder.wav").createDirectory();
         temp.file ("bad.hvxpreset").replaceWithText (R"(<?xml version="1.0"?><PRESET><PARAM id="halvexCrossover" value="0.2"/></PRESET>)");
         temp.file ("out.wav").replaceWithText (previousTake);
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P (
         FailureCase { "BadBlockSize", { "{in}", "{out}", "--block", "0" }, 2, "--block expects" },
         FailureCase { "MissingInput", { "{dir}/missing.wav", "{out}" }, 1, "cannot read '{dir}/missing.wav': no such file" },
         FailureCase { "InputNotAudio", { "{dir}/notes.txt", "{out}" }, 1, "cannot read '{dir}/notes.txt': not an audio file this build can decode" },
+        FailureCase { "InputNamedMp3WithoutAFrame", { "{dir}/notes.mp3", "{out}" }, 1, "cannot read '{dir}/notes.mp3': not an audio file this build can decode" },
         FailureCase { "InputIsAFolder", { "{dir}/folder.wav", "{out}" }, 1, "it is a folder" },
         FailureCase { "InputWithThreeChannels", { "{dir}/surround.wav", "{out}" }, 1, "it has 3 channels; halvex-render takes mono or stereo files" },
         FailureCase { "OutputFolderMissing", { "{in}", "{dir}/nowhere/out.wav" }, 1, "the folder '{dir}/nowhere' does not exist" },
@@ -174,8 +176,7 @@ TEST (RenderInterrupt, CtrlCStopsABatchAndLeavesNoPartialOutputs)
         const auto fd = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
         dup2 (fd, STDOUT_FILENO);
         dup2 (fd, STDERR_FILENO);
-        execl (HALVEX_RENDER_BINARY, HALVEX_RENDER_BINARY, "--out-dir", out.getFullPathName().toRawUTF8(), "--jobs", "1", "--block", "1",
-               temp.file ("first.wav").getFullPathName().toRawUTF8(), temp.file ("second.wav").getFullPathName().toRawUTF8(), static_cast<char*> (nullptr));
+        execl (HALVEX_RENDER_BINARY, HALVEX_RENDER_BINARY, "--out-dir", out.getFullPathName().toRawUTF8(), "--jobs", "1", "--block", "1", temp.file ("first.wav").getFullPathName().toRawUTF8(), temp.file ("second.wav").getFullPathName().toRawUTF8(), static_cast<char*> (nullptr));
         _exit (127);
     }
 

@@ -138,13 +138,30 @@ inline AudioFileContents readSoundFile (const juce::File& file)
     contents.sampleRate = info.samplerate;
     switch (info.format & SF_FORMAT_SUBMASK)
     {
-        case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: contents.bitsPerSample = 8; break;
-        case SF_FORMAT_PCM_16: contents.bitsPerSample = 16; break;
-        case SF_FORMAT_PCM_24: contents.bitsPerSample = 24; break;
-        case SF_FORMAT_PCM_32: contents.bitsPerSample = 32; break;
-        case SF_FORMAT_FLOAT: contents.bitsPerSample = 32; contents.floatingPoint = true; break;
-        case SF_FORMAT_DOUBLE: contents.bitsPerSample = 64; contents.floatingPoint = true; break;
-        default: contents.bitsPerSample = 0; break;
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            contents.bitsPerSample = 8;
+            break;
+        case SF_FORMAT_PCM_16:
+            contents.bitsPerSample = 16;
+            break;
+        case SF_FORMAT_PCM_24:
+            contents.bitsPerSample = 24;
+            break;
+        case SF_FORMAT_PCM_32:
+            contents.bitsPerSample = 32;
+            break;
+        case SF_FORMAT_FLOAT:
+            contents.bitsPerSample = 32;
+            contents.floatingPoint = true;
+            break;
+        case SF_FORMAT_DOUBLE:
+            contents.bitsPerSample = 64;
+            contents.floatingPoint = true;
+            break;
+        default:
+            contents.bitsPerSample = 0;
+            break;
     }
 
     std::vector<float> interleaved ((size_t) (info.frames * info.channels));

@@ -45,15 +45,21 @@ namespace
         return false;
     }
 
-    juce::String readFailure (const juce::String& reason, const juce::String& openError)
+    // The file is known to exist and be readable here: libsndfile's own texts for the codes other
+    // than these (an MP3 that no frame can be found in reads "File does not exist") would mislead.
+    juce::String readFailure (const juce::String& reason, int errorCode, const juce::String& errorText)
     {
-        if (openError.containsIgnoreCase ("malformed"))
-            return reason + ": the file is damaged or cut short";
-
-        if (openError.containsIgnoreCase ("not recognised") || openError.containsIgnoreCase ("unknown format"))
-            return reason + ": not an audio file this build can decode (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3), or its header is damaged";
-
-        return reason + ": " + openError.trimCharactersAtEnd (".");
+        switch (errorCode)
+        {
+            case SF_ERR_MALFORMED_FILE:
+                return reason + ": the file is damaged or cut short";
+            case SF_ERR_UNSUPPORTED_ENCODING:
+                return reason + ": " + errorText.trimCharactersAtEnd (".");
+            case SF_ERR_SYSTEM:
+                return reason + ": " + errorText.trimCharactersAtEnd (".");
+            default:
+                return reason + ": not an audio file this build can decode (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3), or its header is damaged";
+        }
     }
 
     int toInteger (float sample, int bits) noexcept
@@ -99,7 +105,7 @@ juce::Result InputFile::open (const juce::File& fileToOpen)
         handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
 
         if (handle == nullptr)
-            return juce::Result::fail (readFailure (reason, juce::String::fromUTF8 (sf_strerror (nullptr))));
+            return juce::Result::fail (readFailure (reason, sf_error (nullptr), juce::String::fromUTF8 (sf_strerror (nullptr))));
     }
 
     if (info.channels < 1 || info.channels > 2)

@@ -149,10 +149,10 @@ juce::Result planOutput (const juce::File& target, SampleEncoding input, double 
     {
         plan.encoding = losslessEncoding (input, container);
         const auto major = container == Container::wav ? SF_FORMAT_WAV : container == Container::aiff ? SF_FORMAT_AIFF
-                                                                                                       : SF_FORMAT_FLAC;
+                                                                                                      : SF_FORMAT_FLAC;
         plan.soundFileFormat = major | pcmSubtype (plan.encoding, container);
         plan.description = juce::String (container == Container::wav ? "WAV" : container == Container::aiff ? "AIFF"
-                                                                                                              : "FLAC")
+                                                                                                            : "FLAC")
                            + ", " + describeEncoding (plan.encoding);
         return juce::Result::ok();
     }

@@ -157,8 +157,7 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
 
                                        const std::lock_guard<std::mutex> guard (lock);
                                        task.finished = true;
-                                       wake.notify_one();
-                                   });
+                                       wake.notify_one(); });
     };
 
     while (ended < tasks.size())
@@ -170,7 +169,7 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
             if (task.entry.problem.isNotEmpty() || stopRequested.load())
             {
                 task.outcome.result = juce::Result::fail (task.entry.problem.isNotEmpty() ? task.entry.problem
-                                                                                         : "interrupted; " + task.entry.input.getFullPathName() + " was not rendered");
+                                                                                          : "interrupted; " + task.entry.input.getFullPathName() + " was not rendered");
                 task.progress = 1.0;
                 report (bar, task);
                 ++ended;
