@@ -156,12 +156,13 @@ TEST_P (Lv2Sound, MatchesTheRendererAtTheSameSettings)
 
     ASSERT_EQ (fromLv2.getNumSamples(), 30000 + documentedTail (rate));
     ASSERT_EQ (fromLv2.getNumSamples(), fromRenderer.getNumSamples());
-    EXPECT_LE (largestDifference (fromLv2, fromRenderer), 1.0e-6f);
     EXPECT_EQ (largestDifference (fromLv2, fromRenderer), 0.0f);
 
     // Settings the LV2 ignored would go unnoticed if they changed nothing audible.
     if (! GetParam().values.empty())
+    {
         EXPECT_GT (largestDifference (fromLv2, renderWithRenderer (input, temp.file ("defaults.wav"), {}, 512)), 0.01f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (

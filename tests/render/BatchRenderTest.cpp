@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         stems.createDirectory();
-        writeAudioFile (stems.getChildFile ("drums.wav"), testSignal (2, 30000, 44100.0, 1), 44100.0, 24);
+        writeAudioFile (stems.getChildFile ("drums.wav"), testSignal (2, 30000, 44100.0, 1), 44100.0, 32);
         writeAudioFile (stems.getChildFile ("bass.aiff"), testSignal (1, 20000, 48000.0, 2), 48000.0, 16);
         writeSoundFile (stems.getChildFile ("keys.flac"), testSignal (2, 25000, 96000.0, 3), 96000.0, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
         writeSoundFile (stems.getChildFile ("vocal.ogg"), testSignal (2, 22050, 44100.0, 4), 44100.0, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
@@ -95,7 +95,8 @@ TEST_F (BatchRender, TwoJobsWriteTheSameBitsAsOne)
         EXPECT_EQ (a.getNumSamples(), b.getNumSamples()) << name;
         EXPECT_EQ (largestDifference (a, b), 0.0f) << name << " sounds different with one job and two";
 
-        // Every Ogg stream carries a random serial number; the other files are equal byte for byte.
+        // Every Ogg stream carries a random serial number; the other files are equal byte for byte
+        // (a float WAV holds no time of writing).
         if (! name.endsWith (".ogg"))
         {
             juce::MemoryBlock bytesA, bytesB;

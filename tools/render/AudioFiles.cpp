@@ -210,6 +210,10 @@ juce::Result PendingOutput::open (const OutputPlan& plan, double sampleRate)
         }
     }
 
+    // libsndfile's PEAK chunk in float files carries the time of writing; without it the same
+    // render gives the same bytes.
+    sf_command (handle, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+
     if (plan.compressionLevel >= 0.0)
     {
         auto level = plan.compressionLevel;
