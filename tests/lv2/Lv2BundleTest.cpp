@@ -130,6 +130,21 @@ TEST_F (Lv2Bundle, OffersTheProcessorsParametersWithTheirNamesRangesAndDefaults)
     }
 }
 
+// The editor opens in an LV2 host's window (through instance access, as Ardour and Carla open it),
+// asks for the size the editor has, and draws its artwork there.
+TEST_F (Lv2Bundle, OpensTheEditorInTheHostsWindow)
+{
+    const auto report = runTool ({ HALVEX_LV2_HOST, "--editor", pluginUri }).trim();
+
+    HalvexAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_TRUE (report.startsWith ("editor " + juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()) + ", ")) << report;
+    EXPECT_GT (report.fromFirstOccurrenceOf ("painted ", false, false).getDoubleValue(), 0.99) << report;
+    EXPECT_GT (report.fromFirstOccurrenceOf ("colours ", false, false).getIntValue(), 1000) << report;
+}
+
 namespace
 {
 struct SoundCase

@@ -10,17 +10,27 @@
 //       one the plug-in stores after the render.
 //   halvex-lv2-host --describe URI
 //       prints each parameter: ID, label, minimum, maximum, default and its scale points.
+//   halvex-lv2-host --editor URI
+//       opens the plug-in's X11 UI in a window of the display, runs its idle calls for a moment and
+//       prints "editor WIDTHxHEIGHT", the size the UI asked its window for.
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 #include <sndfile.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +38,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +129,103 @@ int describe (LilvWorld* world, const LilvPlugin* plugin, const std::string& uri
     return 0;
 }
 
+struct UiSize
+{
+    int width = 0, height = 0;
+
+    static int resize (LV2UI_Feature_Handle handle, int width, int height)
+    {
+        auto& self = *static_cast<UiSize*> (handle);
+        self.width = width;
+        self.height = height;
+        return 0;
+    }
+};
+
+int openEditor (const LilvPlugin* plugin, LilvInstance* instance, const std::string& uri, const LV2_Feature* const* hostFeatures)
+{
+    // Xlib's default handler ends the process on any error; hosts (GTK ones included) carry on,
+    // which is what a plug-in asking for a window manager's atoms on a bare X server needs.
+    XSetErrorHandler ([] (Display*, XErrorEvent*)
+                      { return 0; });
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        fail ("no X display to open the editor on");
+
+    const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1600, 900, 0, 0, 0);
+    XMapWindow (display, window);
+    XSync (display, False);
+
+    char* library = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_library_uri (plugin)), nullptr);
+    void* module = dlopen (library, RTLD_NOW);
+    char* bundle = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_bundle_uri (plugin)), nullptr);
+    const auto descriptorFunction = module != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (module, "lv2ui_descriptor")) : nullptr;
+    if (descriptorFunction == nullptr)
+        fail ("the plug-in's library has no LV2 UI");
+
+    const LV2UI_Descriptor* descriptor = nullptr;
+    for (uint32_t i = 0; (descriptor = descriptorFunction (i)) != nullptr; ++i)
+        if (std::string (descriptor->URI) == uri + ":UI")
+            break;
+    if (descriptor == nullptr)
+        fail ("no UI " + uri + ":UI in the plug-in's library");
+
+    UiSize size;
+    LV2UI_Resize resize { &size, UiSize::resize };
+    LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (window) };
+    LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (instance) };
+    LV2_Feature resizeFeature { LV2_UI__resize, &resize };
+    LV2_Feature idleFeature { LV2_UI__idleInterface, nullptr };
+    std::vector<const LV2_Feature*> features { &parentFeature, &instanceFeature, &resizeFeature, &idleFeature };
+    for (auto* f = hostFeatures; *f != nullptr; ++f)
+        features.push_back (*f);
+    features.push_back (nullptr);
+
+    LV2UI_Widget widget = nullptr;
+    const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+    LV2UI_Handle ui = descriptor->instantiate (descriptor, uri.c_str(), bundle, write, nullptr, &widget, features.data());
+    if (ui == nullptr || widget == nullptr)
+        fail ("the UI did not open");
+
+    const auto* idle = descriptor->extension_data != nullptr ? static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface)) : nullptr;
+    for (int i = 0; i < 50; ++i)
+    {
+        if (idle != nullptr && idle->idle (ui) != 0)
+            fail ("the UI asked to be closed");
+        XSync (display, False);
+        usleep (10000);
+    }
+
+    // How much of the UI's area shows something other than the host window's black, and in how
+    // many colours: the editor's artwork has many, a window left blank or filled has one or two.
+    double painted = 0.0;
+    std::set<unsigned long> colours;
+    if (size.width > 0 && size.height > 0)
+        if (auto* image = XGetImage (display, window, 0, 0, (unsigned) size.width, (unsigned) size.height, AllPlanes, ZPixmap))
+        {
+            long coloured = 0;
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x)
+                {
+                    const auto pixel = XGetPixel (image, x, y);
+                    coloured += pixel != 0 ? 1 : 0;
+                    colours.insert (pixel);
+                }
+            painted = static_cast<double> (coloured) / (static_cast<double> (size.width) * size.height);
+            XDestroyImage (image);
+        }
+
+    std::printf ("editor %dx%d, painted %.3f, colours %zu\n", size.width, size.height, painted, colours.size());
+
+    descriptor->cleanup (ui);
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+    lilv_free (library);
+    lilv_free (bundle);
+    return 0;
+}
+
 struct StateString
 {
     LV2_URID key;
@@ -149,7 +257,8 @@ int main (int argc, char** argv)
 {
     std::vector<std::string> arguments (argv + 1, argv + argc);
     const bool describeOnly = ! arguments.empty() && arguments[0] == "--describe";
-    if (describeOnly)
+    const bool editorOnly = ! arguments.empty() && arguments[0] == "--editor";
+    if (describeOnly || editorOnly)
         arguments.erase (arguments.begin());
 
     std::string uri, inputPath, outputPath, saveState, loadState;
@@ -180,7 +289,7 @@ int main (int argc, char** argv)
             fail ("unexpected argument " + a);
     }
 
-    if (uri.empty() || (! describeOnly && outputPath.empty()) || blockSize < 1)
+    if (uri.empty() || (! describeOnly && ! editorOnly && outputPath.empty()) || blockSize < 1)
         fail ("usage: halvex-lv2-host URI INPUT OUTPUT [--block N] [--set ID VALUE]... | --describe URI");
 
     LilvWorld* world = lilv_world_new();
@@ -194,13 +303,19 @@ int main (int argc, char** argv)
         return describe (world, plugin, uri);
 
     SF_INFO inputInfo {};
-    SNDFILE* input = sf_open (inputPath.c_str(), SFM_READ, &inputInfo);
-    if (input == nullptr || inputInfo.channels < 1 || inputInfo.channels > 2)
+    if (editorOnly)
+        inputInfo.samplerate = 48000;
+
+    SNDFILE* input = editorOnly ? nullptr : sf_open (inputPath.c_str(), SFM_READ, &inputInfo);
+    if (! editorOnly && (input == nullptr || inputInfo.channels < 1 || inputInfo.channels > 2))
         fail ("cannot read " + inputPath);
 
     std::vector<float> interleaved (static_cast<size_t> (inputInfo.frames * inputInfo.channels));
-    sf_readf_float (input, interleaved.data(), inputInfo.frames);
-    sf_close (input);
+    if (input != nullptr)
+    {
+        sf_readf_float (input, interleaved.data(), inputInfo.frames);
+        sf_close (input);
+    }
 
     const auto rate = static_cast<double> (inputInfo.samplerate);
     const auto tail = static_cast<sf_count_t> (std::ceil (0.2 * rate));
@@ -256,6 +371,14 @@ int main (int argc, char** argv)
 
     if (audioInIndex != 2 || audioOutIndex != 2)
         fail ("expected two audio inputs and two audio outputs");
+
+    if (editorOnly)
+    {
+        const auto result = openEditor (plugin, instance, uri, features);
+        lilv_instance_free (instance);
+        lilv_world_free (world);
+        return result;
+    }
 
     const auto* stateInterface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
     StateString state { urids ((uri + ":StateString").c_str()), urids (LV2_ATOM__String), {} };
