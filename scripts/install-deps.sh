@@ -8,6 +8,8 @@ packages=(
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev libxsimd-dev
     libflac-dev libvorbis-dev ladspa-sdk
+    libsndfile1-dev
+    lilv-utils liblilv-dev lv2-dev sordi
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgl-dev libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev
     xvfb xauth x11-apps imagemagick

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the plug-in in Release and installs Halvex.vst3 into the per-user VST3 folder.
+# Builds the plug-in in Release and installs Halvex.vst3 into the per-user VST3 folder and
+# Halvex.lv2 into the per-user LV2 folder.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -7,17 +8,12 @@ source "$(dirname "$0")/common.sh"
 
 build_dir="$repo_root/build/release"
 cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DHALVEX_BUILD_TESTS=OFF
-cmake --build "$build_dir" --target Halvex_VST3 -j "$jobs"
+cmake --build "$build_dir" --target Halvex_VST3 Halvex_LV2 -j "$jobs"
 
-bundle="$build_dir/Halvex_artefacts/Release/VST3/Halvex.vst3"
-destination="${VST3_PATH:-$HOME/.vst3}"
-mkdir -p "$destination"
+artefacts="$build_dir/Halvex_artefacts/Release"
 
-# Copy next to the target first, so an interrupted copy never leaves half a bundle installed.
-staging="$destination/.Halvex.vst3.partial"
-rm -rf "$staging"
-cp -R "$bundle" "$staging"
-rm -rf "$destination/Halvex.vst3"
-mv "$staging" "$destination/Halvex.vst3"
-
-echo "Installed Halvex.vst3 to $destination/Halvex.vst3"
+# VST3_PATH and LV2_PATH choose other folders; LV2_PATH may be a search path, whose first
+# folder is the one installed into.
+"$repo_root/scripts/install-bundle.sh" "$artefacts/VST3/Halvex.vst3" "${VST3_PATH:-$HOME/.vst3}"
+lv2_folder="${LV2_PATH:-$HOME/.lv2}"
+"$repo_root/scripts/install-bundle.sh" "$artefacts/LV2/Halvex.lv2" "${lv2_folder%%:*}"

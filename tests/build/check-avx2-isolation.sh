@@ -42,7 +42,9 @@ if [ -n "$shared" ]; then
     status=1
 fi
 
-if ! awk '$2 ~ /^[WT]$/' <<<"$symbols" | grep -q "halvex::stageloops::blend<xsimd::avx2"; then
+# grep reads to the end (no -q): stopping at the first match would end awk with SIGPIPE, which
+# pipefail reports as a failed pipeline whenever awk had not finished writing.
+if ! awk '$2 ~ /^[WT]$/' <<<"$symbols" | grep "halvex::stageloops::blend<xsimd::avx2" >/dev/null; then
     echo "$object holds no AVX2 stage loops" >&2
     status=1
 fi

@@ -80,6 +80,33 @@ TEST (CommandLine, PresetIsResolvedAgainstTheWorkingDirectory)
     EXPECT_EQ (options.preset, juce::File ("/tmp/a.hvxpreset"));
 }
 
+TEST (CommandLine, AnOutputFolderMakesEveryFileNameAnInput)
+{
+    Options options;
+
+    const auto result = parseCommandLine ({ "a.wav", "--out-dir", "rendered", "stems", "b.flac", "--jobs=3", "--suffix", "-hx", "--overwrite", "--quality", "6.5" }, options);
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_TRUE (options.isBatch());
+    EXPECT_EQ (options.outputFolder, fromWorkingDirectory ("rendered"));
+    EXPECT_EQ (options.inputs, juce::Array<juce::File> ({ fromWorkingDirectory ("a.wav"), fromWorkingDirectory ("stems"), fromWorkingDirectory ("b.flac") }));
+    EXPECT_EQ (options.jobs, 3);
+    EXPECT_EQ (options.suffix, "-hx");
+    EXPECT_TRUE (options.overwrite);
+    EXPECT_EQ (options.quality, 6.5);
+}
+
+TEST (CommandLine, BatchDefaultsToOneJobPerCoreAndKeepsExistingOutputs)
+{
+    Options options;
+
+    ASSERT_TRUE (parseCommandLine ({ "--out-dir", "out", "a.wav" }, options).wasOk());
+    EXPECT_EQ (options.jobs, 0);
+    EXPECT_FALSE (options.overwrite);
+    EXPECT_EQ (options.suffix, "");
+    EXPECT_EQ (options.quality, halvex::render::defaultQuality);
+}
+
 TEST (CommandLine, HelpNeedsNoFiles)
 {
     for (const auto* flag : { "-h", "--help" })
@@ -121,7 +148,15 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         RejectedLine { "NoFiles", {}, "expected an INPUT and an OUTPUT file, got 0 file names" },
         RejectedLine { "OneFile", { "in.wav" }, "got 1 file name" },
-        RejectedLine { "ThreeFiles", { "a.wav", "b.wav", "c.wav" }, "got 3 file names" },
+        RejectedLine { "ThreeFiles", { "a.wav", "b.wav", "c.wav" }, "got 3 file names (--out-dir DIR renders several files into a folder)" },
+        RejectedLine { "OutputFolderWithoutInputs", { "--out-dir", "out" }, "--out-dir needs at least one input file or folder" },
+        RejectedLine { "EmptyOutputFolder", { "a.wav", "--out-dir=" }, "--out-dir needs a folder name" },
+        RejectedLine { "SuffixWithASlash", { "--out-dir", "out", "a.wav", "--suffix", "x/y" }, "--suffix must not contain a path separator" },
+        RejectedLine { "JobsNotWhole", { "--out-dir", "out", "a.wav", "--jobs", "1.5" }, "--jobs expects a whole number from 1 to 256, got '1.5'" },
+        RejectedLine { "TooManyJobs", { "--out-dir", "out", "a.wav", "--jobs", "257" }, "got '257'" },
+        RejectedLine { "NegativeQuality", { "a.wav", "b.ogg", "--quality", "-1" }, "--quality expects a number from 0 to 10, got '-1'" },
+        RejectedLine { "QualityNotANumber", { "a.wav", "b.ogg", "--quality", "high" }, "got 'high'" },
+        RejectedLine { "OverwriteWithValue", { "--out-dir", "out", "a.wav", "--overwrite=yes" }, "--overwrite takes no value" },
         RejectedLine { "EmptyFileName", { "in.wav", "" }, "must not be empty" },
         RejectedLine { "UnknownOption", { "in.wav", "out.wav", "--frobnicate" }, "unknown option '--frobnicate'" },
         RejectedLine { "UnknownShortOption", { "in.wav", "out.wav", "-b", "64" }, "unknown option '-b'" },

@@ -31,6 +31,7 @@ protected:
         writeAudioFile (temp.file ("low.wav"), testSignal (2, 1600, 16000.0), 16000.0, 16);
         writeAudioFile (temp.file ("surround.wav"), testSignal (3, 4410, 44100.0), 44100.0, 16);
         temp.file ("notes.txt").replaceWithText ("not audio");
+        temp.file ("notes.mp3").replaceWithText (juce::String::repeatedString ("not an MP3 frame in sight. ", 4000));
         temp.file ("folder.wav").createDirectory();
         temp.file ("bad.hvxpreset").replaceWithText (R"(<?xml version="1.0"?><PRESET><PARAM id="halvexCrossover" value="0.2"/></PRESET>)");
         temp.file ("out.wav").replaceWithText (previousTake);
@@ -79,14 +80,21 @@ INSTANTIATE_TEST_SUITE_P (
         FailureCase { "NotASwitchValue", { "{in}", "{out}", "--set", "halvexLinkBands=maybe" }, 2, "'maybe' is not a value of halvexLinkBands" },
         FailureCase { "BadBlockSize", { "{in}", "{out}", "--block", "0" }, 2, "--block expects" },
         FailureCase { "MissingInput", { "{dir}/missing.wav", "{out}" }, 1, "cannot read '{dir}/missing.wav': no such file" },
-        FailureCase { "InputNotAudio", { "{dir}/notes.txt", "{out}" }, 1, "not a WAV or AIFF file this build can decode" },
+        FailureCase { "InputNotAudio", { "{dir}/notes.txt", "{out}" }, 1, "cannot read '{dir}/notes.txt': not an audio file this build can decode" },
+        FailureCase { "InputNamedMp3WithoutAFrame", { "{dir}/notes.mp3", "{out}" }, 1, "cannot read '{dir}/notes.mp3': not an audio file this build can decode" },
         FailureCase { "InputIsAFolder", { "{dir}/folder.wav", "{out}" }, 1, "it is a folder" },
         FailureCase { "InputWithThreeChannels", { "{dir}/surround.wav", "{out}" }, 1, "it has 3 channels; halvex-render takes mono or stereo files" },
         FailureCase { "OutputFolderMissing", { "{in}", "{dir}/nowhere/out.wav" }, 1, "the folder '{dir}/nowhere' does not exist" },
         FailureCase { "OutputUnderAFile", { "{in}", "{dir}/notes.txt/out.wav" }, 1, "does not exist" },
         FailureCase { "OutputIsAFolder", { "{in}", "{dir}/folder.wav" }, 1, "it is a folder" },
-        FailureCase { "OutputAsFlac", { "{in}", "{dir}/out.flac" }, 1, "FLAC and Ogg are not supported by this build" },
-        FailureCase { "OutputWithoutExtension", { "{in}", "{dir}/out" }, 1, "the file name must end in one of .wav" },
+        FailureCase { "OutputAsOpusAtARateOpusLacks", { "{in}", "{dir}/out.opus" }, 1, "Opus takes only 8000, 12000, 16000, 24000, 48000 Hz, and the input is 44100 Hz" },
+        FailureCase { "OutputWithoutExtension", { "{in}", "{dir}/out" }, 1, "the file name must end in one of .wav, .aif, .aiff, .flac, .ogg, .oga, .opus, .mp3" },
+        FailureCase { "OutputWithUnknownExtension", { "{in}", "{dir}/out.m4a" }, 1, "cannot write '{dir}/out.m4a': the file name must end in one of" },
+        FailureCase { "NoJobs", { "--out-dir", "{dir}", "{in}", "--jobs", "0" }, 2, "--jobs expects a whole number from 1 to 256, got '0'" },
+        FailureCase { "QualityAboveTen", { "{in}", "{out}", "--quality", "11" }, 2, "--quality expects a number from 0 to 10, got '11'" },
+        FailureCase { "SuffixWithoutOutputFolder", { "{in}", "{out}", "--suffix", "-x" }, 2, "--suffix applies to rendering into a folder (--out-dir)" },
+        FailureCase { "OverwriteWithoutOutputFolder", { "{in}", "{out}", "--overwrite" }, 2, "--overwrite applies to rendering into a folder" },
+        FailureCase { "BatchWithABadSetting", { "--out-dir", "{dir}/batch", "{in}", "--set", "halvexNope=1" }, 2, "unknown parameter ID 'halvexNope'" },
         FailureCase { "MissingPreset", { "{in}", "{out}", "--preset", "{dir}/none.hvxpreset" }, 1, "cannot read preset '{dir}/none.hvxpreset': no such file" },
         FailureCase { "NotAPreset", { "{in}", "{out}", "--preset", "{dir}/bad.hvxpreset" }, 1, "not a Halvex preset" },
         FailureCase { "RateCheckRefusesALowRate", { "{dir}/low.wav", "{out}", "--rate-check" }, 1, "the rate check refused" }),
@@ -148,4 +156,49 @@ TEST (RenderInterrupt, CtrlCStopsTheRenderAndRemovesTheTemporaryFile)
     EXPECT_TRUE (log.loadFileAsString().contains ("halvex-render: interrupted; " + temp.file ("out.wav").getFullPathName() + " was not written")) << log.loadFileAsString();
     EXPECT_EQ (temp.names(), before);
     EXPECT_EQ (temp.file ("out.wav").loadFileAsString(), previousTake);
+}
+
+TEST (RenderInterrupt, CtrlCStopsABatchAndLeavesNoPartialOutputs)
+{
+    TempFolder temp;
+    const auto log = temp.file ("log.txt");
+    const auto out = temp.file ("out");
+    for (const auto* name : { "first.wav", "second.wav" })
+        writeAudioFile (temp.file (name), testSignal (1, 44100 * 60, 44100.0), 44100.0, 16);
+    out.createDirectory();
+    log.create();
+
+    const auto pid = fork();
+    ASSERT_GE (pid, 0);
+
+    if (pid == 0)
+    {
+        const auto fd = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
+        dup2 (fd, STDOUT_FILENO);
+        dup2 (fd, STDERR_FILENO);
+        execl (HALVEX_RENDER_BINARY, HALVEX_RENDER_BINARY, "--out-dir", out.getFullPathName().toRawUTF8(), "--jobs", "1", "--block", "1", temp.file ("first.wav").getFullPathName().toRawUTF8(), temp.file ("second.wav").getFullPathName().toRawUTF8(), static_cast<char*> (nullptr));
+        _exit (127);
+    }
+
+    bool started = false;
+    for (int i = 0; i < 20000 && ! started; ++i)
+    {
+        started = ! out.findChildFiles (juce::File::findFiles, false, "*").isEmpty();
+        if (! started)
+            juce::Thread::sleep (1);
+    }
+
+    kill (pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+
+    ASSERT_TRUE (started) << "halvex-render never created its temporary file";
+    ASSERT_TRUE (WIFEXITED (status)) << "killed by signal " << WTERMSIG (status);
+    EXPECT_EQ (WEXITSTATUS (status), 1);
+
+    const auto text = log.loadFileAsString();
+    EXPECT_TRUE (text.contains ("halvex-render: interrupted; " + out.getChildFile ("first.wav").getFullPathName() + " was not written")) << text;
+    EXPECT_TRUE (text.contains ("halvex-render: interrupted; " + temp.file ("second.wav").getFullPathName() + " was not rendered")) << text;
+    EXPECT_TRUE (text.contains ("rendered 0 of 2 files")) << text;
+    EXPECT_EQ (out.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 0) << "a partial output was left";
 }

@@ -5,6 +5,8 @@
 
 #include "TestHelpers.h"
 
+#include <sndfile.h>
+
 #include <cmath>
 #include <vector>
 
@@ -68,6 +70,14 @@ inline juce::AudioBuffer<float> testSignal (int channels, int numSamples, double
     return buffer;
 }
 
+// WAV and AIFF files go through JUCE's own readers and writers, so the renderer's libsndfile
+// code is checked against an independent implementation; the other formats go through
+// libsndfile directly.
+inline bool isJuceFormat (const juce::File& file)
+{
+    return file.hasFileExtension ("wav;aif;aiff");
+}
+
 inline void writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bitsPerSample)
 {
     juce::AudioFormatManager formats;
@@ -85,16 +95,92 @@ inline void writeAudioFile (const juce::File& file, const juce::AudioBuffer<floa
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
 }
 
+// Writes through libsndfile with a format code (SF_FORMAT_FLAC | SF_FORMAT_PCM_16 and so on).
+inline void writeSoundFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int soundFileFormat)
+{
+    SF_INFO info {};
+    info.samplerate = (int) sampleRate;
+    info.channels = buffer.getNumChannels();
+    info.format = soundFileFormat;
+
+    file.deleteFile();
+    auto* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    ASSERT_NE (handle, nullptr) << sf_strerror (nullptr);
+
+    std::vector<float> interleaved ((size_t) (buffer.getNumSamples() * buffer.getNumChannels()));
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            interleaved[(size_t) (i * buffer.getNumChannels() + ch)] = buffer.getSample (ch, i);
+
+    EXPECT_EQ (sf_writef_float (handle, interleaved.data(), buffer.getNumSamples()), buffer.getNumSamples());
+    EXPECT_EQ (sf_close (handle), 0);
+}
+
 struct AudioFileContents
 {
     juce::AudioBuffer<float> samples;
     double sampleRate = 0.0;
-    int bitsPerSample = 0;
+    int bitsPerSample = 0; // 0 for a lossy codec
     bool floatingPoint = false;
 };
 
+inline AudioFileContents readSoundFile (const juce::File& file)
+{
+    AudioFileContents contents;
+    SF_INFO info {};
+    auto* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    if (handle == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << file.getFullPathName() << ": " << sf_strerror (nullptr);
+        return contents;
+    }
+
+    contents.sampleRate = info.samplerate;
+    switch (info.format & SF_FORMAT_SUBMASK)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            contents.bitsPerSample = 8;
+            break;
+        case SF_FORMAT_PCM_16:
+            contents.bitsPerSample = 16;
+            break;
+        case SF_FORMAT_PCM_24:
+            contents.bitsPerSample = 24;
+            break;
+        case SF_FORMAT_PCM_32:
+            contents.bitsPerSample = 32;
+            break;
+        case SF_FORMAT_FLOAT:
+            contents.bitsPerSample = 32;
+            contents.floatingPoint = true;
+            break;
+        case SF_FORMAT_DOUBLE:
+            contents.bitsPerSample = 64;
+            contents.floatingPoint = true;
+            break;
+        default:
+            contents.bitsPerSample = 0;
+            break;
+    }
+
+    std::vector<float> interleaved ((size_t) (info.frames * info.channels));
+    const auto got = sf_readf_float (handle, interleaved.data(), info.frames);
+    EXPECT_EQ (got, info.frames) << file.getFullPathName();
+    sf_close (handle);
+
+    contents.samples.setSize (info.channels, (int) info.frames);
+    for (int ch = 0; ch < info.channels; ++ch)
+        for (int i = 0; i < (int) info.frames; ++i)
+            contents.samples.setSample (ch, i, interleaved[(size_t) (i * info.channels + ch)]);
+    return contents;
+}
+
 inline AudioFileContents readAudioFile (const juce::File& file)
 {
+    if (! isJuceFormat (file))
+        return readSoundFile (file);
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
@@ -175,5 +261,29 @@ inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::A
         for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
             worst = juce::jmax (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
     return worst;
+}
+
+// Signal-to-noise ratio of a against the reference b, in decibels, over both channels.
+inline double signalToNoise (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& reference)
+{
+    double signal = 0.0, noise = 0.0;
+    for (int ch = 0; ch < juce::jmin (a.getNumChannels(), reference.getNumChannels()); ++ch)
+        for (int i = 0; i < juce::jmin (a.getNumSamples(), reference.getNumSamples()); ++i)
+        {
+            const double r = reference.getSample (ch, i);
+            const double d = a.getSample (ch, i) - r;
+            signal += r * r;
+            noise += d * d;
+        }
+    return 10.0 * std::log10 (signal / juce::jmax (noise, 1.0e-30));
+}
+
+// A stereo copy of a mono or stereo buffer, as the renderer feeds a mono file to both sides.
+inline juce::AudioBuffer<float> asStereo (const juce::AudioBuffer<float>& input)
+{
+    juce::AudioBuffer<float> stereo (2, input.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+        stereo.copyFrom (ch, 0, input, juce::jmin (ch, input.getNumChannels() - 1), 0, input.getNumSamples());
+    return stereo;
 }
 } // namespace render_testing

@@ -59,3 +59,26 @@ TEST (RenderProgress, IsDrawnInPlaceOnATerminalAndEndsAtAHundredPercent)
     EXPECT_TRUE (seen.fromLastOccurrenceOf ("100%", false, false).trimStart().startsWith ("wrote ")) << seen;
     EXPECT_FALSE (seen.fromLastOccurrenceOf ("100%", false, false).startsWith ("wrote")) << seen;
 }
+
+TEST (RenderProgress, OneBarCoversABatchAndFileLinesNeverLandInsideIt)
+{
+    TempFolder temp;
+    for (const auto* name : { "a.wav", "b.wav", "c.wav" })
+        writeAudioFile (temp.file (name), testSignal (2, 44100, 44100.0), 44100.0, 16);
+
+    int exitStatus = -1;
+    const auto seen = runOnTerminal ({ "--out-dir", temp.file ("out").getFullPathName(), "--jobs", "2", temp.file ("a.wav").getFullPathName(), temp.file ("b.wav").getFullPathName(), temp.file ("c.wav").getFullPathName() },
+                                     exitStatus);
+
+    ASSERT_EQ (exitStatus, 0) << seen;
+    EXPECT_TRUE (seen.contains ("\rrendering [########################################] 100%")) << seen;
+
+    for (auto at = seen.indexOf ("wrote "); at >= 0; at = seen.indexOf (at + 1, "wrote "))
+    {
+        const auto before = at > 0 ? seen[at - 1] : '\n';
+        EXPECT_TRUE (before == '\n' || before == '\r') << "a file's line starts inside the bar:\n"
+                                                       << seen;
+    }
+
+    EXPECT_TRUE (seen.fromLastOccurrenceOf ("100%", false, false).trimStart().startsWith ("rendered 3 of 3 files")) << seen;
+}

@@ -35,6 +35,36 @@ namespace
         blockSize = text.getIntValue();
         return juce::Result::ok();
     }
+
+    juce::Result parseJobs (const juce::String& text, int& jobs)
+    {
+        if (! isWholeNumber (text) || text.getIntValue() < 1 || text.getIntValue() > maximumJobs)
+            return juce::Result::fail ("--jobs expects a whole number from 1 to " + juce::String (maximumJobs) + ", got '" + text + "'");
+
+        jobs = text.getIntValue();
+        return juce::Result::ok();
+    }
+
+    juce::Result parseQuality (const juce::String& text, double& quality)
+    {
+        const auto trimmed = text.trim();
+        const auto isNumber = trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.") && trimmed.indexOfChar ('.') == trimmed.lastIndexOfChar ('.');
+
+        if (! isNumber || trimmed == "." || trimmed.getDoubleValue() > maximumQuality)
+            return juce::Result::fail ("--quality expects a number from 0 to " + juce::String (maximumQuality, 0) + ", got '" + text + "'");
+
+        quality = trimmed.getDoubleValue();
+        return juce::Result::ok();
+    }
+
+    juce::Result parseSuffix (const juce::String& text, juce::String& suffix)
+    {
+        if (text.containsAnyOf ("/\\") || text.containsChar (0))
+            return juce::Result::fail ("--suffix must not contain a path separator, got '" + text + "'");
+
+        suffix = text;
+        return juce::Result::ok();
+    }
 } // namespace
 
 juce::Result parseCommandLine (const juce::StringArray& arguments, Options& options)
@@ -78,16 +108,17 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
             continue;
         }
 
-        if (name == "--rate-check")
+        if (name == "--rate-check" || name == "--overwrite")
         {
             if (hasInlineValue)
-                return juce::Result::fail ("--rate-check takes no value");
+                return juce::Result::fail (name + " takes no value");
 
-            options.rateCheck = true;
+            (name == "--rate-check" ? options.rateCheck : options.overwrite) = true;
             continue;
         }
 
-        if (name != "--preset" && name != "--set" && name != "--block")
+        static const juce::StringArray withValues { "--preset", "--set", "--block", "--out-dir", "--jobs", "--suffix", "--quality" };
+        if (! withValues.contains (name))
             return juce::Result::fail ("unknown option '" + name + "'");
 
         juce::String value;
@@ -115,21 +146,47 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
             if (auto result = parseSetting (value, options.settings); result.failed())
                 return result;
         }
-        else if (auto result = parseBlockSize (value, options.blockSize); result.failed())
+        else if (name == "--out-dir")
         {
-            return result;
+            if (value.isEmpty())
+                return juce::Result::fail ("--out-dir needs a folder name");
+
+            options.outputFolder = resolvePath (value);
+        }
+        else
+        {
+            const auto result = name == "--jobs"      ? parseJobs (value, options.jobs)
+                                : name == "--suffix"  ? parseSuffix (value, options.suffix)
+                                : name == "--quality" ? parseQuality (value, options.quality)
+                                                      : parseBlockSize (value, options.blockSize);
+            if (result.failed())
+                return result;
         }
     }
 
     if (options.listPresets && positional.isEmpty())
         return juce::Result::ok();
 
+    if (positional.contains (""))
+        return juce::Result::fail ("file names must not be empty");
+
+    if (options.isBatch())
+    {
+        if (positional.isEmpty())
+            return juce::Result::fail ("--out-dir needs at least one input file or folder");
+
+        for (const auto& name : positional)
+            options.inputs.add (resolvePath (name));
+
+        return juce::Result::ok();
+    }
+
+    if (options.suffix.isNotEmpty() || options.overwrite)
+        return juce::Result::fail (juce::String (options.overwrite ? "--overwrite" : "--suffix") + " applies to rendering into a folder (--out-dir)");
+
     if (positional.size() != 2)
         return juce::Result::fail ("expected an INPUT and an OUTPUT file, got " + juce::String (positional.size()) + " file name"
-                                   + (positional.size() == 1 ? "" : "s"));
-
-    if (positional[0].isEmpty() || positional[1].isEmpty())
-        return juce::Result::fail ("file names must not be empty");
+                                   + (positional.size() == 1 ? "" : "s") + " (--out-dir DIR renders several files into a folder)");
 
     options.input = resolvePath (positional[0]);
     options.output = resolvePath (positional[1]);
@@ -139,32 +196,45 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
 juce::String usageText (const juce::String& parameterList)
 {
     return juce::String (
-               "Usage: halvex-render INPUT OUTPUT [--preset FILE|NAME] [--set ID=VALUE ...] [--block N] [--rate-check]\n"
+               "Usage: halvex-render INPUT OUTPUT [options]\n"
+               "       halvex-render --out-dir DIR INPUT... [--suffix TEXT] [--overwrite] [--jobs N] [options]\n"
                "       halvex-render --list-presets\n"
+               "Options: [--preset FILE|NAME] [--set ID=VALUE ...] [--block N] [--quality Q] [--rate-check]\n"
                "\n"
-               "Runs an audio file through the Halvex processor, exactly as a host plays it, and writes the result.\n"
+               "Runs audio files through the Halvex processor, exactly as a host plays them, and writes the results.\n"
                "\n"
-               "  INPUT              a WAV or AIFF file, mono or stereo (FLAC and Ogg are not supported by this build)\n"
-               "  OUTPUT             .wav, .aif or .aiff; written with the input's sample rate and bit depth\n"
-               "                     (32-bit WAV is written as float). The output is always stereo: mono input\n"
-               "                     is fed to both channels, and the stereo modes can make the two sides differ.\n"
-               "                     It is 200 ms longer than the input: the tail carries what the oversampling\n"
-               "                     filters delay and what the band crossover rings on. It is written to a\n"
-               "                     temporary file beside OUTPUT and moved into place only when complete.\n"
-               "  --preset FILE|NAME start from a preset file (.hvxpreset) or a factory preset by name\n"
-               "                     (\"Bus - Tape Glue\", any case) instead of the defaults\n"
-               "  --list-presets     print the factory presets' names and exit\n"
-               "  --set ID=VALUE     set one parameter (repeatable; applied after the preset, the last one wins).\n"
-               "                     Plain values: numbers within the parameter's range, choices by index or\n"
-               "                     by name (\"Mid/Side\", any case), switches as 0/1, on/off or true/false\n"
-               "  --block N          process in blocks of N samples (")
+               "  INPUT              a mono or stereo WAV, AIFF, FLAC, Ogg Vorbis, Opus or MP3 file\n"
+               "  OUTPUT             its format follows the extension: ")
+           + writableExtensions() + ".\n"
+           + "                     Written with the input's sample rate, and its bit depth where the format\n"
+             "                     holds it (32-bit float stays float; FLAC takes up to 24 bits; a lossy input\n"
+             "                     gives 24 bits). Opus takes 8, 12, 16, 24 or 48 kHz, MP3 up to 48 kHz.\n"
+             "                     The output is always stereo: mono input is fed to both channels, and the\n"
+             "                     stereo modes can make the two sides differ. It is 200 ms longer than the\n"
+             "                     input: the tail carries what the oversampling filters delay and what the\n"
+             "                     band crossover rings on. It is written to a temporary file beside OUTPUT\n"
+             "                     and moved into place only when complete.\n"
+             "  --out-dir DIR      render every INPUT (a file, or a folder whose audio files are all taken)\n"
+             "                     into DIR, created if needed, under the input's name and extension\n"
+             "  --suffix TEXT      with --out-dir: added to each output's name before the extension\n"
+             "  --overwrite        with --out-dir: replace outputs that exist (otherwise they are kept and\n"
+             "                     reported as failed)\n"
+             "  --jobs N           with --out-dir: render N files at a time (default: one per core)\n"
+             "  --preset FILE      start from a preset (.hvxpreset) instead of the defaults\n"
+             "  --set ID=VALUE     set one parameter (repeatable; applied after the preset, the last one wins).\n"
+             "                     Plain values: numbers within the parameter's range, choices by index or\n"
+             "                     by name (\"Mid/Side\", any case), switches as 0/1, on/off or true/false\n"
+             "  --block N          process in blocks of N samples ("
            + juce::String (minimumBlockSize) + " to " + juce::String (maximumBlockSize) + ", default 512)\n"
+           + "  --quality Q        Ogg Vorbis, Opus and MP3 output: 0 (smallest) to 10 (best), default "
+           + juce::String (defaultQuality, 0) + "\n"
            + "  --rate-check       refuse input whose sample rate is too low for the band split to reach the\n"
              "                     top of its crossover range (20 kHz), and print what was checked\n"
              "  -h, --help         show this text\n"
              "\n"
              "Exit status: 0 on success, 1 when a file cannot be read or written, the rate check refuses\n"
-             "the input or the render is interrupted, 2 for a wrong command line, parameter ID or value.\n"
+             "the input or the render is interrupted (with --out-dir: when any file failed; the others are\n"
+             "still rendered), 2 for a wrong command line, parameter ID or value.\n"
              "\n"
              "Parameters (halvexCrossover is Poly Control: the crossover frequency in Band mode, from 20 Hz at 0\n"
              "to 20 kHz at 1 on a log scale, and the exciter amount in the other modes):\n"

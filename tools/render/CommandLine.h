@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioFormats.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -15,18 +17,27 @@ struct ParameterSetting
 
 struct Options
 {
-    juce::File input;
+    juce::File input; // INPUT and OUTPUT when rendering one file
     juce::File output;
+    juce::File outputFolder; // --out-dir: every name given is an input (a file or a folder of them)
+    juce::Array<juce::File> inputs;
+    juce::String suffix;
+    bool overwrite = false;
+    int jobs = 0; // 0: one per core
     juce::File preset; // juce::File() when no preset was given; a factory preset's name resolves like a path
     std::vector<ParameterSetting> settings;
     int blockSize = 512;
+    double quality = defaultQuality;
     bool rateCheck = false;
     bool showHelp = false;
     bool listPresets = false; // print the factory presets' names; no files needed
+
+    bool isBatch() const { return outputFolder != juce::File(); }
 };
 
 inline constexpr int minimumBlockSize = 1;
 inline constexpr int maximumBlockSize = 65536;
+inline constexpr int maximumJobs = 256;
 
 // Reads the arguments after the program name. Fails with a message naming the offending
 // argument; relative paths are resolved against the current working directory.

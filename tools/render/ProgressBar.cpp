@@ -46,4 +46,14 @@ void ProgressBar::finish()
 
     lastPercent = -1;
 }
+void ProgressBar::clear()
+{
+    if (shown && lastPercent >= 0)
+    {
+        std::fprintf (stream, "\r%s\r", juce::String::repeatedString (" ", format (1.0).length()).toRawUTF8());
+        std::fflush (stream);
+    }
+
+    lastPercent = -1;
+}
 } // namespace halvex::render

@@ -20,6 +20,10 @@ public:
     // Ends the bar's line, so messages that follow start on a fresh one.
     void finish();
 
+    // Blanks the bar's line and returns to its start, so a message can take it; the next
+    // update draws the bar again.
+    void clear();
+
     // The bar as drawn for a fraction, without the carriage return.
     static juce::String format (double fraction, int width = 40);
 

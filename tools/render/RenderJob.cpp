@@ -1,11 +1,10 @@
 #include "RenderJob.h"
 
-#include "AudioFiles.h"
+#include "BatchRender.h"
 #include "CommandLine.h"
+#include "FileRender.h"
 #include "ParameterValues.h"
 #include "ProgressBar.h"
-#include "RateCheck.h"
-#include "RenderLoop.h"
 #include "StartingState.h"
 
 #include <iostream>
@@ -26,16 +25,6 @@ namespace
         std::cerr << "Run 'halvex-render --help' for usage." << std::endl;
         return exitBadCommandLine;
     }
-
-    juce::String summary (const juce::File& output, const juce::AudioFormatReader& reader, int bitsPerSample)
-    {
-        const auto tail = tailLength (reader.sampleRate);
-        const auto seconds = static_cast<double> (reader.lengthInSamples + tail) / reader.sampleRate;
-
-        return "wrote " + output.getFullPathName() + ": stereo, " + juce::String (reader.sampleRate, 0) + " Hz, "
-               + juce::String (bitsPerSample) + " bit, " + juce::String (reader.lengthInSamples + tail) + " samples ("
-               + juce::String (seconds, 3) + " s, " + juce::String (tail) + " of them tail)";
-    }
 } // namespace
 
 int runCommandLine (const juce::StringArray& arguments, const std::atomic<bool>& stopRequested)
@@ -44,6 +33,9 @@ int runCommandLine (const juce::StringArray& arguments, const std::atomic<bool>&
 
     if (auto parsed = parseCommandLine (arguments, options); parsed.failed())
         return commandLineError (parsed.getErrorMessage());
+
+    if (options.isBatch() && ! options.showHelp)
+        return renderBatch (options, stopRequested);
 
     HalvexAudioProcessor processor;
 
@@ -67,43 +59,22 @@ int runCommandLine (const juce::StringArray& arguments, const std::atomic<bool>&
     if (auto state = setUpStartingState (processor, options.preset, settings); state.failed())
         return fail (state.getErrorMessage(), exitFailed);
 
-    juce::AudioFormatManager formats;
-    registerFormats (formats);
+    // The output named on the command line is replaced, as a file a user names always was.
+    const FileSettings fileSettings { options.blockSize, options.quality, options.rateCheck, true };
+    ProgressBar progressBar (stderr);
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    if (auto opened = openInput (formats, options.input, reader); opened.failed())
-        return fail (opened.getErrorMessage(), exitFailed);
+    const auto outcome = renderFile (
+        processor, options.input, options.output, fileSettings, [&progressBar] (double fraction)
+        { progressBar.update (fraction); },
+        [] (const juce::String& note)
+        { std::cout << note << std::endl; },
+        stopRequested);
+    progressBar.finish();
 
-    if (options.rateCheck)
-    {
-        const auto check = checkSampleRate (reader->sampleRate);
-        std::cout << check.report << std::endl;
+    if (outcome.result.failed())
+        return fail (outcome.result.getErrorMessage(), exitFailed);
 
-        if (! check.passed)
-            return fail ("the rate check refused " + options.input.getFullPathName(), exitFailed);
-    }
-
-    const auto bitsPerSample = static_cast<int> (reader->bitsPerSample);
-    PendingOutput output (options.output);
-
-    if (auto opened = output.open (formats, reader->sampleRate, bitsPerSample); opened.failed())
-        return fail (opened.getErrorMessage(), exitFailed);
-
-    {
-        ProgressBar progressBar (stderr);
-        const auto showProgress = [&progressBar] (double fraction)
-        { progressBar.update (fraction); };
-        const auto rendered = renderAudio (processor, *reader, output.getWriter(), options.blockSize, showProgress, stopRequested);
-        progressBar.finish();
-
-        if (rendered.failed())
-            return fail (rendered.getErrorMessage() + "; " + options.output.getFullPathName() + " was not written", exitFailed);
-    }
-
-    if (auto committed = output.commit(); committed.failed())
-        return fail (committed.getErrorMessage(), exitFailed);
-
-    std::cout << summary (options.output, *reader, bitsPerSample) << std::endl;
+    std::cout << outcome.summary << std::endl;
     return exitSuccess;
 }
 } // namespace halvex::render

@@ -10,14 +10,14 @@ juce::int64 tailLength (double sampleRate)
 }
 
 juce::Result renderAudio (juce::AudioProcessor& processor,
-                          juce::AudioFormatReader& reader,
-                          juce::AudioFormatWriter& writer,
+                          InputFile& input,
+                          PendingOutput& output,
                           int blockSize,
                           const std::function<void (double)>& progress,
                           const std::atomic<bool>& stopRequested)
 {
-    const auto sampleRate = reader.sampleRate;
-    const auto inputLength = reader.lengthInSamples;
+    const auto sampleRate = input.getSampleRate();
+    const auto inputLength = input.getLength();
     const auto totalLength = inputLength + tailLength (sampleRate);
 
     processor.setNonRealtime (true);
@@ -42,21 +42,19 @@ juce::Result renderAudio (juce::AudioProcessor& processor,
         buffer.setSize (2, length, false, false, true);
         buffer.clear();
 
-        // Reading both sides of a mono file copies its one channel into both.
-        if (fromInput > 0 && ! reader.read (&buffer, 0, fromInput, position, true, true))
+        if (fromInput > 0)
         {
-            result = juce::Result::fail ("reading the input failed at sample " + juce::String (position));
-            break;
+            result = input.readNext (buffer, fromInput);
+            if (result.failed())
+                break;
         }
 
         midi.clear();
         processor.processBlock (buffer, midi);
 
-        if (! writer.writeFromAudioSampleBuffer (buffer, 0, length))
-        {
-            result = juce::Result::fail ("writing the output failed at sample " + juce::String (position) + " (is the disk full?)");
+        result = output.write (buffer, length);
+        if (result.failed())
             break;
-        }
 
         if (progress != nullptr)
             progress (static_cast<double> (position + length) / static_cast<double> (totalLength));

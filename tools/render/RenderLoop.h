@@ -1,6 +1,7 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "AudioFiles.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -16,14 +17,14 @@ inline constexpr double tailSeconds = 0.2;
 
 juce::int64 tailLength (double sampleRate);
 
-// Prepares the processor as a host does for the reader's rate and the given block size, then
+// Prepares the processor as a host does for the input's rate and the given block size, then
 // runs the input from its first sample, followed by the tail, through processBlock in blocks
 // of blockSize (the last one shorter) and writes every block. Mono input feeds both channels.
 // progress receives the fraction done after each block; a raised stopRequested ends the
 // render with a failure.
 juce::Result renderAudio (juce::AudioProcessor& processor,
-                          juce::AudioFormatReader& reader,
-                          juce::AudioFormatWriter& writer,
+                          InputFile& input,
+                          PendingOutput& output,
                           int blockSize,
                           const std::function<void (double)>& progress,
                           const std::atomic<bool>& stopRequested);

@@ -1,0 +1,159 @@
+#include "RenderTestHelpers.h"
+
+using namespace render_testing;
+
+namespace
+{
+// A folder of stems in several formats and rates, one of them damaged.
+class BatchRender : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        stems.createDirectory();
+        writeAudioFile (stems.getChildFile ("drums.wav"), testSignal (2, 30000, 44100.0, 1), 44100.0, 32);
+        writeAudioFile (stems.getChildFile ("bass.aiff"), testSignal (1, 20000, 48000.0, 2), 48000.0, 16);
+        writeSoundFile (stems.getChildFile ("keys.flac"), testSignal (2, 25000, 96000.0, 3), 96000.0, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+        writeSoundFile (stems.getChildFile ("vocal.ogg"), testSignal (2, 22050, 44100.0, 4), 44100.0, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+        writeAudioFile (stems.getChildFile ("broken.wav"), testSignal (2, 20000, 44100.0, 5), 44100.0, 16);
+        stems.getChildFile ("notes.txt").replaceWithText ("not picked up from a folder");
+
+        juce::MemoryBlock bytes;
+        stems.getChildFile ("broken.wav").loadFileAsData (bytes);
+        bytes.setSize (bytes.getSize() / 2);
+        stems.getChildFile ("broken.wav").replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    ToolRun renderStems (const juce::File& outputFolder, juce::StringArray extra)
+    {
+        juce::StringArray arguments { "--out-dir", outputFolder.getFullPathName(), stems.getFullPathName(), "--set", "halvexSplitMode=Mid/Side", "--set", "halvexCrossover=0.7", "--set", "halvexTopWarpType=Ripple", "--set", "halvexTopWarpAmount=0.5" };
+        arguments.addArray (extra);
+        return runRenderer (arguments);
+    }
+
+    static juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (child.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    TempFolder temp;
+    const juce::File stems = temp.file ("stems");
+    const juce::StringArray goodStems { "bass.aiff", "drums.wav", "keys.flac", "vocal.ogg" };
+};
+} // namespace
+
+TEST_F (BatchRender, RendersEveryGoodFileAndReportsTheDamagedOne)
+{
+    const auto out = temp.file ("out");
+    const auto run = renderStems (out, { "--jobs", "2" });
+
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_EQ (namesIn (out), goodStems) << "a failed file left something behind, or a good one is missing";
+
+    for (const auto& name : goodStems)
+        EXPECT_TRUE (run.output.contains ("wrote " + out.getChildFile (name).getFullPathName() + ": ")) << name << "\n"
+                                                                                                        << run.output;
+
+    EXPECT_TRUE (run.output.contains ("halvex-render: cannot read '" + stems.getChildFile ("broken.wav").getFullPathName() + "'")) << run.output;
+    EXPECT_TRUE (run.output.contains ("rendered 4 of 5 files; failed: " + stems.getChildFile ("broken.wav").getFullPathName())) << run.output;
+    EXPECT_FALSE (run.output.contains ("notes.txt")) << run.output;
+
+    // Each file sounds exactly as when it is rendered alone.
+    for (const auto& name : { "drums.wav", "keys.flac" })
+    {
+        const auto alone = temp.file (juce::String ("alone-") + name);
+        const auto single = runRenderer ({ stems.getChildFile (name).getFullPathName(), alone.getFullPathName(), "--set", "halvexSplitMode=Mid/Side", "--set", "halvexCrossover=0.7", "--set", "halvexTopWarpType=Ripple", "--set", "halvexTopWarpAmount=0.5" });
+        ASSERT_EQ (single.exitCode, 0) << single.output;
+
+        juce::MemoryBlock batchBytes, aloneBytes;
+        out.getChildFile (name).loadFileAsData (batchBytes);
+        alone.loadFileAsData (aloneBytes);
+        EXPECT_TRUE (batchBytes == aloneBytes) << name;
+    }
+}
+
+TEST_F (BatchRender, TwoJobsWriteTheSameBitsAsOne)
+{
+    const auto one = temp.file ("one");
+    const auto two = temp.file ("two");
+
+    renderStems (one, { "--jobs", "1" });
+    renderStems (two, { "--jobs", "2" });
+
+    ASSERT_EQ (namesIn (one), goodStems);
+    ASSERT_EQ (namesIn (two), goodStems);
+
+    for (const auto& name : goodStems)
+    {
+        const auto a = readAudioFile (one.getChildFile (name)).samples;
+        const auto b = readAudioFile (two.getChildFile (name)).samples;
+        EXPECT_GT (a.getNumSamples(), 20000) << name;
+        EXPECT_EQ (a.getNumSamples(), b.getNumSamples()) << name;
+        EXPECT_EQ (largestDifference (a, b), 0.0f) << name << " sounds different with one job and two";
+
+        // Every Ogg stream carries a random serial number; the other files are equal byte for byte
+        // (a float WAV holds no time of writing).
+        if (! name.endsWith (".ogg"))
+        {
+            juce::MemoryBlock bytesA, bytesB;
+            one.getChildFile (name).loadFileAsData (bytesA);
+            two.getChildFile (name).loadFileAsData (bytesB);
+            EXPECT_TRUE (bytesA == bytesB) << name << " differs between one job and two";
+        }
+    }
+}
+
+TEST_F (BatchRender, KeepsExistingOutputsUnlessToldToOverwrite)
+{
+    const auto out = temp.file ("out");
+    out.createDirectory();
+    const auto kept = out.getChildFile ("drums-hx.wav");
+    kept.replaceWithText ("an earlier take");
+
+    const auto first = runRenderer ({ "--out-dir", out.getFullPathName(), stems.getChildFile ("drums.wav").getFullPathName(), stems.getChildFile ("vocal.ogg").getFullPathName(), "--suffix", "-hx" });
+
+    EXPECT_EQ (first.exitCode, 1) << first.output;
+    EXPECT_EQ (kept.loadFileAsString(), "an earlier take");
+    EXPECT_TRUE (first.output.contains ("cannot write '" + kept.getFullPathName() + "': the file exists (--overwrite replaces it)")) << first.output;
+    EXPECT_EQ (namesIn (out), juce::StringArray ({ "drums-hx.wav", "vocal-hx.ogg" }));
+
+    const auto second = runRenderer ({ "--out-dir", out.getFullPathName(), stems.getChildFile ("drums.wav").getFullPathName(), "--suffix", "-hx", "--overwrite" });
+
+    EXPECT_EQ (second.exitCode, 0) << second.output;
+    EXPECT_EQ (readAudioFile (kept).samples.getNumSamples(), 30000 + documentedTail (44100.0));
+    EXPECT_TRUE (second.output.contains ("rendered 1 of 1 files")) << second.output;
+}
+
+TEST_F (BatchRender, RefusesOutputsThatWouldCollideOrReplaceTheirInput)
+{
+    const auto other = temp.file ("other");
+    other.createDirectory();
+    writeAudioFile (other.getChildFile ("drums.wav"), testSignal (2, 1000, 44100.0), 44100.0, 16);
+
+    // Two drums.wav from different folders would land on one name.
+    const auto run = runRenderer ({ "--out-dir", temp.file ("out").getFullPathName(), stems.getChildFile ("drums.wav").getFullPathName(), other.getChildFile ("drums.wav").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("another input of this batch is written there")) << run.output;
+    EXPECT_EQ (namesIn (temp.file ("out")), juce::StringArray ({ "drums.wav" }));
+
+    // Into the stems' own folder without a suffix, the output would be its input.
+    const auto intoItself = runRenderer ({ "--out-dir", stems.getFullPathName(), stems.getChildFile ("drums.wav").getFullPathName(), "--overwrite" });
+    EXPECT_EQ (intoItself.exitCode, 1) << intoItself.output;
+    EXPECT_TRUE (intoItself.output.contains ("it would replace its own input")) << intoItself.output;
+    EXPECT_EQ (readAudioFile (stems.getChildFile ("drums.wav")).samples.getNumSamples(), 30000);
+}
+
+TEST (BatchRenderFolders, AFolderWithoutAudioFilesIsReported)
+{
+    TempFolder temp;
+    temp.file ("empty").createDirectory();
+
+    const auto run = runRenderer ({ "--out-dir", temp.file ("out").getFullPathName(), temp.file ("empty").getFullPathName() });
+
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("the folder holds no audio files")) << run.output;
+}
