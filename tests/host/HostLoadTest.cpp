@@ -83,10 +83,16 @@ TEST_F (PluginHostFixture, ParametersHaveTheirNamesDefaultsAndTexts)
     const auto& params = instance->getParameters();
     const auto& expected = expectedParameters();
 
-    // The VST3 wrapper appends its own bypass parameter after the plug-in's 25.
-    ASSERT_GE (params.size(), (int) expected.size());
-    for (int i = (int) expected.size(); i < params.size(); ++i)
-        EXPECT_EQ (params[i], instance->getBypassParameter()) << "unexpected extra parameter " << params[i]->getName (100);
+    // After the 25: the plug-in's own bypass, then the two oversampling choices, which a host
+    // must not automate.
+    ASSERT_EQ (params.size(), (int) expected.size() + 3);
+    EXPECT_EQ (params[25], instance->getBypassParameter());
+    EXPECT_EQ (params[26]->getName (100), "Oversampling");
+    EXPECT_EQ (params[26]->getCurrentValueAsText(), "2x");
+    EXPECT_EQ (params[27]->getName (100), "Render Oversampling");
+    EXPECT_EQ (params[27]->getCurrentValueAsText(), "Same");
+    EXPECT_FALSE (params[26]->isAutomatable());
+    EXPECT_FALSE (params[27]->isAutomatable());
 
     for (size_t i = 0; i < expected.size(); ++i)
     {

@@ -123,7 +123,7 @@ TEST_F (Lv2Bundle, OffersTheProcessorsParametersWithTheirNamesRangesAndDefaults)
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&ranged))
             for (int i = 0; i < choice->choices.size(); ++i)
                 expectedPoints << i << "=" << choice->choices[i] << "|";
-        else if (dynamic_cast<juce::AudioParameterBool*> (&ranged) != nullptr)
+        else if (ranged.isBoolean())
             expectedPoints = "0=Off|1=On|";
 
         EXPECT_EQ (fields[5], expectedPoints) << id;
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P (
 // A host may run other block sizes than the renderer's 512. In Band mode the sound does not
 // depend on them; in the stereo modes the exciter's cross-feed sine starts again with every
 // block, so the two agree only at equal block sizes.
-TEST_F (Lv2Bundle, BlockSizeMattersOnlyWhereTheExciterRestartsPerBlock)
+TEST_F (Lv2Bundle, TheSoundDoesNotDependOnTheHostsBlockSize)
 {
     constexpr double rate = 44100.0;
     const auto input = temp.file ("in.wav");
@@ -205,7 +205,9 @@ TEST_F (Lv2Bundle, BlockSizeMattersOnlyWhereTheExciterRestartsPerBlock)
     const std::vector<PlainValue> midSide { { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.6f } };
     const auto lv2At100 = renderWithLv2 (input, temp.file ("c.wav"), midSide, 100);
     EXPECT_EQ (largestDifference (lv2At100, renderWithRenderer (input, temp.file ("d.wav"), midSide, 100)), 0.0f);
-    EXPECT_GT (largestDifference (lv2At100, renderWithRenderer (input, temp.file ("e.wav"), midSide, 512)), 1.0e-4f);
+
+    // The exciter's cross-feed runs on across blocks, so other block sizes agree too.
+    EXPECT_LE (largestDifference (lv2At100, renderWithRenderer (input, temp.file ("e.wav"), midSide, 512)), 1.0e-6f);
 }
 
 TEST_F (Lv2Bundle, KeepsTheSameStateAsTheOtherFormats)
