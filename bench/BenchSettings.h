@@ -10,12 +10,15 @@ namespace halvex_bench
 {
 using Setting = std::pair<const char*, float>; // parameter ID, plain value
 
+// By parameter ID, the processor's own parameters (bypass, oversampling) included.
 inline void apply (HalvexAudioProcessor& processor, const std::vector<Setting>& settings)
 {
     for (const auto& [id, value] : settings)
-        if (auto* parameter = processor.apvts.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        for (auto* p : processor.getParameters())
+            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p); parameter != nullptr && parameter->getParameterID() == id)
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
+
 
 // Both bands with shape, saturation and circuitry, as a mix usually has them.
 inline std::vector<Setting> typicalSettings()
@@ -53,6 +56,14 @@ inline std::vector<Setting> worstSettings()
         settings.push_back ({ band.dryWet, 0.8f });
     }
 
+    return settings;
+}
+
+// The worst case at a higher oversampling factor (index of the "Oversampling" choice).
+inline std::vector<Setting> worstSettingsAt (int oversamplingIndex)
+{
+    auto settings = worstSettings();
+    settings.push_back ({ halvex::ParamIDs::oversampling, (float) oversamplingIndex });
     return settings;
 }
 

@@ -64,6 +64,9 @@ void processorCase (benchmark::State& state, std::vector<halvex_bench::Setting> 
 void Idle (benchmark::State& state) { processorCase (state, {}); }
 void Typical (benchmark::State& state) { processorCase (state, halvex_bench::typicalSettings()); }
 void Worst (benchmark::State& state) { processorCase (state, halvex_bench::worstSettings()); }
+void WorstAt4x (benchmark::State& state) { processorCase (state, halvex_bench::worstSettingsAt (1)); }
+void WorstAt8x (benchmark::State& state) { processorCase (state, halvex_bench::worstSettingsAt (2)); }
+void WorstAt16x (benchmark::State& state) { processorCase (state, halvex_bench::worstSettingsAt (3)); }
 void MidSideExciter (benchmark::State& state) { processorCase (state, halvex_bench::midSideSettings()); }
 
 // The worst case on the SSE2 loops, which a CPU without AVX2 runs.
@@ -136,5 +139,8 @@ BENCHMARK (Idle)->Name ("Processor/Idle")->Arg (64)->Arg (512)->ComputeStatistic
 BENCHMARK (OversamplerAndCrossover)->Name ("Processor/BareOversamplerCrossover")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstAt4x)->Name ("Processor/WorstAt4x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstAt8x)->Name ("Processor/WorstAt8x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstAt16x)->Name ("Processor/WorstAt16x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (MidSideExciter)->Name ("Processor/MidSideExciter")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstOnSse2)->Name ("Processor/WorstOnSse2")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);

@@ -70,6 +70,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.cpp
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.h
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.cpp
+    ${HALVEX_SOURCE_DIR}/editor/OversamplingSelector.h
+    ${HALVEX_SOURCE_DIR}/editor/OversamplingSelector.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditor.h
     ${HALVEX_SOURCE_DIR}/editor/PluginEditor.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditorLayout.cpp

@@ -146,7 +146,12 @@ void SliderBinding::sliderValueChanged (juce::Slider*)
 
 //==============================================================================
 ComboBoxBinding::ComboBoxBinding (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::ComboBox& boxToBind)
-    : ParameterBinding (parameterOf (state, parameterID)), box (boxToBind)
+    : ComboBoxBinding (parameterOf (state, parameterID), boxToBind)
+{
+}
+
+ComboBoxBinding::ComboBoxBinding (juce::RangedAudioParameter& parameterToBind, juce::ComboBox& boxToBind)
+    : ParameterBinding (parameterToBind), box (boxToBind)
 {
     startFollowing();
     box.addListener (this);

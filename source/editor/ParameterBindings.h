@@ -63,6 +63,7 @@ class ComboBoxBinding final : public ParameterBinding,
 {
 public:
     ComboBoxBinding (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::ComboBox&);
+    ComboBoxBinding (juce::RangedAudioParameter&, juce::ComboBox&);
     ~ComboBoxBinding() override;
 
     void show() override;

@@ -145,6 +145,11 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     presetBar->setAlpha (0.96f);
     presetBar->toFront (false);
 
+    // Beside the preset bar, in the header's free right-hand side.
+    oversamplingSelector = std::make_unique<OversamplingSelector> (audioProcessor.getOversamplingParameter(), audioProcessor.getRenderOversamplingParameter());
+    addAndMakeVisible (*oversamplingSelector);
+    oversamplingSelector->setBounds (getWidth() - 110, 12, 78, 26);
+
     const auto logo = decode (BinaryData::HalvexLogoOnly_png, BinaryData::HalvexLogoOnly_pngSize);
     const auto name = decode (BinaryData::HalvexNameLabel_png, BinaryData::HalvexNameLabel_pngSize);
 
@@ -180,6 +185,7 @@ HalvexAudioProcessorEditor::~HalvexAudioProcessorEditor()
     knobLookAndFeel.reset();
     comboLookAndFeel.reset();
     presetBar.reset();
+    oversamplingSelector.reset();
 }
 
 //==============================================================================

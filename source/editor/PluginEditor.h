@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/LimitedKnob.h"
+#include "editor/OversamplingSelector.h"
 #include "editor/ParameterBindings.h"
 #include "look/CRTComboBoxLookAndFeel.h"
 #include "look/DryWetSliderLookAndFeel.h"
@@ -74,6 +75,7 @@ private:
     DryWetSliderLookAndFeel dryWetSliderLookAndFeel;
 
     std::unique_ptr<PresetManagerComponent> presetBar;
+    std::unique_ptr<OversamplingSelector> oversamplingSelector;
 
     juce::ImageComponent logoComponent, nameComponent;
     juce::ImageComponent letterB, letterT, letterM, letterS, letterL, letterR;

@@ -73,6 +73,9 @@ public:
     // the host renders offline, the render factor). A timer does this on its own.
     void updateReportedLatency();
 
+    juce::RangedAudioParameter& getOversamplingParameter() const noexcept { return *oversamplingParameter; }
+    juce::RangedAudioParameter& getRenderOversamplingParameter() const noexcept { return *renderOversamplingParameter; }
+
     // The oversampling factor a block runs at, for these choices (indices of the two lists).
     static int oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
 

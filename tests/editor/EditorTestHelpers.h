@@ -25,7 +25,8 @@ enum class Kind
     panel,
     linkButton,
     visualizer,
-    presetBar
+    presetBar,
+    oversamplingSelector
 };
 
 struct Placement
@@ -93,6 +94,7 @@ inline const std::vector<Placement>& layout()
         { "rightCircuitryTitle", Kind::image, { 663, 70, 76, 19 }, 910 * 2 },
         { "editorVisualizer", Kind::visualizer, { 445, 170, 110, 110 } },
         { "presetBar", Kind::presetBar, { 290, 2, 420, 46 } },
+        { "oversamplingSelector", Kind::oversamplingSelector, { 890, 12, 78, 26 } },
         { "logoComponent", Kind::image, { 20, 7, 36, 36 }, 299 },
         { "nameComponent", Kind::image, { 66, 7, 150, 36 }, 729 },
     };
@@ -124,6 +126,8 @@ inline bool isKind (juce::Component& c, Kind kind)
             return dynamic_cast<HalvexVisualizer*> (&c) != nullptr;
         case Kind::presetBar:
             return dynamic_cast<PresetManagerComponent*> (&c) != nullptr;
+        case Kind::oversamplingSelector:
+            return dynamic_cast<OversamplingSelector*> (&c) != nullptr;
     }
 
     return false;
