@@ -240,3 +240,33 @@ TEST (Oversampling, AnOlderStateRestoresTheDefaultsAndANewOneItsChoices)
     // Presets are sounds, not projects: the tree a preset is written from has neither.
     EXPECT_FALSE (restored.apvts.state.getChildWithProperty ("id", "halvexOversampling").isValid());
 }
+
+TEST (Oversampling, TheHostIsToldWhenAChangeOfFactorChangesTheLatency)
+{
+    struct HostView : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { latencyChanges += details.latencyChanged ? 1 : 0; }
+        int latencyChanges = 0;
+    } host;
+
+    HalvexAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    const auto atTwo = processor.getLatencySamples();
+    processor.addListener (&host);
+
+    // While the host plays on, without preparing again: the timer reports it (flushed here).
+    choose (processor, ID::oversampling, 3);
+    processor.updateReportedLatency();
+    EXPECT_NE (processor.getLatencySamples(), atTwo);
+    EXPECT_EQ (host.latencyChanges, 1);
+
+    processor.updateReportedLatency();
+    EXPECT_EQ (host.latencyChanges, 1) << "told once, not on every tick";
+
+    choose (processor, ID::oversampling, 0);
+    processor.updateReportedLatency();
+    EXPECT_EQ (processor.getLatencySamples(), atTwo);
+    EXPECT_EQ (host.latencyChanges, 2);
+    processor.removeListener (&host);
+}

@@ -346,6 +346,34 @@ TEST (ProcessBlock, BlockSizesDoNotChangeTheSound)
         EXPECT_LT (maxDifference (renderIn (block), reference), 1e-5f) << block;
 }
 
+TEST (ProcessBlock, TheExcitersSoundDoesNotDependOnTheBlockSize)
+{
+    // The cross-feed runs on across blocks and across the pieces of an oversized block.
+    const auto input = noise (8192, 0.8f, 4);
+
+    for (const int mode : { 1, 2 })
+    {
+        auto renderIn = [&input, mode] (int block, int factorIndex)
+        {
+            ProcessorRig rig (48000.0, 512);
+            rig.set ("halvexSplitMode", (float) mode);
+            rig.processor.flushPendingReset();
+            rig.set ("halvexCrossover", 0.7f);
+            auto& oversampling = rig.processor.getOversamplingParameter();
+            oversampling.setValueNotifyingHost (oversampling.convertTo0to1 ((float) factorIndex));
+            rig.processor.prepareToPlay (48000.0, 512); // starts at that factor, with no switch to fade over
+            return rig.render (input, block);
+        };
+
+        for (const int factorIndex : { 0, 2 })
+        {
+            const auto reference = renderIn (4096, factorIndex);
+            for (const int block : { 64, 333, 512, 4096 })
+                EXPECT_LT (maxDifference (renderIn (block, factorIndex), reference), 1e-6f) << "mode " << mode << ", factor index " << factorIndex << ", blocks of " << block;
+        }
+    }
+}
+
 TEST (ProcessBlock, PreparingAgainAtAnotherRateKeepsWorking)
 {
     ProcessorRig rig (44100.0, 256);
