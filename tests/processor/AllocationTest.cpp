@@ -78,7 +78,8 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
     const auto input = noise (512, 0.9f);
 
     // Allocations and locks together: either would make the audio thread wait.
-    auto processCounted = [&] (int blockLength) {
+    auto processCounted = [&] (int blockLength)
+    {
         juce::AudioBuffer<float> buffer (2, blockLength);
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, input, ch, 0, juce::jmin (blockLength, 512));
@@ -154,11 +155,16 @@ TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudi
 
     // The editor still catches up with the last mode on its own.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-    juce::ComboBox* box = nullptr;
-    for (auto* child : editor->getChildren())
-            if (auto* candidate = dynamic_cast<juce::ComboBox*> (child); candidate != nullptr && candidate->getItemText (0) == "Band")
-                box = candidate;
+    std::function<juce::Component*(juce::Component&)> findBox = [&findBox] (juce::Component& parent) -> juce::Component*
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* found = child->getComponentID() == "splitModeBox" ? child : findBox (*child))
+                return found;
 
+        return nullptr;
+    };
+
+    auto* box = dynamic_cast<juce::ComboBox*> (findBox (*editor));
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getSelectedItemIndex(), juce::roundToInt (splitMode.getValue() * 2.0f));
 }
