@@ -78,6 +78,14 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/BandPanel.cpp
     ${HALVEX_SOURCE_DIR}/editor/CentrePanel.h
     ${HALVEX_SOURCE_DIR}/editor/CentrePanel.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ParameterSnapshot.h
+    ${HALVEX_SOURCE_DIR}/editor/ParameterSnapshot.cpp
+    ${HALVEX_SOURCE_DIR}/editor/EditHistory.h
+    ${HALVEX_SOURCE_DIR}/editor/EditHistory.cpp
+    ${HALVEX_SOURCE_DIR}/editor/CompareSlots.h
+    ${HALVEX_SOURCE_DIR}/editor/CompareSlots.cpp
+    ${HALVEX_SOURCE_DIR}/editor/EditorSession.h
+    ${HALVEX_SOURCE_DIR}/editor/EditorSession.cpp
     ${HALVEX_SOURCE_DIR}/editor/EditorSurface.h
     ${HALVEX_SOURCE_DIR}/editor/EditorSurface.cpp
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.h

@@ -38,6 +38,11 @@ void EditorSurface::paint (juce::Graphics& g)
     const auto w = getWidth();
     const auto h = getHeight();
 
+    // At a whole-number scale the pixel art is enlarged pixel by pixel and stays crisp.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale > 1.0f && std::abs (scale - std::round (scale)) < 0.001f)
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
     if (art.background.isValid())
         g.drawImage (art.background, juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), juce::RectanglePlacement::stretchToFit);
     else

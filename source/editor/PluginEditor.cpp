@@ -31,22 +31,72 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     centre.visualizer.probeKey = [this] (std::vector<float>& key)
     { return audioProcessor.getTransferKey (key); };
 
-    setSize (EditorSurface::designWidth, EditorSurface::designHeight);
+    // Read first: setting the limits already lays the window out at some size.
+    const auto scale = audioProcessor.editorSession.getScale();
+
+    // Host or corner, the window keeps its 5:2 shape from 75 % to 300 % of the design size.
+    constexpr auto w = EditorSurface::designWidth;
+    constexpr auto h = EditorSurface::designHeight;
+    setResizable (true, true);
+    setResizeLimits (juce::roundToInt (w * halvex::EditorSession::minimumScale), juce::roundToInt (h * halvex::EditorSession::minimumScale), juce::roundToInt (w * halvex::EditorSession::maximumScale), juce::roundToInt (h * halvex::EditorSession::maximumScale));
+    getConstrainer()->setFixedAspectRatio ((double) w / (double) h);
+
+    if (resizableCorner != nullptr)
+        resizableCorner->setLookAndFeel (&cornerGripLookAndFeel);
+
+    rememberedScale = scale;
+    setSize (juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale));
     startTimer (33);
 }
 
 HalvexAudioProcessorEditor::~HalvexAudioProcessorEditor()
 {
     stopTimer();
+
+    if (resizableCorner != nullptr)
+        resizableCorner->setLookAndFeel (nullptr);
+
+    if (rememberedScale != audioProcessor.editorSession.getScale())
+        audioProcessor.editorSession.rememberScaleForNewInstances();
 }
 
+float HalvexAudioProcessorEditor::getScale() const noexcept
+{
+    return (float) getWidth() / (float) EditorSurface::designWidth;
+}
+
+// The whole drawing scales with the window: one transform on the surface.
 void HalvexAudioProcessorEditor::resized()
 {
     surface.setBounds (0, 0, EditorSurface::designWidth, EditorSurface::designHeight);
+    surface.setTransform (juce::AffineTransform::scale (getScale()));
+    audioProcessor.editorSession.setScale (getScale());
+
+    if (resizableCorner != nullptr)
+        resizableCorner->toFront (false);
+}
+
+void HalvexAudioProcessorEditor::CornerGripLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
+{
+    if (isMouseOver || isMouseDragging)
+        juce::LookAndFeel_V4::drawCornerResizer (g, w, h, isMouseOver, isMouseDragging);
 }
 
 void HalvexAudioProcessorEditor::timerCallback()
 {
+    // A restored project brings a scale of its own; a scale the user settled on (no button held)
+    // becomes the one new instances start at.
+    if (const auto wanted = audioProcessor.editorSession.getScale(); std::abs (wanted - getScale()) > 0.002f)
+    {
+        setSize (juce::roundToInt ((float) EditorSurface::designWidth * wanted), juce::roundToInt ((float) EditorSurface::designHeight * wanted));
+        rememberedScale = audioProcessor.editorSession.getScale();
+    }
+    else if (getScale() != rememberedScale && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+    {
+        rememberedScale = getScale();
+        audioProcessor.editorSession.rememberScaleForNewInstances();
+    }
+
     if (const auto mode = splitModeIndex(); mode != lastSeenSplitMode)
     {
         lastSeenSplitMode = mode;

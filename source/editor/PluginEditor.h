@@ -25,7 +25,17 @@ public:
 
     EditorSurface& getSurface() noexcept { return surface; }
 
+    // The surface's scale for the window's width: 1 at 1000 x 400.
+    float getScale() const noexcept;
+
 private:
+    // The corner grip draws itself only under the mouse, so the resting window looks as it did
+    // when it could not be resized.
+    struct CornerGripLookAndFeel : public juce::LookAndFeel_V4
+    {
+        void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+    };
+
     void timerCallback() override;
     int splitModeIndex() const;
     void showLink (bool linked);
@@ -40,6 +50,8 @@ private:
     EditorArtwork artwork;
 
     EditorSurface surface;
+    CornerGripLookAndFeel cornerGripLookAndFeel;
+    float rememberedScale = 0.0f; // the scale last written for new instances
 
     // The split mode as the timer last saw it: a change by automation, a restore or a preset
     // is found here, on the message thread, whichever thread made it.

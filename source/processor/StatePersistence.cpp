@@ -27,6 +27,9 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         bypassElement->setAttribute ("id", halvex::ParamIDs::bypass);
         bypassElement->setAttribute ("value", bypassParameter->get() ? 1 : 0);
 
+        // The editor's scale and A/B slots belong to the project too, never to a preset.
+        editorSession.addTo (*xml);
+
         copyXmlToBinary (*xml, destData);
     }
 }
@@ -46,11 +49,17 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
         xml->removeChildElement (bypassElement, true);
     }
 
+    const auto editorElement = halvex::EditorSession::detach (*xml);
+
     // One restore for the audio thread: the bypass changes with the parameters, not before them.
     beginRestore();
 
-    if (halvex::restoreParameterState (apvts, xml.get()))
+    const auto restored = halvex::restoreParameterState (apvts, xml.get());
+    if (restored)
         bypassParameter->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
     endRestore();
+
+    if (restored)
+        editorSession.restore (editorElement.get());
 }
