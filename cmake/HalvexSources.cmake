@@ -86,6 +86,12 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/CompareSlots.cpp
     ${HALVEX_SOURCE_DIR}/editor/EditorSession.h
     ${HALVEX_SOURCE_DIR}/editor/EditorSession.cpp
+    ${HALVEX_SOURCE_DIR}/editor/PixelText.h
+    ${HALVEX_SOURCE_DIR}/editor/PixelText.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ValueReadout.h
+    ${HALVEX_SOURCE_DIR}/editor/ValueReadout.cpp
+    ${HALVEX_SOURCE_DIR}/editor/SessionButtons.h
+    ${HALVEX_SOURCE_DIR}/editor/SessionButtons.cpp
     ${HALVEX_SOURCE_DIR}/editor/EditorSurface.h
     ${HALVEX_SOURCE_DIR}/editor/EditorSurface.cpp
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.h

@@ -5,6 +5,7 @@
 #include "ControlSlider.h"
 #include "EditorArtwork.h"
 #include "ParameterBindings.h"
+#include "look/CRTComboBoxLookAndFeel.h"
 #include "processor/ParameterIDs.h"
 
 #include <array>
@@ -43,7 +44,7 @@ public:
     struct Looks
     {
         juce::LookAndFeel& knob;
-        juce::LookAndFeel& combo;
+        CRTComboBoxLookAndFeel& combo;
         juce::LookAndFeel& dryWet;
         juce::LookAndFeel& output;
     };

@@ -6,8 +6,8 @@
 
 namespace ID = halvex::ParamIDs;
 
-CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const EditorArtwork& art, juce::LookAndFeel& knobLook, juce::LookAndFeel& comboLook)
-    : state (stateToUse)
+CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const EditorArtwork& art, juce::LookAndFeel& knobLook, CRTComboBoxLookAndFeel& comboLook)
+    : polyControlLabel (comboLook, 8.0f, juce::Colour (0xff36c0b3)), state (stateToUse)
 {
     setInterceptsMouseClicks (false, true);
 
@@ -63,12 +63,18 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const 
     visualizer.setComponentID ("editorVisualizer");
     addAndMakeVisible (visualizer);
 
+    polyControlLabel.setComponentID ("polyControlLabel");
+    addAndMakeVisible (polyControlLabel);
+
     crossoverBinding = std::make_unique<SliderBinding> (state, ID::crossover, crossoverKnob);
     exciterTypeBinding = std::make_unique<ComboBoxBinding> (state, ID::exciterType, exciterTypeBox);
     splitModeBinding = std::make_unique<ComboBoxBinding> (state, ID::splitMode, splitModeBox);
     bandLinkBinding = std::make_unique<ButtonBinding> (state, ID::linkBands, bandLinkButton);
+    showPolyControlLabel (splitModeBox.getSelectedItemIndex());
     splitModeBinding->onShown = [this]
     {
+        showPolyControlLabel (splitModeBox.getSelectedItemIndex());
+
         if (onSplitModeShown != nullptr)
             onSplitModeShown (splitModeBox.getSelectedItemIndex());
     };
@@ -92,8 +98,14 @@ CentrePanel::~CentrePanel()
     splitModeBox.setLookAndFeel (nullptr);
 }
 
+void CentrePanel::showPolyControlLabel (int splitMode)
+{
+    polyControlLabel.setText (splitMode == 0 ? "CROSSOVER" : "EXCITE");
+}
+
 void CentrePanel::showSplitMode (int splitMode)
 {
+    showPolyControlLabel (splitMode);
     exciterTypeBox.setVisible (splitMode != 0);
     crossoverKnob.repaint();
 }
@@ -111,4 +123,5 @@ void CentrePanel::resized()
     visualizer.setBounds (centre - 55, columnTop + 11, 110, 110);
     splitModeBox.setBounds (centre - 60, columnTop + 136, 120, 25);
     bandLinkButton.setBounds (centre - 18, splitModeBox.getBottom() + 10, 36, 36);
+    polyControlLabel.setBounds (centre - 50, 52, 100, 9);
 }

@@ -5,6 +5,7 @@
 #include "EditorArtwork.h"
 #include "LimitedKnob.h"
 #include "ParameterBindings.h"
+#include "PixelText.h"
 #include "look/HalvexVisualizer.h"
 
 #include <memory>
@@ -16,7 +17,7 @@
 class CentrePanel : public juce::Component
 {
 public:
-    CentrePanel (juce::AudioProcessorValueTreeState&, const EditorArtwork&, juce::LookAndFeel& knobLook, juce::LookAndFeel& comboLook);
+    CentrePanel (juce::AudioProcessorValueTreeState&, const EditorArtwork&, juce::LookAndFeel& knobLook, CRTComboBoxLookAndFeel& comboLook);
     ~CentrePanel() override;
 
     void resized() override;
@@ -28,12 +29,15 @@ public:
     juce::ComboBox exciterTypeBox, splitModeBox;
     juce::DrawableButton bandLinkButton { "BandLink", juce::DrawableButton::ImageFitted };
     HalvexVisualizer visualizer;
+    PixelText polyControlLabel; // "CROSSOVER" in Band mode, "EXCITE" in the others
 
     // Run whenever the split-mode box or the band-link button shows a new value of its parameter.
     std::function<void (int splitMode)> onSplitModeShown;
     std::function<void (bool linked)> onLinkShown;
 
 private:
+    void showPolyControlLabel (int splitMode);
+
     juce::AudioProcessorValueTreeState& state;
     juce::ImageButton crossoverPanel, splitPanel, visualizerPanel;
     std::unique_ptr<juce::DrawableImage> linkOffDrawable, linkOnDrawable;

@@ -1,7 +1,7 @@
 #include "EditorSurface.h"
 
-EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state, PresetManager& presets, const EditorArtwork& artwork, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks)
-    : bottomPanel (state, BandPanel::left, artwork, bottomLooks), topPanel (state, BandPanel::right, artwork, topLooks), centre (state, artwork, topLooks.knob, topLooks.combo), presetBar (presets), art (artwork)
+EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state, PresetManager& presets, halvex::EditorSession& session, const EditorArtwork& artwork, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks)
+    : bottomPanel (state, BandPanel::left, artwork, bottomLooks), topPanel (state, BandPanel::right, artwork, topLooks), centre (state, artwork, topLooks.knob, topLooks.combo), presetBar (presets), sessionButtons (session, topLooks.combo), readout (state, topLooks.combo, *this), art (artwork)
 {
     setComponentID ("surface");
     setInterceptsMouseClicks (false, true);
@@ -27,6 +27,9 @@ EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state, PresetM
             addAndMakeVisible (*headerArt);
         }
     }
+
+    addAndMakeVisible (sessionButtons);
+    addChildComponent (readout);
 
     setSize (designWidth, designHeight);
 }
@@ -80,6 +83,7 @@ void EditorSurface::resized()
         panel->setBounds (getLocalBounds());
 
     presetBar.setBounds ((designWidth - 420) / 2, 2, 420, 46);
+    sessionButtons.setBounds (getLocalBounds());
     logoComponent.setBounds (20, 7, 36, 36);
     nameComponent.setBounds (66, 7, 150, 36);
 }

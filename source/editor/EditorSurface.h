@@ -3,6 +3,8 @@
 #include "BandPanel.h"
 #include "CentrePanel.h"
 #include "EditorArtwork.h"
+#include "SessionButtons.h"
+#include "ValueReadout.h"
 #include "presets/PresetManagerComponent.h"
 
 // Everything the editor draws, at its design size of 1000 x 400: the background art, the header
@@ -13,7 +15,7 @@ public:
     static constexpr int designWidth = 1000;
     static constexpr int designHeight = 400;
 
-    EditorSurface (juce::AudioProcessorValueTreeState&, PresetManager&, const EditorArtwork&, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks);
+    EditorSurface (juce::AudioProcessorValueTreeState&, PresetManager&, halvex::EditorSession&, const EditorArtwork&, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks);
     ~EditorSurface() override;
 
     void paint (juce::Graphics&) override;
@@ -22,6 +24,8 @@ public:
     BandPanel bottomPanel, topPanel;
     CentrePanel centre;
     PresetManagerComponent presetBar;
+    SessionButtons sessionButtons;
+    ValueReadout readout;
 
 private:
     const EditorArtwork& art;

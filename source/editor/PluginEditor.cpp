@@ -7,10 +7,11 @@ namespace ID = halvex::ParamIDs;
 HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p), audioProcessor (p),
     // The Bottom band's output meter lights from the right, mirroring the Top band's.
-    surface (p.apvts, p.presetManager, artwork, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetSliderLookAndFeel, leftOutputSliderLookAndFeel }, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetSliderLookAndFeel, outputSliderLookAndFeel })
+    surface (p.apvts, p.presetManager, p.editorSession, artwork, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetSliderLookAndFeel, leftOutputSliderLookAndFeel }, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetSliderLookAndFeel, outputSliderLookAndFeel })
 {
     setName ("Halvex");
     addAndMakeVisible (surface);
+    setWantsKeyboardFocus (true);
 
     auto& centre = surface.centre;
     centre.onSplitModeShown = [this] (int mode)
@@ -82,8 +83,28 @@ void HalvexAudioProcessorEditor::CornerGripLookAndFeel::drawCornerResizer (juce:
         juce::LookAndFeel_V4::drawCornerResizer (g, w, h, isMouseOver, isMouseDragging);
 }
 
+bool HalvexAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+
+    if (letter == 'Z' && ! mods.isShiftDown())
+        surface.sessionButtons.undo();
+    else if (letter == 'Z' || letter == 'Y')
+        surface.sessionButtons.redo();
+    else
+        return false;
+
+    return true;
+}
+
 void HalvexAudioProcessorEditor::timerCallback()
 {
+    surface.sessionButtons.update();
+
     // A restored project brings a scale of its own; a scale the user settled on (no button held)
     // becomes the one new instances start at.
     if (const auto wanted = audioProcessor.editorSession.getScale(); std::abs (wanted - getScale()) > 0.002f)
