@@ -197,7 +197,7 @@ struct EditorRig
         editor.reset();
     }
 
-    juce::Component& surface() { return dynamic_cast<HalvexAudioProcessorEditor&> (*editor).getSurface(); }
+    juce::Component& surface() { return halvexEditor().getSurface(); }
 
     template <typename ComponentType>
     ComponentType& find (const juce::String& id)
@@ -227,6 +227,25 @@ struct EditorRig
     juce::ComboBox& box (const juce::String& name) { return find<juce::ComboBox> (name); }
 
     void set (const juce::String& id, float plainValue) { testing_helpers::setPlain (processor, id, plainValue); }
+
+    // Puts the editor in a window of its own at the screen's top-left corner, so that mouse
+    // events can reach it.
+    void showOnDesktop()
+    {
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    // The centre of a part, in the window's coordinates, whatever the scale.
+    juce::Point<float> centreOf (const juce::String& id)
+    {
+        auto& part = find<juce::Component> (id);
+        return editor->getLocalArea (&part, part.getLocalBounds()).toFloat().getCentre();
+    }
+
+    HalvexAudioProcessorEditor& halvexEditor() { return dynamic_cast<HalvexAudioProcessorEditor&> (*editor); }
     float get (const juce::String& id) { return testing_helpers::getPlain (processor, id); }
 
     HalvexAudioProcessor processor;
@@ -278,6 +297,61 @@ private:
     }
 
     HalvexAudioProcessor& processor;
+};
+
+// Mouse events delivered through the editor's own desktop window, as the operating system
+// delivers them: the framework's whole mouse handling runs (enter, drags, double clicks, wheel).
+struct DesktopMouse
+{
+    explicit DesktopMouse (juce::Component& window)
+        : peer (*window.getPeer())
+    {
+    }
+
+    // The framework takes the keyboard's modifiers from its own record of them.
+    void send (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        time += 40;
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    void moveTo (juce::Point<float> at) { send (at, keys); }
+    void press (juce::Point<float> at) { send (at, keys.withFlags (juce::ModifierKeys::leftButtonModifier)); }
+    void dragTo (juce::Point<float> at) { press (at); }
+    void release (juce::Point<float> at) { send (at, keys); }
+
+    void click (juce::Point<float> at)
+    {
+        press (at);
+        release (at);
+    }
+
+    void drag (juce::Point<float> from, juce::Point<float> to, int steps = 5)
+    {
+        moveTo (from);
+        press (from);
+        for (int i = 1; i <= steps; ++i)
+            dragTo (from + (to - from) * ((float) i / (float) steps));
+        release (to);
+    }
+
+    void wheel (juce::Point<float> at, float deltaY)
+    {
+        juce::ModifierKeys::currentModifiers = keys;
+        time += 40;
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+        peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time, details);
+    }
+
+    juce::ComponentPeer& peer;
+    juce::ModifierKeys keys; // keyboard modifiers held with every event
+    juce::int64 time = juce::Time::currentTimeMillis();
 };
 
 // Lets queued calls, attachments' asynchronous updates and timers run.
