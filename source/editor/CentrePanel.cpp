@@ -56,6 +56,7 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const 
         bandLinkButton.setImages (linkOffDrawable.get(), linkOffDrawable.get(), linkOffDrawable.get(), nullptr, linkOnDrawable.get(), linkOnDrawable.get(), linkOnDrawable.get());
     }
 
+    bandLinkButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     bandLinkButton.setComponentID ("bandLinkButton");
     bandLinkButton.setTooltip ("Link Bands: the Bottom band plays the Top band's settings");
     addAndMakeVisible (bandLinkButton);

@@ -119,12 +119,17 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
     }
 }
 
+// Besides the split mode, the link (which rebinds the Bottom controls), a knob and a selector:
+// the editor's bindings, readouts and undo history all listen to these.
 TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudioThread)
 {
     ProcessorRig rig (48000.0, 256);
     std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
     ASSERT_NE (editor, nullptr);
     auto& splitMode = testing_helpers::param (rig.processor, "halvexSplitMode");
+    auto& link = testing_helpers::param (rig.processor, "halvexLinkBands");
+    auto& shape = testing_helpers::param (rig.processor, "halvexBottomShapeAmount");
+    auto& warpType = testing_helpers::param (rig.processor, "halvexTopWarpType");
 
     // The host's automation arrives on the audio thread, which then processes the block.
     std::atomic<int> allocations { 0 };
@@ -139,6 +144,9 @@ TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudi
                                buffer.clear();
                                ScopedAllocationCounter counter;
                                splitMode.setValueNotifyingHost ((float) (i % 3) / 2.0f);
+                               link.setValueNotifyingHost ((float) ((i / 2) % 2));
+                               shape.setValueNotifyingHost ((float) (i % 7) / 7.0f);
+                               warpType.setValueNotifyingHost ((float) (i % 12) / 11.0f);
                                rig.processor.processBlock (buffer, midi);
                                allocations += counter.count();
                                std::this_thread::sleep_for (std::chrono::milliseconds (3));
