@@ -5,6 +5,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
     ${HALVEX_SOURCE_DIR}/processor/ParameterIDs.h
     ${HALVEX_SOURCE_DIR}/processor/ParameterLayout.cpp
+    ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.h
+    ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.cpp
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
     ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
@@ -66,17 +68,38 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp
     ${HALVEX_SOURCE_DIR}/presets/ReplacePrompt.h
     ${HALVEX_SOURCE_DIR}/presets/ReplacePrompt.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ControlSlider.h
+    ${HALVEX_SOURCE_DIR}/editor/ControlSlider.cpp
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.h
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.cpp
+    ${HALVEX_SOURCE_DIR}/editor/EditorArtwork.h
+    ${HALVEX_SOURCE_DIR}/editor/EditorArtwork.cpp
+    ${HALVEX_SOURCE_DIR}/editor/BandPanel.h
+    ${HALVEX_SOURCE_DIR}/editor/BandPanel.cpp
+    ${HALVEX_SOURCE_DIR}/editor/CentrePanel.h
+    ${HALVEX_SOURCE_DIR}/editor/CentrePanel.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ParameterSnapshot.h
+    ${HALVEX_SOURCE_DIR}/editor/ParameterSnapshot.cpp
+    ${HALVEX_SOURCE_DIR}/editor/EditHistory.h
+    ${HALVEX_SOURCE_DIR}/editor/EditHistory.cpp
+    ${HALVEX_SOURCE_DIR}/editor/CompareSlots.h
+    ${HALVEX_SOURCE_DIR}/editor/CompareSlots.cpp
+    ${HALVEX_SOURCE_DIR}/editor/EditorSession.h
+    ${HALVEX_SOURCE_DIR}/editor/EditorSession.cpp
+    ${HALVEX_SOURCE_DIR}/editor/PixelText.h
+    ${HALVEX_SOURCE_DIR}/editor/PixelText.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ValueReadout.h
+    ${HALVEX_SOURCE_DIR}/editor/ValueReadout.cpp
+    ${HALVEX_SOURCE_DIR}/editor/SessionButtons.h
+    ${HALVEX_SOURCE_DIR}/editor/SessionButtons.cpp
+    ${HALVEX_SOURCE_DIR}/editor/EditorSurface.h
+    ${HALVEX_SOURCE_DIR}/editor/EditorSurface.cpp
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.h
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.cpp
     ${HALVEX_SOURCE_DIR}/editor/OversamplingSelector.h
     ${HALVEX_SOURCE_DIR}/editor/OversamplingSelector.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditor.h
-    ${HALVEX_SOURCE_DIR}/editor/PluginEditor.cpp
-    ${HALVEX_SOURCE_DIR}/editor/PluginEditorLayout.cpp
-    ${HALVEX_SOURCE_DIR}/editor/PluginEditorModes.cpp
-    ${HALVEX_SOURCE_DIR}/editor/PluginEditorCallbacks.cpp)
+    ${HALVEX_SOURCE_DIR}/editor/PluginEditor.cpp)
 
 # The AVX2 stage loops are the only code built for AVX2; they run only on CPUs that have it.
 # No FMA and no contraction, so both paths round every product and sum alike.

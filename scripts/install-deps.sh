@@ -12,7 +12,7 @@ packages=(
     lilv-utils liblilv-dev lv2-dev sordi
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libgl-dev libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev
-    xvfb xauth x11-apps imagemagick
+    xvfb xauth x11-apps imagemagick xdotool
     ardour  # a real DAW for scripts/daw-check.sh (ardour7-lua, headless)
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opens the editor in a window of the VST3 test host on a virtual X display and saves what the
-# screen shows to docs/editor.png (or the file given as the first argument).
+# screen shows to docs/editor.png (or the file given as the first argument), with the mouse over
+# a slider to editor-readout.png beside it, and the window at 200 % to editor-200.png beside it.
 # BUILD_DIR chooses the build folder (default build/screenshot).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -15,8 +16,9 @@ cmake --build "$build_dir" --target HalvexHostTests -j "$jobs"
 
 mkdir -p "$(dirname "$picture")"
 cd "$build_dir"
-HALVEX_EDITOR_SCREENSHOT="$picture" xvfb-run -a -s "-screen 0 1280x1024x24" \
+HALVEX_EDITOR_SCREENSHOT="$picture" HALVEX_EDITOR_SCREENSHOT_200="$(dirname "$picture")/editor-200.png" \
+    xvfb-run -a -s "-screen 0 2048x1024x24" \
     "$build_dir/tests/host/HalvexHostTests_artefacts/RelWithDebInfo/HalvexHostTests" \
     --gtest_filter='*EditorShowsInAHostWindow*'
 
-echo "Saved $picture"
+echo "Saved $picture, $(dirname "$picture")/editor-readout.png and $(dirname "$picture")/editor-200.png"

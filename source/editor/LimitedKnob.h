@@ -1,10 +1,10 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ControlSlider.h"
 
 // A rotary slider that only answers the mouse inside a circle centred in its bounds, so clicks
 // in the corners of its square reach whatever lies behind it.
-class LimitedKnob : public juce::Slider
+class LimitedKnob : public ControlSlider
 {
 public:
     LimitedKnob() = default;

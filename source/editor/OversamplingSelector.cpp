@@ -5,6 +5,7 @@
 OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversampling, juce::RangedAudioParameter& renderOversampling)
     : renderParameter (renderOversampling)
 {
+    setComponentID ("oversamplingSelector");
     box.setComponentID ("oversamplingBox");
     box.setLookAndFeel (&lookAndFeel);
     box.addItemList (halvex::oversamplingNames, 1);

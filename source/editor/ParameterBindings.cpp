@@ -1,5 +1,7 @@
 #include "ParameterBindings.h"
 
+#include "ControlSlider.h"
+
 namespace
 {
 juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
@@ -54,8 +56,16 @@ ParameterBinding::~ParameterBinding()
     stopTimer();
     parameter.removeListener (this);
 
-    if (dragging)
+    if (inGesture())
         parameter.endChangeGesture();
+}
+
+void ParameterBinding::showAndTell()
+{
+    show();
+
+    if (onShown != nullptr)
+        onShown();
 }
 
 void ParameterBinding::startFollowing()
@@ -71,7 +81,7 @@ void ParameterBinding::setFromControl (float plainValue)
     if (normalised == parameter.getValue())
         return;
 
-    if (dragging)
+    if (inGesture())
     {
         parameter.setValueNotifyingHost (normalised);
     }
@@ -85,24 +95,35 @@ void ParameterBinding::setFromControl (float plainValue)
 
 void ParameterBinding::beginDrag()
 {
-    if (! dragging)
+    if (! inGesture())
         parameter.beginChangeGesture();
 
     dragging = true;
 }
 
+// A drag inside a wheel turn (the slider wraps each wheel step in one) leaves the turn's
+// gesture open.
 void ParameterBinding::endDrag()
 {
-    if (dragging)
+    if (dragging && ! wheeling)
         parameter.endChangeGesture();
 
     dragging = false;
 }
 
+void ParameterBinding::wheelMoved()
+{
+    if (! inGesture())
+        parameter.beginChangeGesture();
+
+    wheeling = true;
+    wheelQuietTicks = 0;
+}
+
 void ParameterBinding::parameterValueChanged (int, float)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
-        show();
+        showAndTell();
     else
         changedElsewhere = true;
 }
@@ -110,7 +131,15 @@ void ParameterBinding::parameterValueChanged (int, float)
 void ParameterBinding::timerCallback()
 {
     if (changedElsewhere.exchange (false))
-        show();
+        showAndTell();
+
+    if (wheeling && ++wheelQuietTicks >= wheelRestTicks)
+    {
+        wheeling = false;
+
+        if (! dragging)
+            parameter.endChangeGesture();
+    }
 }
 
 //==============================================================================
@@ -118,10 +147,17 @@ SliderBinding::SliderBinding (juce::AudioProcessorValueTreeState& state, const j
     : ParameterBinding (parameterOf (state, parameterID)), slider (sliderToBind)
 {
     auto& p = parameter;
-    slider.valueFromTextFunction = [&p] (const juce::String& text) { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
-    slider.textFromValueFunction = [&p] (double value) { return p.getText (p.convertTo0to1 ((float) value), 0); };
+    slider.valueFromTextFunction = [&p] (const juce::String& text)
+    { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
+    slider.textFromValueFunction = [&p] (double value)
+    { return p.getText (p.convertTo0to1 ((float) value), 0); };
     slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
     slider.setNormalisableRange (sliderRangeFor (parameter));
+    slider.getProperties().set (parameterIDProperty, parameter.getParameterID());
+
+    if (auto* control = dynamic_cast<ControlSlider*> (&slider))
+        control->onWheelMove = [this]
+        { wheelMoved(); };
 
     startFollowing();
     slider.addListener (this);
@@ -129,6 +165,9 @@ SliderBinding::SliderBinding (juce::AudioProcessorValueTreeState& state, const j
 
 SliderBinding::~SliderBinding()
 {
+    if (auto* control = dynamic_cast<ControlSlider*> (&slider))
+        control->onWheelMove = nullptr;
+
     slider.removeListener (this);
 }
 
@@ -153,6 +192,7 @@ ComboBoxBinding::ComboBoxBinding (juce::AudioProcessorValueTreeState& state, con
 ComboBoxBinding::ComboBoxBinding (juce::RangedAudioParameter& parameterToBind, juce::ComboBox& boxToBind)
     : ParameterBinding (parameterToBind), box (boxToBind)
 {
+    box.getProperties().set (parameterIDProperty, parameter.getParameterID());
     startFollowing();
     box.addListener (this);
 }
@@ -182,4 +222,30 @@ void ComboBoxBinding::comboBoxChanged (juce::ComboBox*)
     const auto lastItem = box.getNumItems() - 1;
     const auto unit = lastItem > 0 ? (float) box.getSelectedItemIndex() / (float) lastItem : 0.0f;
     setFromControl (parameter.convertFrom0to1 (unit));
+}
+
+//==============================================================================
+ButtonBinding::ButtonBinding (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::Button& buttonToBind)
+    : ParameterBinding (parameterOf (state, parameterID)), button (buttonToBind)
+{
+    button.getProperties().set (parameterIDProperty, parameter.getParameterID());
+    button.setClickingTogglesState (true);
+    button.onClick = [this]
+    {
+        if (! showing)
+            setFromControl (button.getToggleState() ? 1.0f : 0.0f);
+    };
+
+    startFollowing();
+}
+
+ButtonBinding::~ButtonBinding()
+{
+    button.onClick = nullptr;
+}
+
+void ButtonBinding::show()
+{
+    const juce::ScopedValueSetter<bool> guard (showing, true);
+    button.setToggleState (parameter.getValue() >= 0.5f, juce::dontSendNotification);
 }

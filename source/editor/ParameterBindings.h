@@ -3,11 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 // Ties an editor control to a parameter, both ways. Unlike the framework's attachments, a
 // change made on another thread (host automation on the audio thread) never posts a message
 // from there: it only raises a flag, and the binding's own timer shows the new value. A change
-// on the message thread shows at once. Every change made with the mouse is a host gesture.
+// on the message thread shows at once. Every change made with the mouse is a host gesture: a
+// drag is one, and so is a turn of the wheel, which ends once the wheel has rested a moment.
+// The control carries its parameter's ID as the property "parameterID", for value readouts.
 class ParameterBinding : private juce::AudioProcessorParameter::Listener,
                          private juce::Timer
 {
@@ -16,6 +19,14 @@ public:
 
     // Message thread: shows the parameter's value now.
     virtual void show() = 0;
+
+    juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
+
+    // Runs on the message thread after the control has been moved to show a new value.
+    std::function<void()> onShown;
+
+    static constexpr const char* parameterIDProperty = "parameterID";
+    static constexpr int wheelRestTicks = 12; // of the 30 Hz timer: 0.4 s
 
 protected:
     explicit ParameterBinding (juce::RangedAudioParameter&);
@@ -28,17 +39,23 @@ protected:
     void setFromControl (float plainValue);
     void beginDrag();
     void endDrag();
+    void wheelMoved();
 
     juce::RangedAudioParameter& parameter;
     bool showing = false; // set while show() moves the control, so its callbacks do not echo
 
 private:
+    void showAndTell();
     void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int, bool) override {}
     void timerCallback() override;
 
+    bool inGesture() const noexcept { return dragging || wheeling; }
+
     std::atomic<bool> changedElsewhere { false };
     bool dragging = false;
+    bool wheeling = false;
+    int wheelQuietTicks = 0;
 };
 
 class SliderBinding final : public ParameterBinding,
@@ -72,4 +89,17 @@ private:
     void comboBoxChanged (juce::ComboBox*) override;
 
     juce::ComboBox& box;
+};
+
+// A toggle button for an on/off parameter; a click is a gesture of its own.
+class ButtonBinding final : public ParameterBinding
+{
+public:
+    ButtonBinding (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::Button&);
+    ~ButtonBinding() override;
+
+    void show() override;
+
+private:
+    juce::Button& button;
 };

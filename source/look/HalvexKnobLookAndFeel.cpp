@@ -34,21 +34,30 @@ void HalvexKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, i
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
-    // Sizes follow the knob's area, never the artwork's pixel size.
+    // Sizes follow the knob's area, never the artwork's pixel size. In an enlarged window the
+    // artwork is scaled once to the screen's pixels rather than enlarged from a small copy.
+    const auto pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    auto onScreen = [pixelScale] (int size)
+    { return (int) ((float) size * pixelScale); };
+
     const auto bodyWidth = (int) ((float) width * 0.69f);
     const auto bodyHeight = (int) ((float) height * 0.69f);
     const auto bodyX = x + (width - bodyWidth) / 2;
     const auto bodyY = y + (height - bodyHeight) / 2;
-    updateCache (knobCenterScaled, knobCenterImage, bodyWidth, bodyHeight);
+    updateCache (knobCenterScaled, knobCenterImage, onScreen (bodyWidth), onScreen (bodyHeight));
 
     const auto ringWidth = (int) ((float) width * 0.5796f);
     const auto ringHeight = (int) ((float) height * 0.5796f);
-    updateCache (knobGradationScaled, knobGradationImage, ringWidth, ringHeight);
+    updateCache (knobGradationScaled, knobGradationImage, onScreen (ringWidth), onScreen (ringHeight));
 
     if (knobCenterScaled.isValid())
     {
         g.setOpacity (1.0f);
-        g.drawImageAt (knobCenterScaled, bodyX, bodyY);
+
+        if (knobCenterScaled.getWidth() == bodyWidth && knobCenterScaled.getHeight() == bodyHeight)
+            g.drawImageAt (knobCenterScaled, bodyX, bodyY);
+        else
+            g.drawImageTransformed (knobCenterScaled, juce::AffineTransform::scale ((float) bodyWidth / (float) knobCenterScaled.getWidth(), (float) bodyHeight / (float) knobCenterScaled.getHeight()).translated ((float) bodyX, (float) bodyY));
     }
 
     if (knobGradationScaled.isValid())

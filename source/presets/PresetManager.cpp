@@ -135,9 +135,15 @@ bool PresetManager::loadPreset (const juce::File& presetFile)
     if (presetFile.getSize() > 4 * 1024 * 1024 || ! presetFile.loadFileAsData (bytes))
         return false;
 
+    if (onLoadStarting != nullptr)
+        onLoadStarting();
+
     loadingPreset = true;
     const auto restored = halvex::restoreParameterState (valueTreeState, halvex::parseStateXml (bytes.getData(), bytes.getSize()).get());
     loadingPreset = false;
+
+    if (onLoadFinished != nullptr)
+        onLoadFinished();
 
     if (! restored)
         return false;

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 // Keeps the presets as XML files in one folder under the documents folder: the user's own at its
 // top, the factory presets in a subfolder written on first run. Saves and loads them and steps
@@ -22,6 +23,9 @@ public:
     // Both return false, and change nothing the caller can see, when they fail.
     bool savePreset (const juce::String& presetName);
     bool loadPreset (const juce::File& presetFile);
+
+    // Run around each preset load, loaded or not, so that an undo history can record it as one step.
+    std::function<void()> onLoadStarting, onLoadFinished;
 
     // True when saving under this name would replace an existing file other than the current
     // preset's own (a file loaded from elsewhere may share its name with one in the folder).

@@ -237,7 +237,8 @@ void PresetManagerComponent::openReplacePrompt (const juce::String& name)
 {
     delete replacePrompt.getComponent();
 
-    replacePrompt = launchReplacePrompt (PresetManager::makeSafePresetName (name),
+    replacePrompt = launchReplacePrompt (this,
+                                         PresetManager::makeSafePresetName (name),
                                          comboLookAndFeel.getPixelFont (10.0f),
                                          [bar = SafePointer<PresetManagerComponent> (this), name]
                                          {
@@ -254,7 +255,8 @@ void PresetManagerComponent::openSavePrompt()
         return;
     }
 
-    savePrompt = launchSavePrompt (presetManager.getCurrentPresetName(),
+    savePrompt = launchSavePrompt (this,
+                                   presetManager.getCurrentPresetName(),
                                    comboLookAndFeel.getPixelFont (10.0f),
                                    [bar = SafePointer<PresetManagerComponent> (this)] (const juce::String& typedName)
                                    {

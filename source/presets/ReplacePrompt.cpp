@@ -45,7 +45,8 @@ void ReplacePromptPanel::close()
         window->dismiss();
 }
 
-CRTDialogWindow* launchReplacePrompt (const juce::String& presetName,
+CRTDialogWindow* launchReplacePrompt (juce::Component* owner,
+                                      const juce::String& presetName,
                                       const juce::Font& textFont,
                                       std::function<void()> onReplace)
 {
@@ -53,7 +54,7 @@ CRTDialogWindow* launchReplacePrompt (const juce::String& presetName,
     panel->onReplace = std::move (onReplace);
 
     auto* window = new CRTDialogWindow ("REPLACE PRESET", std::move (panel));
-    window->centreWithSize (panelWidth, panelHeight);
+    window->centreAroundComponent (owner != nullptr ? owner->getTopLevelComponent() : nullptr, panelWidth, panelHeight);
     window->enterModalState (true, nullptr, false);
     return window;
 }

@@ -30,6 +30,8 @@ private:
 
 // Opens the question without waiting for it (the window is modal but nothing blocks) and returns
 // its window, which deletes itself when it closes. Cancel, the close button and Escape replace nothing.
-CRTDialogWindow* launchReplacePrompt (const juce::String& presetName,
+// Centred over the window that holds `owner`, like the save prompt.
+CRTDialogWindow* launchReplacePrompt (juce::Component* owner,
+                                      const juce::String& presetName,
                                       const juce::Font& textFont,
                                       std::function<void()> onReplace);

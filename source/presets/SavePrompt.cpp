@@ -12,6 +12,13 @@ SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::F
 {
     setSize (panelWidth, panelHeight);
 
+    question.setFont (textFont);
+    question.setColour (juce::Label::textColourId, juce::Colour (0xFFD3D3D3));
+    question.setJustificationType (juce::Justification::centredLeft);
+    question.setBorderSize ({});
+    question.setBounds (40, 18, 280, 16);
+    addAndMakeVisible (question);
+
     nameEditor.setText (currentName, true);
     nameEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF04060A));
     nameEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFFFFFF));
@@ -20,6 +27,8 @@ SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::F
     nameEditor.setJustification (juce::Justification::centredLeft);
     // Let Escape reach the window, which closes on it.
     nameEditor.setEscapeAndReturnKeysConsumed (false);
+    nameEditor.onReturnKey = [this]
+    { save(); };
     nameEditor.setBounds (40, 40, 280, 24);
     addAndMakeVisible (nameEditor);
 
@@ -53,7 +62,8 @@ void SavePromptPanel::close()
         window->dismiss();
 }
 
-CRTDialogWindow* launchSavePrompt (const juce::String& currentName,
+CRTDialogWindow* launchSavePrompt (juce::Component* owner,
+                                   const juce::String& currentName,
                                    const juce::Font& textFont,
                                    std::function<void (const juce::String&)> onSave)
 {
@@ -61,7 +71,7 @@ CRTDialogWindow* launchSavePrompt (const juce::String& currentName,
     panel->onSave = std::move (onSave);
 
     auto* window = new CRTDialogWindow (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x92\xbe SAVE PRESET")), std::move (panel));
-    window->centreWithSize (panelWidth, panelHeight);
+    window->centreAroundComponent (owner != nullptr ? owner->getTopLevelComponent() : nullptr, panelWidth, panelHeight);
     window->enterModalState (true, nullptr, false);
     return window;
 }

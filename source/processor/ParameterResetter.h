@@ -54,6 +54,11 @@ public:
     // Message thread: makes the requested change now (the timer does this on its own).
     void applyPending()
     {
+        // Whoever the change calls back may ask for it again: it is made once.
+        if (applying)
+            return;
+
+        const juce::ScopedValueSetter<bool> once (applying, true);
         auto current = pending.load();
         if (current == none)
             return;
@@ -107,5 +112,6 @@ private:
     juce::RangedAudioParameter& parameter;
     std::atomic<std::uint64_t> pending { none };
     std::atomic<std::uint32_t> changes { 0 };
+    bool applying = false; // message thread only
 };
 } // namespace halvex

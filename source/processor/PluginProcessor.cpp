@@ -31,7 +31,8 @@ HalvexAudioProcessor::HalvexAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
-      presetManager (apvts)
+      presetManager (apvts),
+      editorSession (apvts, presetManager, [this] { flushPendingReset(); })
 {
     namespace ID = halvex::ParamIDs;
 

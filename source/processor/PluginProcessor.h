@@ -10,6 +10,7 @@
 #include "dsp/BandChain.h"
 #include "dsp/BypassCrossfade.h"
 #include "dsp/Exciter.h"
+#include "editor/EditorSession.h"
 #include "presets/PresetManager.h"
 
 #include <array>
@@ -86,6 +87,8 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     PresetManager presetManager;
+    // The editor's scale, A/B slots and undo history (message thread).
+    halvex::EditorSession editorSession;
 
 private:
     // A band's nine parameters, looked up once so the audio thread never searches by ID.

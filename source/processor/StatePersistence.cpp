@@ -37,6 +37,9 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
             element->setAttribute ("value", parameter->convertFrom0to1 (parameter->getValue()));
         }
 
+        // The editor's scale and A/B slots belong to the project too, never to a preset.
+        editorSession.addTo (*xml);
+
         copyXmlToBinary (*xml, destData);
     }
 }
@@ -66,13 +69,19 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
         }
     }
 
+    const auto editorElement = halvex::EditorSession::detach (*xml);
+
     // One restore for the audio thread: these change with the parameters, not before them.
     beginRestore();
 
-    if (halvex::restoreParameterState (apvts, xml.get()))
+    const auto parametersRestored = halvex::restoreParameterState (apvts, xml.get());
+    if (parametersRestored)
         for (size_t i = 0; i < own.size(); ++i)
             own[i]->setValueNotifyingHost (restored[i]);
 
     endRestore();
     updateReportedLatency();
+
+    if (parametersRestored)
+        editorSession.restore (editorElement.get());
 }

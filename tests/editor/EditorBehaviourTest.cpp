@@ -1,5 +1,7 @@
 #include "EditorTestHelpers.h"
 
+#include "processor/ChoiceLists.h"
+
 using namespace editor_testing;
 
 namespace
@@ -280,89 +282,139 @@ TEST (EditorBehaviour, PresetLoadKeepsItsPolyControlAndLaterUserChangesStillRese
     presets.getPresetFile ("LeftRight").deleteFile();
 }
 
-TEST (EditorBehaviour, BandLinkMirrorsPositionsWithoutWritingTheTwin)
+TEST (EditorBehaviour, LinkButtonIsTheLinkBandsParameterAndEachClickAGesture)
 {
-    struct Control
-    {
-        const char* name;
-        const char* parameterID;
-    };
-
-    const std::pair<Control, Control> twins[] = {
-        { { "topShapeKnob", "halvexTopShapeAmount" }, { "bottomShapeKnob", "halvexBottomShapeAmount" } },
-        { { "topWarpKnob", "halvexTopWarpAmount" }, { "bottomWarpKnob", "halvexBottomWarpAmount" } },
-        { { "topSatKnob", "halvexTopSatAmount" }, { "bottomSatKnob", "halvexBottomSatAmount" } },
-        { { "topDryWetSlider", "halvexTopDryWet" }, { "bottomDryWetSlider", "halvexBottomDryWet" } },
-        { { "topOutputSlider", "halvexTopOutputLevel" }, { "bottomOutputSlider", "halvexBottomOutputLevel" } },
-    };
-
     EditorRig rig;
     auto& link = rig.find<juce::DrawableButton> ("bandLinkButton");
-    auto click = [&link]
-    { link.triggerClick(); runMessageLoop (20); };
-
-    const auto before = testing_helpers::allPlainValues (rig.processor);
-    click();
-    ASSERT_TRUE (link.getToggleState());
-    EXPECT_EQ (testing_helpers::allPlainValues (rig.processor), before) << "turning the link on aligns nothing";
-
-    for (auto& [top, bottom] : twins)
-    {
-        for (auto [moved, twin] : { std::pair { top, bottom }, std::pair { bottom, top } })
-        {
-            auto& movedSlider = rig.slider (moved.name);
-            auto& twinSlider = rig.slider (twin.name);
-            const auto twinValue = rig.get (twin.parameterID);
-            const auto target = movedSlider.getMaximum() * (moved.name == top.name ? 0.35 : 0.65);
-            WriteLog log (rig.processor);
-
-            movedSlider.setValue (target, juce::sendNotificationSync);
-
-            EXPECT_NEAR (movedSlider.getValue(), target, 1e-6);
-            EXPECT_DOUBLE_EQ (twinSlider.getValue(), movedSlider.getValue()) << twin.name << " follows " << moved.name;
-            EXPECT_NEAR (rig.get (moved.parameterID), target, 1e-4) << moved.name;
-            EXPECT_FLOAT_EQ (rig.get (twin.parameterID), twinValue) << twin.name << " keeps its parameter";
-            EXPECT_EQ (log.ids(), juce::StringArray (moved.parameterID)) << "writes: " << log.ids().joinIntoString (", ");
-        }
-    }
-
-    click();
     ASSERT_FALSE (link.getToggleState());
-    rig.slider ("topShapeKnob").setValue (0.9, juce::sendNotificationSync);
-    EXPECT_NEAR (rig.slider ("bottomShapeKnob").getValue(), 0.65, 1e-6) << "unlinked, the other band never moves";
-    rig.slider ("bottomOutputSlider").setValue (0.1, juce::sendNotificationSync);
-    EXPECT_NEAR (rig.slider ("topOutputSlider").getValue(), 1.3, 1e-6);
-}
 
-TEST (EditorBehaviour, TwinKeepsItsParameterAndReturnsToItWhenItChanges)
-{
-    EditorRig rig;
-    auto& link = rig.find<juce::DrawableButton> ("bandLinkButton");
+    GestureLog log (rig.processor);
     link.triggerClick();
     runMessageLoop (20);
 
-    rig.slider ("topShapeKnob").setValue (0.6, juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ (rig.slider ("bottomShapeKnob").getValue(), rig.slider ("topShapeKnob").getValue());
-    EXPECT_FLOAT_EQ (rig.get ("halvexTopShapeAmount"), 0.6f);
-    EXPECT_FLOAT_EQ (rig.get ("halvexBottomShapeAmount"), 0.0f);
+    EXPECT_TRUE (link.getToggleState());
+    EXPECT_FLOAT_EQ (rig.get ("halvexLinkBands"), 1.0f);
+    EXPECT_EQ (log.events, juce::StringArray ({ "begin halvexLinkBands", "set halvexLinkBands", "end halvexLinkBands" }));
 
-    rig.set ("halvexBottomShapeAmount", 0.2f);
-    EXPECT_NEAR (rig.slider ("bottomShapeKnob").getValue(), 0.2, 1e-6);
-    EXPECT_NEAR (rig.slider ("topShapeKnob").getValue(), 0.2, 1e-6) << "a twin moved by its parameter mirrors too";
-    EXPECT_FLOAT_EQ (rig.get ("halvexTopShapeAmount"), 0.6f);
-}
-
-TEST (EditorBehaviour, LinkIsOffInEveryNewEditor)
-{
-    EditorRig rig;
-    rig.find<juce::DrawableButton> ("bandLinkButton").triggerClick();
-    runMessageLoop (20);
+    // The parameter is the link's only state: the host's change shows, and a new editor shows it.
+    rig.set ("halvexLinkBands", 0.0f);
+    EXPECT_FALSE (link.getToggleState());
+    rig.set ("halvexLinkBands", 1.0f);
     rig.close();
     rig.open();
+    EXPECT_TRUE (rig.find<juce::DrawableButton> ("bandLinkButton").getToggleState());
+}
 
-    EXPECT_FALSE (rig.find<juce::DrawableButton> ("bandLinkButton").getToggleState());
-    rig.slider ("topWarpKnob").setValue (0.5, juce::sendNotificationSync);
-    EXPECT_DOUBLE_EQ (rig.slider ("bottomWarpKnob").getValue(), 0.0);
+// Linked, the Bottom band plays the Top band's settings: whatever moved them, the Bottom controls
+// show those settings, locked, and the Bottom parameters keep their own values for unlinking.
+TEST (EditorBehaviour, LinkedBottomControlsShowWhatTheSoundUses)
+{
+    struct Pair
+    {
+        const char* bottomControl;
+        const char* topID;
+        const char* bottomID;
+        float topValue, bottomValue;
+        const juce::StringArray* labels = nullptr; // a selector's short labels
+    };
+
+    const Pair pairs[] = {
+        { "bottomShapeKnob", "halvexTopShapeAmount", "halvexBottomShapeAmount", 0.8f, 0.1f },
+        { "bottomWarpKnob", "halvexTopWarpAmount", "halvexBottomWarpAmount", 0.6f, 0.2f },
+        { "bottomSatKnob", "halvexTopSatAmount", "halvexBottomSatAmount", 0.4f, 0.3f },
+        { "bottomDryWetSlider", "halvexTopDryWet", "halvexBottomDryWet", 0.3f, 0.9f },
+        { "bottomOutputSlider", "halvexTopOutputLevel", "halvexBottomOutputLevel", 1.7f, 0.5f },
+        { "bottomShapeTypeBox", "halvexTopShapeType", "halvexBottomShapeType", 4.0f, 1.0f, &halvex::shapeTypeShortNames },
+        { "bottomWarpTypeBox", "halvexTopWarpType", "halvexBottomWarpType", 10.0f, 2.0f, &halvex::warpTypeShortNames },
+        { "bottomSatTypeBox", "halvexTopSatType", "halvexBottomSatType", 2.0f, 5.0f, &halvex::saturationTypeShortNames },
+        { "bottomCircuitryBox", "halvexTopCircuitryType", "halvexBottomCircuitryType", 3.0f, 7.0f, &halvex::circuitryTypeShortNames },
+    };
+
+    // A selector shows a short label, which no item has: the value is that label's index.
+    auto shownValue = [] (EditorRig& rig, const Pair& pair) -> double
+    {
+        if (pair.labels != nullptr)
+            return pair.labels->indexOf (rig.box (pair.bottomControl).getText());
+
+        return rig.slider (pair.bottomControl).getValue();
+    };
+
+    auto setTop = [&pairs] (HalvexAudioProcessor& p)
+    {
+        for (auto& pair : pairs)
+            testing_helpers::setPlain (p, pair.topID, pair.topValue);
+    };
+
+    auto linkedSource = [&pairs, &setTop] (HalvexAudioProcessor& source)
+    {
+        testing_helpers::setPlain (source, "halvexLinkBands", 1.0f);
+        setTop (source);
+        for (auto& pair : pairs)
+            testing_helpers::setPlain (source, pair.bottomID, pair.bottomValue);
+    };
+
+    // Each way the Top settings can change while linked.
+    const std::pair<const char*, std::function<void (EditorRig&)>> ways[] = {
+        { "changes in the editor", [] (EditorRig& rig)
+          {
+              const std::pair<const char*, double> moves[] = { { "topShapeKnob", 0.8 }, { "topWarpKnob", 0.6 }, { "topSatKnob", 0.4 }, { "topDryWetSlider", 0.3 }, { "topOutputSlider", 1.7 } };
+              for (auto [id, value] : moves)
+                  rig.slider (id).setValue (value, juce::sendNotificationSync);
+
+              const std::pair<const char*, int> choices[] = { { "topShapeTypeBox", 5 }, { "topWarpTypeBox", 11 }, { "topSatTypeBox", 3 }, { "topCircuitryBox", 4 } };
+              for (auto [id, itemId] : choices)
+                  rig.box (id).setSelectedId (itemId, juce::sendNotificationSync);
+          } },
+        { "automation from the audio thread", [&setTop] (EditorRig& rig)
+          { onAnotherThread ([&]
+                             { setTop (rig.processor); }); } },
+        { "a preset load", [&linkedSource] (EditorRig& rig)
+          {
+              HalvexAudioProcessor source;
+              linkedSource (source);
+              ASSERT_TRUE (source.presetManager.savePreset ("LinkedShowcase"));
+              ASSERT_TRUE (rig.processor.presetManager.loadPreset (source.presetManager.getPresetFile ("LinkedShowcase")));
+              source.presetManager.getPresetFile ("LinkedShowcase").deleteFile();
+          } },
+        { "a restored project", [&linkedSource] (EditorRig& rig)
+          {
+              HalvexAudioProcessor source;
+              linkedSource (source);
+              const auto state = testing_helpers::stateOf (source);
+              rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+          } },
+    };
+
+    for (auto& [way, change] : ways)
+    {
+        SCOPED_TRACE (way);
+        EditorRig rig;
+
+        for (auto& pair : pairs)
+            rig.set (pair.bottomID, pair.bottomValue);
+
+        rig.set ("halvexLinkBands", 1.0f);
+        change (rig);
+        runMessageLoop (100);
+
+        for (auto& pair : pairs)
+        {
+            EXPECT_NEAR (shownValue (rig, pair), pair.topValue, 1e-4) << pair.bottomControl << " shows " << pair.topID;
+            EXPECT_FALSE (EditorRig::findByID (*rig.editor, pair.bottomControl)->isEnabled()) << pair.bottomControl << " is locked";
+            EXPECT_NEAR (rig.get (pair.bottomID), pair.bottomValue, 1e-4) << pair.bottomID << " keeps its own value";
+        }
+
+        EXPECT_TRUE (rig.slider ("topShapeKnob").isEnabled());
+        EXPECT_TRUE (rig.box ("topCircuitryBox").isEnabled()) << "the left circuitry selector is the Top band's";
+
+        rig.set ("halvexLinkBands", 0.0f);
+
+        for (auto& pair : pairs)
+        {
+            EXPECT_NEAR (shownValue (rig, pair), pair.bottomValue, 1e-4) << pair.bottomControl << " unlinked";
+            EXPECT_TRUE (EditorRig::findByID (*rig.editor, pair.bottomControl)->isEnabled()) << pair.bottomControl;
+        }
+    }
 }
 
 TEST (EditorBehaviour, AmountKnobsShowPercentagesAndTheCrossoverItsParameterText)
@@ -382,9 +434,12 @@ TEST (EditorBehaviour, AmountKnobsShowPercentagesAndTheCrossoverItsParameterText
         EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
     }
 
+    // Poly Control is the crossover frequency in Band mode and the exciter amount otherwise.
     auto& crossover = rig.slider ("crossoverKnob");
-    EXPECT_EQ (crossover.getTextFromValue (crossover.getValue()), "0.500");
-    EXPECT_EQ (crossover.getTextFromValue (0.25), "0.250");
+    EXPECT_EQ (crossover.getTextFromValue (crossover.getValue()), "632 Hz");
+    EXPECT_EQ (crossover.getTextFromValue (1.0), "20.0 kHz");
+    rig.set ("halvexSplitMode", 1.0f);
+    EXPECT_EQ (crossover.getTextFromValue (0.25), "25 %");
 }
 
 TEST (EditorBehaviour, TransferDisplayMovesWhenAShapeAmountIsRaised)

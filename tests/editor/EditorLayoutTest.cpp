@@ -2,35 +2,94 @@
 
 using namespace editor_testing;
 
-TEST (EditorLayout, EveryChildSitsAtItsPlaceInAFixedWindow)
+TEST (EditorLayout, EveryPartSitsAtItsPlaceUnderItsOwnID)
 {
     EditorRig rig;
     auto& editor = *rig.editor;
 
     EXPECT_EQ (editor.getName(), "Halvex");
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 1000, 400));
-    EXPECT_FALSE (editor.isResizable());
-    EXPECT_EQ (editor.getNumChildComponents(), (int) layout().size());
+
+    std::vector<juce::Component*> parts;
+    collectParts (rig.surface(), parts);
+    EXPECT_EQ (parts.size(), layout().size()) << "each ID names exactly one part";
 
     for (auto& placement : layout())
     {
-        int found = 0;
-
-        for (auto* child : editor.getChildren())
-            found += matches (*child, placement) ? 1 : 0;
-
-        EXPECT_EQ (found, 1) << placement.name << " at " << placement.bounds.toString();
+        auto* part = EditorRig::findByID (editor, placement.name);
+        ASSERT_NE (part, nullptr) << placement.name;
+        EXPECT_TRUE (matches (rig.surface(), *part, placement)) << placement.name << " at " << surfaceBounds (rig.surface(), *part).toString();
     }
 }
 
-TEST (EditorLayout, ChildrenAreStackedBackToFrontAsDesigned)
+// Every control the user can reach carries an ID of its own, which the readouts and tests use.
+TEST (EditorLayout, EveryControlHasAnIDOfItsOwn)
 {
     EditorRig rig;
-    auto& children = rig.editor->getChildren();
-    ASSERT_EQ (children.size(), (int) layout().size());
+    juce::StringArray ids;
 
-    for (int i = 0; i < children.size(); ++i)
-        EXPECT_EQ (nameOf (*children[i]), juce::String (layout()[(size_t) i].name)) << "position " << i << " from the back";
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            const bool isControl = dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr;
+
+            if (isControl && child->getParentComponent() != nullptr && dynamic_cast<PresetManagerComponent*> (child->getParentComponent()) == nullptr)
+            {
+                EXPECT_TRUE (child->getComponentID().isNotEmpty()) << "a control at " << child->getBounds().toString();
+                EXPECT_FALSE (ids.contains (child->getComponentID())) << child->getComponentID();
+                ids.add (child->getComponentID());
+            }
+
+            if (dynamic_cast<juce::Slider*> (child) == nullptr && dynamic_cast<juce::ComboBox*> (child) == nullptr)
+                visit (*child);
+        }
+    };
+
+    visit (*rig.editor);
+    EXPECT_GE (ids.size(), 22);
+}
+
+// Where two parts draw over the same pixels, the one listed later is painted over the other.
+TEST (EditorLayout, OverlappingPartsArePaintedInTheDesignedOrder)
+{
+    EditorRig rig;
+    std::vector<juce::Component*> parts;
+    collectParts (rig.surface(), parts);
+
+    auto paintIndex = [&parts] (const char* id)
+    {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i]->getComponentID() == id)
+                return (int) i;
+
+        return -1;
+    };
+
+    // An image component draws only where its centred image lands.
+    auto drawnArea = [&rig] (const Placement& p)
+    {
+        if (auto* image = dynamic_cast<juce::ImageComponent*> (EditorRig::findByID (*rig.editor, p.name)))
+            return juce::RectanglePlacement (juce::RectanglePlacement::centred).appliedTo (image->getImage().getBounds().toFloat(), p.bounds.toFloat()).getSmallestIntegerContainer();
+
+        return p.bounds;
+    };
+
+    int overlaps = 0;
+
+    for (size_t a = 0; a < layout().size(); ++a)
+    {
+        for (size_t b = a + 1; b < layout().size(); ++b)
+        {
+            if (! drawnArea (layout()[a]).intersects (drawnArea (layout()[b])))
+                continue;
+
+            ++overlaps;
+            EXPECT_LT (paintIndex (layout()[a].name), paintIndex (layout()[b].name)) << layout()[b].name << " over " << layout()[a].name;
+        }
+    }
+
+    EXPECT_GT (overlaps, 20);
 }
 
 TEST (EditorLayout, DecorationLetsClicksThroughAndTitlesSwallowThem)
@@ -65,18 +124,19 @@ TEST (EditorLayout, DecorationLetsClicksThroughAndTitlesSwallowThem)
         { { 500, 348 }, "bandLinkButton" },
     };
 
-    // The editor's child that receives a click there (a control's own parts count as the control).
+    // The listed part that receives a click there (a control's own parts count as the control),
+    // or "editor" when the click lands on no part.
     auto receiver = [&editor] (juce::Point<int> point) -> juce::String
     {
         auto* hit = editor.getComponentAt (point);
 
-        while (hit != nullptr && hit != &editor && hit->getParentComponent() != &editor)
+        while (hit != nullptr && hit != &editor && ! isListed (hit->getComponentID()))
             hit = hit->getParentComponent();
 
         if (hit == nullptr)
             return "nothing";
 
-        return hit == &editor ? juce::String ("editor") : nameOf (*hit);
+        return hit == &editor ? juce::String ("editor") : hit->getComponentID();
     };
 
     for (auto& c : cases)

@@ -58,4 +58,23 @@ TEST (EditorRender, DefaultsAndAWorkedSettingRenderAtFullSize)
     auto visualizerArea = [] (const juce::Image& image)
     { return image.getClippedImage ({ 445, 170, 110, 110 }); };
     EXPECT_FALSE (look_testing::samePixels (visualizerArea (defaults), visualizerArea (worked))) << "the trace moved";
+
+    // Linked, the Bottom band's knobs show the Top band's settings, dimmed; the link lights up.
+    rig.set ("halvexLinkBands", 1.0f);
+    runMessageLoop (100);
+    auto linked = snapshotOf (*rig.editor);
+    EXPECT_TRUE (look_testing::writePng (linked, "editor-linked.png"));
+
+    auto brightness = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        double sum = 0.0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getPerceivedBrightness();
+        return sum / area.getWidth() / area.getHeight();
+    };
+
+    const juce::Rectangle<int> bottomShapeKnob { 65, 159, 132, 132 }, link { 482, 330, 36, 36 };
+    EXPECT_LT (brightness (linked, bottomShapeKnob), 0.8 * brightness (worked, bottomShapeKnob)) << "dimmed";
+    EXPECT_FALSE (look_testing::samePixels (linked.getClippedImage (link), worked.getClippedImage (link))) << "the link shows it is on";
 }

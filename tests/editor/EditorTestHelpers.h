@@ -10,9 +10,8 @@
 #include <thread>
 #include <vector>
 
-// The editor's controls are private; the tests find them the way a user does, by where they
-// sit and what they are. Every child of the editor has its own bounds, except the three letters
-// on each side, which differ in the pixel width of their artwork.
+// The tests find the editor's parts by their component IDs, and check where they sit on the
+// editor's 1000 x 400 surface and what they are.
 namespace editor_testing
 {
 enum class Kind
@@ -37,7 +36,7 @@ struct Placement
     int imageWidth = 0; // 0: any
 };
 
-// Every child of a 1000 x 400 editor, back to front.
+// Every part of the editor's surface, in the order they are painted where they overlap.
 inline const std::vector<Placement>& layout()
 {
     static const std::vector<Placement> table {
@@ -94,7 +93,7 @@ inline const std::vector<Placement>& layout()
         { "rightCircuitryTitle", Kind::image, { 663, 70, 76, 19 }, 910 * 2 },
         { "editorVisualizer", Kind::visualizer, { 445, 170, 110, 110 } },
         { "presetBar", Kind::presetBar, { 290, 2, 420, 46 } },
-        { "oversamplingSelector", Kind::oversamplingSelector, { 890, 12, 78, 26 } },
+        { "oversamplingSelector", Kind::oversamplingSelector, { 222, 14, 62, 22 } },
         { "logoComponent", Kind::image, { 20, 7, 36, 36 }, 299 },
         { "nameComponent", Kind::image, { 66, 7, 150, 36 }, 729 },
     };
@@ -133,9 +132,15 @@ inline bool isKind (juce::Component& c, Kind kind)
     return false;
 }
 
-inline bool matches (juce::Component& c, const Placement& p)
+// A part's bounds on the editor's surface, whichever panel holds it.
+inline juce::Rectangle<int> surfaceBounds (juce::Component& surface, juce::Component& part)
 {
-    if (! isKind (c, p.kind) || c.getBounds() != p.bounds)
+    return surface.getLocalArea (part.getParentComponent(), part.getBounds());
+}
+
+inline bool matches (juce::Component& surface, juce::Component& c, const Placement& p)
+{
+    if (c.getComponentID() != p.name || ! isKind (c, p.kind) || surfaceBounds (surface, c) != p.bounds)
         return false;
 
     if (p.imageWidth != 0)
@@ -154,14 +159,25 @@ inline const Placement& placementOf (const juce::String& name)
     throw std::runtime_error ("no placement named " + name.toStdString());
 }
 
-// The name of the table entry a child matches, or "?" with its bounds.
-inline juce::String nameOf (juce::Component& child)
+inline bool isListed (const juce::String& id)
 {
     for (auto& p : layout())
-        if (matches (child, p))
-            return p.name;
+        if (id == p.name)
+            return true;
 
-    return "? at " + child.getBounds().toString();
+    return false;
+}
+
+// Depth first, back to front: the order in which the parts are painted.
+inline void collectParts (juce::Component& parent, std::vector<juce::Component*>& parts)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (isListed (child->getComponentID()))
+            parts.push_back (child);
+        else
+            collectParts (*child, parts);
+    }
 }
 
 // An editor opened the way a host opens it, on a processor of its own.
@@ -185,23 +201,55 @@ struct EditorRig
         editor.reset();
     }
 
+    juce::Component& surface() { return halvexEditor().getSurface(); }
+
     template <typename ComponentType>
-    ComponentType& find (const juce::String& name)
+    ComponentType& find (const juce::String& id)
     {
-        const auto& placement = placementOf (name);
+        if (auto* found = findByID (*editor, id))
+            if (auto* typed = dynamic_cast<ComponentType*> (found))
+                return *typed;
 
-        for (auto* child : editor->getChildren())
-            if (matches (*child, placement))
-                if (auto* typed = dynamic_cast<ComponentType*> (child))
-                    return *typed;
+        throw std::runtime_error ("no part " + id.toStdString() + " in the editor");
+    }
 
-        throw std::runtime_error ("no child " + name.toStdString() + " in the editor");
+    static juce::Component* findByID (juce::Component& parent, const juce::String& id)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getComponentID() == id)
+                return child;
+
+            if (auto* found = findByID (*child, id))
+                return found;
+        }
+
+        return nullptr;
     }
 
     juce::Slider& slider (const juce::String& name) { return find<juce::Slider> (name); }
     juce::ComboBox& box (const juce::String& name) { return find<juce::ComboBox> (name); }
 
     void set (const juce::String& id, float plainValue) { testing_helpers::setPlain (processor, id, plainValue); }
+
+    // Puts the editor in a window of its own at the screen's top-left corner, so that mouse
+    // events can reach it.
+    void showOnDesktop()
+    {
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    // The centre of a part, in the window's coordinates, whatever the scale.
+    juce::Point<float> centreOf (const juce::String& id)
+    {
+        auto& part = find<juce::Component> (id);
+        return editor->getLocalArea (&part, part.getLocalBounds()).toFloat().getCentre();
+    }
+
+    HalvexAudioProcessorEditor& halvexEditor() { return dynamic_cast<HalvexAudioProcessorEditor&> (*editor); }
     float get (const juce::String& id) { return testing_helpers::getPlain (processor, id); }
 
     HalvexAudioProcessor processor;
@@ -214,6 +262,101 @@ inline void onAnotherThread (std::function<void()> work)
     std::thread thread (std::move (work));
     thread.join();
 }
+
+// Records, in order, "begin ID", "set ID" and "end ID" for every gesture and host-notifying write
+// on the message thread, as a host sees them.
+struct GestureLog : private juce::AudioProcessorParameter::Listener
+{
+    explicit GestureLog (HalvexAudioProcessor& p)
+        : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~GestureLog() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    juce::StringArray events;
+
+private:
+    juce::String idOf (int index) const
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
+        return ranged != nullptr ? ranged->getParameterID() : juce::String (index);
+    }
+
+    void parameterValueChanged (int index, float) override
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            events.add ("set " + idOf (index));
+    }
+
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        events.add ((starting ? "begin " : "end ") + idOf (index));
+    }
+
+    HalvexAudioProcessor& processor;
+};
+
+// Mouse events delivered through the editor's own desktop window, as the operating system
+// delivers them: the framework's whole mouse handling runs (enter, drags, double clicks, wheel).
+struct DesktopMouse
+{
+    explicit DesktopMouse (juce::Component& window)
+        : peer (*window.getPeer())
+    {
+    }
+
+    // The framework takes the keyboard's modifiers from its own record of them.
+    void send (juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        time += 40;
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    void moveTo (juce::Point<float> at) { send (at, keys); }
+    void press (juce::Point<float> at) { send (at, keys.withFlags (juce::ModifierKeys::leftButtonModifier)); }
+    void dragTo (juce::Point<float> at) { press (at); }
+    void release (juce::Point<float> at) { send (at, keys); }
+
+    void click (juce::Point<float> at)
+    {
+        press (at);
+        release (at);
+    }
+
+    void drag (juce::Point<float> from, juce::Point<float> to, int steps = 5)
+    {
+        moveTo (from);
+        press (from);
+        for (int i = 1; i <= steps; ++i)
+            dragTo (from + (to - from) * ((float) i / (float) steps));
+        release (to);
+    }
+
+    void wheel (juce::Point<float> at, float deltaY)
+    {
+        juce::ModifierKeys::currentModifiers = keys;
+        time += 40;
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+        peer.handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, time, details);
+    }
+
+    juce::ComponentPeer& peer;
+    juce::ModifierKeys keys; // keyboard modifiers held with every event
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
 
 // Lets queued calls, attachments' asynchronous updates and timers run.
 inline void runMessageLoop (int milliseconds = 50)

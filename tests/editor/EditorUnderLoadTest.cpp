@@ -16,7 +16,8 @@ TEST (EditorUnderLoad, OpensAndClosesWhileAudioRunsAndAutomationMovesParameters)
     std::atomic<bool> running { true };
     std::atomic<bool> allFinite { true };
 
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         juce::Random random (3);
@@ -32,18 +33,17 @@ TEST (EditorUnderLoad, OpensAndClosesWhileAudioRunsAndAutomationMovesParameters)
                 for (int i = 0; i < 256; ++i)
                     if (! std::isfinite (buffer.getSample (ch, i)))
                         allFinite = false;
-        }
-    });
+        } });
 
-    std::thread automation ([&] {
+    std::thread automation ([&]
+                            {
         juce::Random random (4);
         const auto parameters = testing_helpers::stateParameters (rig.processor);
         while (running)
         {
             parameters[(size_t) random.nextInt ((int) parameters.size())]->setValueNotifyingHost (random.nextFloat());
             std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
+        } });
 
     for (int cycle = 0; cycle < 12; ++cycle)
     {
@@ -58,9 +58,14 @@ TEST (EditorUnderLoad, OpensAndClosesWhileAudioRunsAndAutomationMovesParameters)
     automation.join();
     EXPECT_TRUE (allFinite.load());
 
-    // With everything quiet, a fresh window shows exactly what the parameters hold.
+    // With everything quiet, a fresh window shows exactly what the parameters hold; linked, the
+    // Bottom controls show the Top band's, which the sound then uses.
     rig.open();
     runMessageLoop (100);
+
+    const bool linked = rig.get ("halvexLinkBands") > 0.5f;
+    auto shown = [linked] (const char* id)
+    { return linked ? juce::String (id).replace ("Bottom", "Top") : juce::String (id); };
 
     struct Binding
     {
@@ -74,11 +79,11 @@ TEST (EditorUnderLoad, OpensAndClosesWhileAudioRunsAndAutomationMovesParameters)
                            Binding { "bottomOutputSlider", "halvexBottomOutputLevel" },
                            Binding { "topDryWetSlider", "halvexTopDryWet" },
                            Binding { "crossoverKnob", "halvexCrossover" } })
-        EXPECT_NEAR (rig.slider (b.control).getValue(), rig.get (b.parameter), 1e-6) << b.control;
+        EXPECT_NEAR (rig.slider (b.control).getValue(), rig.get (shown (b.parameter)), 1e-6) << b.control;
 
     const auto shapeIndex = (int) rig.get ("halvexTopShapeType");
     EXPECT_EQ (rig.box ("topShapeTypeBox").getText(), halvex::shapeTypeShortNames[shapeIndex]);
-    const auto circuitryIndex = (int) rig.get ("halvexBottomCircuitryType");
+    const auto circuitryIndex = (int) rig.get (shown ("halvexBottomCircuitryType"));
     EXPECT_EQ (rig.box ("bottomCircuitryBox").getText(), halvex::circuitryTypeShortNames[circuitryIndex]);
     EXPECT_EQ (rig.box ("splitModeBox").getSelectedId(), (int) rig.get ("halvexSplitMode") + 1);
 }

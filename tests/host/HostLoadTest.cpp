@@ -13,23 +13,24 @@ struct ExpectedParameter
 // The host-visible parameter list, in order.
 const std::vector<ExpectedParameter>& expectedParameters()
 {
-    static const std::vector<ExpectedParameter> rows = [] {
+    static const std::vector<ExpectedParameter> rows = []
+    {
         std::vector<ExpectedParameter> r;
         for (auto* band : { "Top", "Bottom" })
         {
             const bool top = juce::String (band) == "Top";
             r.push_back ({ top ? "Shape Type Top" : "Shape Type Bottom", 0, 6, "Fold" });
-            r.push_back ({ top ? "Shape Amount Top" : "Shape Amount Bottom", 0, 1, "0.000" });
+            r.push_back ({ top ? "Shape Amount Top" : "Shape Amount Bottom", 0, 1, "0 %" });
             r.push_back ({ top ? "Warp Type Top" : "Warp Type Bottom", 0, 11, "None" });
-            r.push_back ({ top ? "Warp Amount Top" : "Warp Amount Bottom", 0, 1, "0.000" });
+            r.push_back ({ top ? "Warp Amount Top" : "Warp Amount Bottom", 0, 1, "0 %" });
             r.push_back ({ top ? "Saturation Type Top" : "Saturation Type Bottom", 0, 6, "None" });
-            r.push_back ({ top ? "Saturation Amount Top" : "Saturation Amount Bottom", 0, 1, "0.000" });
+            r.push_back ({ top ? "Saturation Amount Top" : "Saturation Amount Bottom", 0, 1, "0 %" });
             r.push_back ({ top ? "Circuitry Top" : "Circuitry Bottom", 0, 8, "Digital" });
-            r.push_back ({ top ? "Dry/Wet Top" : "Dry/Wet Bottom", 1, 1, "1.000" });
-            r.push_back ({ top ? "Output Level Top" : "Output Level Bottom", 1, 2, "1.000" });
+            r.push_back ({ top ? "Dry/Wet Top" : "Dry/Wet Bottom", 1, 1, "100 %" });
+            r.push_back ({ top ? "Output Level Top" : "Output Level Bottom", 1, 2, "0.0 dB" });
         }
         r.push_back ({ "Split Mode", 0, 2, "Band" });
-        r.push_back ({ "Poly Control", 0.5f, 1, "0.500" });
+        r.push_back ({ "Poly Control", 0.5f, 1, "632 Hz" });
         r.push_back ({ "Link Bands", 0, 1, "Off" });
         r.push_back ({ "Exciter Type", 1, 2, "Type B" });
         r.push_back ({ "Exciter Amount", 0.4f, 1, "0.400" });
@@ -163,7 +164,8 @@ TEST_F (PluginHostFixture, ProcessesAudioWithParametersSetThroughTheHost)
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (rate, block);
 
-    auto renderSine = [&] (int blocks) {
+    auto renderSine = [&] (int blocks)
+    {
         juce::AudioBuffer<float> buffer (2, block);
         juce::MidiBuffer midi;
         double sumSquares = 0.0;

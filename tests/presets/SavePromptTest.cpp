@@ -116,19 +116,63 @@ TEST_F (SavePromptTest, FadesInOverThirteenTicks)
     expectClosedAndDeleted (window);
 }
 
-TEST_F (SavePromptTest, SaveWritesTheTrimmedNameAndCloses)
+TEST_F (SavePromptTest, SaveOrEnterWritesTheTrimmedNameAndCloses)
+{
+    // The field answers Enter with a message of its own, delivered next.
+    const std::pair<const char*, std::function<void (SavePromptPanel&)>> ways[] = {
+        { "SAVE", [] (SavePromptPanel& panel)
+          { panel.getSaveButton().onClick(); } },
+        { "Enter in the field", [this] (SavePromptPanel& panel)
+          {
+              panel.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+              deliverPendingMessages();
+          } },
+    };
+
+    makeBar();
+
+    for (const auto& [what, confirm] : ways)
+    {
+        SCOPED_TRACE (what);
+        auto& window = openPrompt();
+        auto& panel = panelOf (window);
+        const juce::String name (juce::String ("Night Drive ") + what);
+
+        panel.getNameEditor().setText ("  " + name + "  ");
+        confirm (panel);
+
+        EXPECT_TRUE (presetFolder().getChildFile (name + ".hvxpreset").existsAsFile());
+        EXPECT_EQ (presetBar->getStatusMessage(), "PRESET SAVED!");
+        EXPECT_EQ (box().getText(), name);
+        expectClosedAndDeleted (window);
+    }
+}
+
+// The prompt says what it asks, in the pixel font, and opens over the plug-in's own window
+// wherever that is on the screen, not at the screen's centre.
+TEST_F (SavePromptTest, AsksForAPresetNameOverThePluginWindow)
 {
     makeBar();
+    juce::Component pluginWindow;
+    pluginWindow.setBounds (40, 500, 1000, 400);
+    pluginWindow.addAndMakeVisible (*presetBar);
+    pluginWindow.addToDesktop (0);
+
     auto& window = openPrompt();
     auto& panel = panelOf (window);
 
-    panel.getNameEditor().setText ("  Night Drive  ");
-    panel.getSaveButton().onClick();
+    EXPECT_EQ (panel.getQuestion().getText(), "PRESET NAME");
+    EXPECT_TRUE (panel.getQuestion().isVisible());
+    EXPECT_LT (panel.getQuestion().getBottom(), panel.getNameEditor().getY()) << "above the field";
+    const auto font = panel.getQuestion().getFont();
+    EXPECT_EQ (font.getStringWidthFloat ("iiii"), font.getStringWidthFloat ("MMMM")) << "the pixel font";
 
-    EXPECT_TRUE (presetFolder().getChildFile ("Night Drive.hvxpreset").existsAsFile());
-    EXPECT_EQ (presetBar->getStatusMessage(), "PRESET SAVED!");
-    EXPECT_EQ (box().getText(), "Night Drive");
+    EXPECT_EQ (window.getScreenBounds().getCentre(), pluginWindow.getScreenBounds().getCentre());
+
+    window.dismiss();
     expectClosedAndDeleted (window);
+    pluginWindow.removeChildComponent (presetBar.get());
+    pluginWindow.removeFromDesktop();
 }
 
 TEST_F (SavePromptTest, EveryOtherWayOutClosesWithoutSaving)

@@ -78,7 +78,8 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
     const auto input = noise (512, 0.9f);
 
     // Allocations and locks together: either would make the audio thread wait.
-    auto processCounted = [&] (int blockLength) {
+    auto processCounted = [&] (int blockLength)
+    {
         juce::AudioBuffer<float> buffer (2, blockLength);
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, input, ch, 0, juce::jmin (blockLength, 512));
@@ -127,12 +128,17 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
     }
 }
 
+// Besides the split mode, the link (which rebinds the Bottom controls), a knob and a selector:
+// the editor's bindings, readouts and undo history all listen to these.
 TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudioThread)
 {
     ProcessorRig rig (48000.0, 256);
     std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
     ASSERT_NE (editor, nullptr);
     auto& splitMode = testing_helpers::param (rig.processor, "halvexSplitMode");
+    auto& link = testing_helpers::param (rig.processor, "halvexLinkBands");
+    auto& shape = testing_helpers::param (rig.processor, "halvexBottomShapeAmount");
+    auto& warpType = testing_helpers::param (rig.processor, "halvexTopWarpType");
 
     // The host's automation arrives on the audio thread, which then processes the block.
     std::atomic<int> allocations { 0 };
@@ -147,6 +153,9 @@ TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudi
                                buffer.clear();
                                ScopedAllocationCounter counter;
                                splitMode.setValueNotifyingHost ((float) (i % 3) / 2.0f);
+                               link.setValueNotifyingHost ((float) ((i / 2) % 2));
+                               shape.setValueNotifyingHost ((float) (i % 7) / 7.0f);
+                               warpType.setValueNotifyingHost ((float) (i % 12) / 11.0f);
                                rig.processor.processBlock (buffer, midi);
                                allocations += counter.count();
                                std::this_thread::sleep_for (std::chrono::milliseconds (3));
@@ -163,11 +172,16 @@ TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudi
 
     // The editor still catches up with the last mode on its own.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-    juce::ComboBox* box = nullptr;
-    for (auto* child : editor->getChildren())
-            if (auto* candidate = dynamic_cast<juce::ComboBox*> (child); candidate != nullptr && candidate->getItemText (0) == "Band")
-                box = candidate;
+    std::function<juce::Component*(juce::Component&)> findBox = [&findBox] (juce::Component& parent) -> juce::Component*
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* found = child->getComponentID() == "splitModeBox" ? child : findBox (*child))
+                return found;
 
+        return nullptr;
+    };
+
+    auto* box = dynamic_cast<juce::ComboBox*> (findBox (*editor));
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getSelectedItemIndex(), juce::roundToInt (splitMode.getValue() * 2.0f));
 }

@@ -24,8 +24,10 @@ struct ExpectedParameter
 
 std::vector<ExpectedParameter> expectedBand (const juce::String& band)
 {
-    auto id = [&band] (const char* suffix) { return "halvex" + band + suffix; };
-    auto name = [&band] (const char* section) { return section + (" " + band); };
+    auto id = [&band] (const char* suffix)
+    { return "halvex" + band + suffix; };
+    auto name = [&band] (const char* section)
+    { return section + (" " + band); };
 
     return {
         { id ("ShapeType"), name ("Shape Type"), Kind::choice, 0, 6, 1, 1, 0, halvex::shapeTypeNames },
@@ -156,32 +158,54 @@ TEST (ParameterLayout, ShortLabelListsParallelTheirNameListsAndStayWithinFiveCha
     EXPECT_EQ (halvex::exciterTypeNames.size(), 3);
 }
 
-TEST (ParameterLayout, HostTextsFollowTheFrameworkDefaults)
+// Hosts show the same texts as the editor's readouts: amounts in percent, output levels in
+// decibels, Poly Control as the crossover frequency in Band mode and as a percentage otherwise.
+// Each text typed back into a host gives the value it was written for.
+TEST (ParameterLayout, HostTextsShowUnitsAndReadBack)
 {
     HalvexAudioProcessor processor;
     using testing_helpers::param;
 
     struct Case
     {
+        int splitMode;
         const char* id;
         float plainValue;
         const char* text;
     };
 
     const std::vector<Case> cases {
-        { "halvexTopCircuitryType", 5, "Marin66A" },
-        { "halvexExciterType", 1, "Type B" },
-        { "halvexSplitMode", 1, "Mid/Side" },
-        { "halvexCrossover", 0.5f, "0.500" },
-        { "halvexAirBandGain", -6, "-6.0" },
-        { "halvexAirBandFreq", 8000, "8000" },
-        { "halvexTopOutputLevel", 2, "2.000" },
+        { 0, "halvexTopCircuitryType", 5, "Marin66A" },
+        { 0, "halvexExciterType", 1, "Type B" },
+        { 0, "halvexSplitMode", 1, "Mid/Side" },
+        { 0, "halvexCrossover", 0.5f, "632 Hz" },
+        { 0, "halvexCrossover", 0.0f, "20 Hz" },
+        { 0, "halvexCrossover", 0.6f, "1.26 kHz" },
+        { 0, "halvexCrossover", 1.0f, "20.0 kHz" },
+        { 1, "halvexCrossover", 0.25f, "25 %" },
+        { 2, "halvexCrossover", 0.5f, "50 %" },
+        { 0, "halvexTopOutputLevel", 2, "+6.0 dB" },
+        { 0, "halvexBottomOutputLevel", 1, "0.0 dB" },
+        { 0, "halvexTopOutputLevel", 0.5f, "-6.0 dB" },
+        { 0, "halvexTopOutputLevel", 0, "-inf dB" },
+        { 0, "halvexTopShapeAmount", 0.25f, "25 %" },
+        { 0, "halvexBottomSatAmount", 0.996f, "100 %" },
+        { 0, "halvexBottomWarpAmount", 0, "0 %" },
+        { 0, "halvexTopDryWet", 1, "100 %" },
+        { 0, "halvexAirBandGain", -6, "-6.0" },
+        { 0, "halvexAirBandFreq", 8000, "8000" },
+        { 0, "halvexExciterAmount", 0.4f, "0.400" },
     };
 
     for (const auto& c : cases)
     {
+        testing_helpers::setPlain (processor, "halvexSplitMode", (float) c.splitMode);
         auto& p = param (processor, c.id);
-        EXPECT_EQ (p.getText (p.convertTo0to1 (c.plainValue), 100), c.text) << c.id;
+        EXPECT_EQ (p.getText (p.convertTo0to1 (c.plainValue), 100), c.text) << c.id << " in mode " << c.splitMode;
+
+        const auto& range = p.getNormalisableRange();
+        const auto readBack = p.convertFrom0to1 (p.getValueForText (c.text));
+        EXPECT_NEAR (readBack, c.plainValue, 0.006f * (range.end - range.start)) << c.text << " read back by " << c.id;
     }
 
     auto& link = param (processor, "halvexLinkBands");

@@ -62,13 +62,15 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    // The 25 parameters, then the bypass and the two oversampling choices.
-    EXPECT_EQ (xml->getNumChildElements(), 28);
+    // The 25 parameters, then the bypass and the two oversampling choices, and the editor's own
+    // element.
+    EXPECT_EQ (xml->getNumChildElements(), 29);
     for (auto* id : { "halvexBypass", "halvexOversampling", "halvexRenderOversampling" })
         EXPECT_NE (xml->getChildByAttribute ("id", id), nullptr) << id;
     EXPECT_NE (xml->getChildByAttribute ("id", "halvexBypass"), nullptr);
+    EXPECT_NE (xml->getChildByName ("EDITOR"), nullptr);
 
-    for (auto* child : xml->getChildIterator())
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
     {
         EXPECT_EQ (child->getTagName(), "PARAM");
         EXPECT_EQ (child->getNumAttributes(), 2);
@@ -182,11 +184,21 @@ TEST (StatePersistence, DamagedBlocksNeverCrashAndLeaveTheStateWholeOrUntouched)
 
         switch (i % 5)
         {
-            case 0: damaged.setSize ((size_t) random.nextInt ((int) valid.getSize())); break;
-            case 1: bytes[random.nextInt ((int) damaged.getSize())] ^= (juce::uint8) (1 << random.nextInt (8)); break;
-            case 2: bytes[8 + random.nextInt ((int) damaged.getSize() - 8)] = (juce::uint8) random.nextInt (128); break;
-            case 3: bytes[4 + random.nextInt (4)] = (juce::uint8) random.nextInt (256); break; // the length field
-            default: damaged.append (valid.getData(), valid.getSize()); break;
+            case 0:
+                damaged.setSize ((size_t) random.nextInt ((int) valid.getSize()));
+                break;
+            case 1:
+                bytes[random.nextInt ((int) damaged.getSize())] ^= (juce::uint8) (1 << random.nextInt (8));
+                break;
+            case 2:
+                bytes[8 + random.nextInt ((int) damaged.getSize() - 8)] = (juce::uint8) random.nextInt (128);
+                break;
+            case 3:
+                bytes[4 + random.nextInt (4)] = (juce::uint8) random.nextInt (256);
+                break; // the length field
+            default:
+                damaged.append (valid.getData(), valid.getSize());
+                break;
         }
 
         target.setStateInformation (damaged.getData(), (int) damaged.getSize());
@@ -273,4 +285,49 @@ TEST (StatePersistence, TextThatIsNotUtf8IsRefused)
 
     processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (stateOf (processor), before);
+}
+
+// The editor's scale and A/B slots travel with the host state, are taken out before the
+// parameters are restored, and never reach a preset; an older state without them restores the
+// slots' defaults and keeps the scale.
+TEST (StatePersistence, EditorScaleAndCompareSlotsRoundTripOutsideTheParameters)
+{
+    HalvexAudioProcessor source;
+    source.editorSession.setScale (1.5f);
+    setPlain (source, "halvexTopShapeAmount", 0.2f);
+    source.editorSession.switchSlot(); // B, so far the same settings
+    setPlain (source, "halvexTopShapeAmount", 0.7f);
+    const auto block = stateOf (source);
+
+    HalvexAudioProcessor restored;
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_FLOAT_EQ (restored.editorSession.getScale(), 1.5f);
+    EXPECT_EQ (restored.editorSession.getActiveSlot(), 1);
+    EXPECT_EQ (allPlainValues (restored), allPlainValues (source)) << "the element is no parameter";
+    EXPECT_EQ (stateOf (restored), block);
+
+    restored.editorSession.switchSlot();
+    EXPECT_EQ (restored.editorSession.getActiveSlot(), 0);
+    EXPECT_FLOAT_EQ (getPlain (restored, "halvexTopShapeAmount"), 0.2f) << "slot A came back with the state";
+
+    // A state from before the editor's element: defaults, the scale left alone.
+    const auto older = wrapXml ("<PARAMETERS><PARAM id=\"halvexTopShapeAmount\" value=\"0.4\"/></PARAMETERS>");
+    restored.editorSession.setScale (2.0f);
+    restored.setStateInformation (older.getData(), (int) older.getSize());
+    EXPECT_EQ (restored.editorSession.getActiveSlot(), 0);
+    EXPECT_FLOAT_EQ (restored.editorSession.getScale(), 2.0f);
+    EXPECT_FLOAT_EQ (getPlain (restored, "halvexTopShapeAmount"), 0.4f);
+
+    // A damaged scale is held to the limits; the preset saved afterwards carries no editor element.
+    const auto damaged = wrapXml ("<PARAMETERS><EDITOR scale=\"40\"><COMPARE active=\"B\"/></EDITOR></PARAMETERS>");
+    restored.setStateInformation (damaged.getData(), (int) damaged.getSize());
+    EXPECT_FLOAT_EQ (restored.editorSession.getScale(), 3.0f);
+    EXPECT_EQ (restored.editorSession.getActiveSlot(), 1);
+
+    ASSERT_TRUE (restored.presetManager.savePreset ("NoEditorInside"));
+    const auto presetFile = restored.presetManager.getPresetFile ("NoEditorInside");
+    EXPECT_FALSE (presetFile.loadFileAsString().contains ("EDITOR"));
+    EXPECT_FALSE (presetFile.loadFileAsString().contains ("COMPARE"));
+    presetFile.deleteFile();
 }

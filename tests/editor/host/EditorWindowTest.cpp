@@ -6,7 +6,9 @@
 // Opens the plug-in's editor the way a DAW does, in a window of the host on the X display, and
 // photographs the screen with ImageMagick's `import`. The picture goes to the file named by
 // HALVEX_EDITOR_SCREENSHOT (scripts/screenshot.sh points it at docs/editor.png), otherwise
-// next to the test program.
+// next to the test program; beside it go editor-readout.png (the mouse over a slider) and, when
+// HALVEX_EDITOR_SCREENSHOT_200 names a file and the screen is large enough, the editor at 200 %.
+// The mouse is the X server's own, moved by xdotool.
 namespace
 {
 constexpr int editorWidth = 1000;
@@ -23,7 +25,7 @@ juce::File screenshotTarget()
 }
 
 // The editor's area of the screen, as the X server shows it.
-juce::Image photographScreen()
+juce::Image photographScreen (int width = editorWidth, int height = editorHeight)
 {
     const auto shot = juce::File::createTempFile (".png");
     juce::ChildProcess import;
@@ -44,8 +46,42 @@ juce::Image photographScreen()
         return {};
     }
 
-    return picture.getClippedImage ({ 0, 0, editorWidth, editorHeight }).createCopy();
+    return picture.getClippedImage ({ 0, 0, width, height }).createCopy();
 }
+
+// Runs xdotool with these arguments (pointer moves and button presses on the X display).
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+
+    if (! process.start (command))
+    {
+        ADD_FAILURE() << "xdotool is needed to move the pointer (scripts/install-deps.sh installs it)";
+        return false;
+    }
+
+    process.waitForProcessToFinish (10000);
+    return process.getExitCode() == 0;
+}
+
+bool writePicture (const juce::Image& picture, const juce::File& target)
+{
+    target.getParentDirectory().createDirectory();
+    target.deleteFile();
+    juce::FileOutputStream stream (target);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (picture, stream);
+}
+
+// What the host hears of one parameter: gestures and values, in order.
+struct HostGestureLog : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override { events.add ("set"); }
+    void parameterGestureChanged (int, bool starting) override { events.add (starting ? "begin" : "end"); }
+    juce::StringArray events;
+};
 
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
@@ -121,14 +157,61 @@ TEST_F (PluginHostFixture, EditorShowsInAHostWindowAndItsDisplayFollowsTheSound)
     EXPECT_GT (differingPixels (atDefaults, worked, { 565, 159, 136, 136 }), 200) << "the Top shape knob turned";
 
     const auto target = screenshotTarget();
-    target.getParentDirectory().createDirectory();
-    target.deleteFile();
-    juce::FileOutputStream stream (target);
-    juce::PNGImageFormat png;
-    EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (worked, stream)) << target.getFullPathName();
+    EXPECT_TRUE (writePicture (worked, target)) << target.getFullPathName();
 
-    window.removeFromDesktop();
+    // A drag on the Top shape knob reaches the host as one gesture, the values inside it.
+    auto* shape = findParameter (*instance, "Shape Amount Top");
+    ASSERT_NE (shape, nullptr);
+    HostGestureLog log;
+    shape->addListener (&log);
+    const auto before = shape->getValue();
+
+    EXPECT_TRUE (xdotool ({ "mousemove", "633", "225", "mousedown", "1" }));
+    settle (200);
+    for (auto y : { "235", "250", "262", "275" })
+    {
+        EXPECT_TRUE (xdotool ({ "mousemove", "633", y }));
+        settle (80);
+    }
+    EXPECT_TRUE (xdotool ({ "mouseup", "1" }));
+    settle (300);
+    shape->removeListener (&log);
+
+    EXPECT_NEAR (shape->getValue(), before - 0.2f, 0.01f) << "dragged down 50 pixels";
+    ASSERT_GE (log.events.size(), 3) << log.events.joinIntoString (", ");
+    EXPECT_EQ (log.events[0], "begin") << log.events.joinIntoString (", ");
+    EXPECT_EQ (log.events[log.events.size() - 1], "end") << log.events.joinIntoString (", ");
+    EXPECT_EQ (log.events.indexOf ("begin", false, 1), -1) << "one gesture: " << log.events.joinIntoString (", ");
+    EXPECT_TRUE (log.events.contains ("set"));
+
+    // The mouse resting over the Top output slider shows its readout.
+    EXPECT_TRUE (xdotool ({ "mousemove", "750", "351" }));
+    settle (600);
+    const auto withReadout = photographScreen();
+    EXPECT_GT (differingPixels (withReadout, worked, { 650, 300, 200, 40 }), 300) << "the readout over the slider";
+    EXPECT_TRUE (writePicture (withReadout, target.getSiblingFile ("editor-readout.png")));
+    EXPECT_TRUE (xdotool ({ "mousemove", "990", "395" }));
+
+    // The window at twice the size, when a picture of it is asked for.
+    const auto target200 = juce::SystemStats::getEnvironmentVariable ("HALVEX_EDITOR_SCREENSHOT_200", {});
+    if (target200.isNotEmpty())
+    {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+        ASSERT_TRUE (screen.getWidth() >= 2 * editorWidth && screen.getHeight() >= 2 * editorHeight) << "the 200 % picture needs a screen of 2000 x 800";
+
+        window.setSize (2 * editorWidth, 2 * editorHeight);
+        editor->setSize (2 * editorWidth, 2 * editorHeight);
+        settle (1500);
+        EXPECT_EQ (editor->getWidth(), 2 * editorWidth);
+        const auto doubled = photographScreen (2 * editorWidth, 2 * editorHeight);
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (target200);
+        EXPECT_TRUE (writePicture (doubled, file)) << file.getFullPathName();
+    }
+
+    // The click gave the plug-in's embedded window the keyboard focus: it must go while the
+    // host window it lives in still has its peer.
     window.removeChildComponent (editor.get());
+    window.removeFromDesktop();
     instance->editorBeingDeleted (editor.get());
     editor.reset();
     settle (100);

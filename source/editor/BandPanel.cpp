@@ -1,0 +1,283 @@
+#include "BandPanel.h"
+
+#include "processor/ChoiceLists.h"
+
+namespace ID = halvex::ParamIDs;
+
+namespace
+{
+constexpr int columnY = 159; // the knobs' top edge
+constexpr int knobPanelCentreY = 225;
+
+const juce::StringArray* const typeNames[] = { &halvex::shapeTypeNames, &halvex::warpTypeNames, &halvex::saturationTypeNames };
+const juce::StringArray* const typeShortNames[] = { &halvex::shapeTypeShortNames, &halvex::warpTypeShortNames, &halvex::saturationTypeShortNames };
+const char* const columnWords[] = { "Shape", "Warp", "Sat" };
+const char* const titleWords[] = { "Shaper", "Warper", "Warmer" };
+
+// The box then shows a text that is no item's, so no item counts as selected; the parameter
+// is untouched, and its next change selects an item again, which brings the label back.
+void showShortLabel (juce::ComboBox& box, const juce::StringArray& shortNames)
+{
+    const auto id = box.getSelectedId();
+
+    if (id >= 1 && id <= shortNames.size())
+        box.setText (shortNames[id - 1], juce::dontSendNotification);
+}
+
+void showCircuitryLabel (juce::ComboBox& box)
+{
+    const auto id = box.getSelectedId();
+
+    if (id >= 1 && id <= halvex::circuitryTypeShortNames.size())
+    {
+        box.setText (halvex::circuitryTypeShortNames[id - 1], juce::dontSendNotification);
+        box.setTooltip (halvex::circuitryTypeNames[id - 1]);
+    }
+}
+
+// Linked, the Bottom band's parameters give way to the Top band's.
+const char* shownParameter (const char* id, bool linked)
+{
+    if (! linked)
+        return id;
+
+    const char* const bottom[] = { ID::bottomBand.shapeType, ID::bottomBand.shapeAmount, ID::bottomBand.warpType, ID::bottomBand.warpAmount, ID::bottomBand.satType, ID::bottomBand.satAmount, ID::bottomBand.circuitryType, ID::bottomBand.dryWet, ID::bottomBand.outputLevel };
+    const char* const top[] = { ID::topBand.shapeType, ID::topBand.shapeAmount, ID::topBand.warpType, ID::topBand.warpAmount, ID::topBand.satType, ID::topBand.satAmount, ID::topBand.circuitryType, ID::topBand.dryWet, ID::topBand.outputLevel };
+
+    for (size_t i = 0; i < std::size (bottom); ++i)
+        if (juce::String (id) == bottom[i])
+            return top[i];
+
+    return id;
+}
+} // namespace
+
+void setUpDecorativePanel (juce::ImageButton& panel, const juce::Image& image, juce::Colour overColour, juce::Colour downColour)
+{
+    panel.setImages (false, true, false, image, 1.0f, juce::Colours::transparentBlack, image, 1.0f, overColour, image, 1.0f, downColour, 0.0f);
+    panel.setEnabled (false);
+}
+
+const BandPanel::Side BandPanel::left {
+    "bottom",
+    "left",
+    ID::bottomBand,
+    ID::topCircuitryType,
+    "topCircuitryBox",
+    { "knobPanel0", "knobPanel1", "knobPanel2" },
+    { 131, 249, 367 },
+    { 65, 183, 301 },
+    { 120, 60, 255, 89 },
+    { 284, 93, 60, 25 },
+    { 261, 70, 76, 19 },
+    { 133, 85, 52, 39 },
+    { 209, 318, 200, 10 },
+    { 229, 341, 160, 20 },
+    { "letterB", "letterM", "letterL" }
+};
+
+const BandPanel::Side BandPanel::right {
+    "top",
+    "right",
+    ID::topBand,
+    ID::bottomCircuitryType,
+    "bottomCircuitryBox",
+    { "knobPanel5", "knobPanel4", "knobPanel3" },
+    { 633, 751, 869 },
+    { 567, 685, 803 },
+    { 625, 60, 255, 89 },
+    { 696, 93, 60, 25 },
+    { 663, 70, 76, 19 },
+    { 815, 85, 52, 39 },
+    { 651, 318, 200, 10 },
+    { 671, 341, 160, 20 },
+    { "letterT", "letterS", "letterR" }
+};
+
+BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse, const Side& sideToShow, const EditorArtwork& art, const Looks& looks)
+    : state (stateToUse), side (sideToShow)
+{
+    setInterceptsMouseClicks (false, true);
+    const juce::String band (side.bandWord), sideWord (side.sideWord);
+    const bool isLeft = sideWord == "left";
+
+    // Children are added back to front.
+    setUpDecorativePanel (circuitryPanel, art.background, juce::Colour (0x0dffffff), juce::Colour (0x1affffff));
+    circuitryPanel.setComponentID (sideWord + "CircuitryPanel");
+    circuitryPanel.setAlpha (0.88f);
+
+    for (size_t i = 0; i < knobPanels.size(); ++i)
+    {
+        setUpDecorativePanel (knobPanels[i], art.background, juce::Colour (0x0dffffff), juce::Colour (0x1affffff));
+        knobPanels[i].setComponentID (side.knobPanelIDs[i]);
+    }
+
+    for (auto* panel : { &circuitryPanel, &knobPanels[0], &knobPanels[1], &knobPanels[2] })
+    {
+        panel->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*panel);
+    }
+
+    circuitryBox.setComponentID (side.circuitryBoxID);
+    circuitryBox.setLookAndFeel (&looks.combo);
+    circuitryBox.addItemList (halvex::circuitryTypeNames, 1);
+    circuitryBox.setTextWhenNothingSelected ("DGTAL");
+    circuitryBox.onChange = [this]
+    { showCircuitryLabel (circuitryBox); };
+    addAndMakeVisible (circuitryBox);
+
+    EditorArtwork::setTitleImage (outputTitle, art.outputTitle);
+    outputTitle.setComponentID (band + "OutputTitle");
+    addAndMakeVisible (outputTitle);
+    EditorArtwork::setTitleImage (mixTitle, art.mixTitle);
+    mixTitle.setComponentID (band + "MixTitle");
+    addAndMakeVisible (mixTitle);
+
+    const juce::Image* letterImages[] = { isLeft ? &art.letterB : &art.letterT, isLeft ? &art.letterM : &art.letterS, isLeft ? &art.letterL : &art.letterR };
+
+    for (size_t i = 0; i < letters.size(); ++i)
+    {
+        EditorArtwork::setTitleImage (letters[i], *letterImages[i]);
+        letters[i].setComponentID (side.letterIDs[i]);
+        letters[i].setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (letters[i]);
+    }
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        auto& knob = knobs[i];
+        knob.setComponentID (band + columnWords[i] + "Knob");
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        knob.setLookAndFeel (&looks.knob);
+        addAndMakeVisible (knob);
+
+        auto& box = typeBoxes[i];
+        box.setComponentID (band + columnWords[i] + "TypeBox");
+        box.setLookAndFeel (&looks.combo);
+        box.addItemList (*typeNames[i], 1);
+        box.setTextWhenNothingSelected ((*typeShortNames[i])[0]);
+        box.onChange = [&box, shortNames = typeShortNames[i]]
+        { showShortLabel (box, *shortNames); };
+        addAndMakeVisible (box);
+    }
+
+    dryWetSlider.setComponentID (band + "DryWetSlider");
+    dryWetSlider.setLookAndFeel (&looks.dryWet);
+    outputSlider.setComponentID (band + "OutputSlider");
+    outputSlider.setLookAndFeel (&looks.output);
+
+    for (auto* slider : { &dryWetSlider, &outputSlider })
+    {
+        slider->setSliderStyle (juce::Slider::LinearHorizontal);
+        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        addAndMakeVisible (*slider);
+    }
+
+    const juce::Image* titleImages[] = { &art.shaperTitle, &art.warperTitle, &art.warmerTitle };
+
+    for (size_t i = 0; i < sectionTitles.size(); ++i)
+    {
+        EditorArtwork::setTitleImage (sectionTitles[i], *titleImages[i]);
+        sectionTitles[i].setComponentID (band + titleWords[i] + "Title");
+        addAndMakeVisible (sectionTitles[i]);
+    }
+
+    if (art.circuitryTitle.isValid())
+    {
+        EditorArtwork::setTitleImage (circuitryTitle, art.circuitryTitle);
+        circuitryTitle.setComponentID (sideWord + "CircuitryTitle");
+        circuitryTitle.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (circuitryTitle);
+    }
+
+    bind();
+}
+
+BandPanel::~BandPanel()
+{
+    knobBindings = {};
+    typeBindings = {};
+    circuitryBinding.reset();
+    dryWetBinding.reset();
+    outputBinding.reset();
+
+    for (auto& knob : knobs)
+        knob.setLookAndFeel (nullptr);
+
+    for (auto* box : { &typeBoxes[0], &typeBoxes[1], &typeBoxes[2], &circuitryBox })
+        box->setLookAndFeel (nullptr);
+
+    dryWetSlider.setLookAndFeel (nullptr);
+    outputSlider.setLookAndFeel (nullptr);
+}
+
+// Bindings are made anew whenever the link changes which parameters the controls show; each
+// shows its parameter's value as it is made.
+void BandPanel::bind()
+{
+    const char* const amountIDs[] = { side.band.shapeAmount, side.band.warpAmount, side.band.satAmount };
+    const char* const typeIDs[] = { side.band.shapeType, side.band.warpType, side.band.satType };
+
+    auto lockIfShowingAnother = [this] (juce::Component& control, const char* id)
+    {
+        const auto* shown = shownParameter (id, linked);
+        control.setEnabled (shown == id);
+        control.setAlpha (shown == id ? 1.0f : 0.45f);
+        return shown;
+    };
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        knobBindings[i].reset();
+        knobBindings[i] = std::make_unique<SliderBinding> (state, lockIfShowingAnother (knobs[i], amountIDs[i]), knobs[i]);
+        typeBindings[i].reset();
+        typeBindings[i] = std::make_unique<ComboBoxBinding> (state, lockIfShowingAnother (typeBoxes[i], typeIDs[i]), typeBoxes[i]);
+    }
+
+    circuitryBinding.reset();
+    circuitryBinding = std::make_unique<ComboBoxBinding> (state, lockIfShowingAnother (circuitryBox, side.circuitryParameterID), circuitryBox);
+    dryWetBinding.reset();
+    dryWetBinding = std::make_unique<SliderBinding> (state, lockIfShowingAnother (dryWetSlider, side.band.dryWet), dryWetSlider);
+    outputBinding.reset();
+    outputBinding = std::make_unique<SliderBinding> (state, lockIfShowingAnother (outputSlider, side.band.outputLevel), outputSlider);
+}
+
+void BandPanel::setLinked (bool shouldBeLinked)
+{
+    if (linked == shouldBeLinked)
+        return;
+
+    linked = shouldBeLinked;
+    bind();
+}
+
+void BandPanel::showLetterFor (int splitMode)
+{
+    for (size_t i = 0; i < letters.size(); ++i)
+        letters[i].setVisible ((int) i == splitMode);
+}
+
+void BandPanel::resized()
+{
+    circuitryPanel.setBounds (side.circuitryPanel);
+    circuitryBox.setBounds (side.circuitryBox);
+    circuitryTitle.setBounds (side.circuitryTitle);
+
+    for (auto& letter : letters)
+        letter.setBounds (side.letters);
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto x = side.columnX[i];
+        knobPanels[i].setBounds ({ side.knobPanelCentreX[i] - 56, knobPanelCentreY - 81, 112, 162 });
+        knobs[i].setBounds ({ x, columnY, 132, 132 });
+        typeBoxes[i].setBounds ({ x + 24, columnY + 107, 85, 25 });
+        sectionTitles[i].setBounds ({ x + 36, columnY, 60, 17 });
+    }
+
+    dryWetSlider.setBounds (side.dryWet);
+    outputSlider.setBounds (side.output);
+    mixTitle.setBounds ({ side.dryWet.getX() - 94, side.dryWet.getY() - 5, 86, 23 });
+    outputTitle.setBounds ({ side.output.getX() - 100, side.output.getY(), 88, 22 });
+}

@@ -1,0 +1,128 @@
+#include "CentrePanel.h"
+
+#include "BandPanel.h"
+#include "processor/ChoiceLists.h"
+#include "processor/ParameterIDs.h"
+
+namespace ID = halvex::ParamIDs;
+
+CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const EditorArtwork& art, juce::LookAndFeel& knobLook, CRTComboBoxLookAndFeel& comboLook)
+    : polyControlLabel (comboLook, 8.0f, juce::Colour (0xff36c0b3)), state (stateToUse)
+{
+    setInterceptsMouseClicks (false, true);
+
+    // Children are added back to front.
+    for (auto* panel : { &crossoverPanel, &splitPanel })
+    {
+        setUpDecorativePanel (*panel, art.background, juce::Colour (0x0dffffff), juce::Colour (0x1affffff));
+        panel->setInterceptsMouseClicks (false, false);
+        panel->setAlpha (0.88f);
+        addAndMakeVisible (*panel);
+    }
+
+    crossoverPanel.setComponentID ("crossoverPanel");
+    splitPanel.setComponentID ("splitPanel");
+
+    crossoverKnob.setComponentID ("crossoverKnob");
+    crossoverKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    crossoverKnob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    crossoverKnob.setLookAndFeel (&knobLook);
+    crossoverKnob.setTooltip ("Crossover / Exciter Amount (depends on mode)");
+    addAndMakeVisible (crossoverKnob);
+
+    exciterTypeBox.setComponentID ("exciterTypeBox");
+    exciterTypeBox.setLookAndFeel (&comboLook);
+    exciterTypeBox.addItemList (halvex::exciterTypeNames, 1);
+    exciterTypeBox.setJustificationType (juce::Justification::centred);
+    exciterTypeBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
+    exciterTypeBox.setTooltip ("Select the exciter algorithm type");
+    addAndMakeVisible (exciterTypeBox);
+
+    // The frame takes clicks without reacting, so the display behind it is not clicked through.
+    setUpDecorativePanel (visualizerPanel, art.background, juce::Colour (0x1affffff), juce::Colour (0x33ffffff));
+    visualizerPanel.setComponentID ("visualizerPanel");
+    addAndMakeVisible (visualizerPanel);
+
+    splitModeBox.setComponentID ("splitModeBox");
+    splitModeBox.setLookAndFeel (&comboLook);
+    splitModeBox.addItemList (halvex::splitModeNames, 1);
+    addAndMakeVisible (splitModeBox);
+
+    // Off, the link keeps the light grey it always had; on, it lights in the display's colour.
+    if (art.bandLinkTinted.isValid())
+    {
+        linkOffDrawable = std::make_unique<juce::DrawableImage> (art.bandLinkTinted);
+        linkOnDrawable = std::make_unique<juce::DrawableImage> (art.bandLinkLit);
+        bandLinkButton.setImages (linkOffDrawable.get(), linkOffDrawable.get(), linkOffDrawable.get(), nullptr, linkOnDrawable.get(), linkOnDrawable.get(), linkOnDrawable.get());
+    }
+
+    bandLinkButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    bandLinkButton.setComponentID ("bandLinkButton");
+    bandLinkButton.setTooltip ("Link Bands: the Bottom band plays the Top band's settings");
+    addAndMakeVisible (bandLinkButton);
+
+    visualizer.setComponentID ("editorVisualizer");
+    addAndMakeVisible (visualizer);
+
+    polyControlLabel.setComponentID ("polyControlLabel");
+    addAndMakeVisible (polyControlLabel);
+
+    crossoverBinding = std::make_unique<SliderBinding> (state, ID::crossover, crossoverKnob);
+    exciterTypeBinding = std::make_unique<ComboBoxBinding> (state, ID::exciterType, exciterTypeBox);
+    splitModeBinding = std::make_unique<ComboBoxBinding> (state, ID::splitMode, splitModeBox);
+    bandLinkBinding = std::make_unique<ButtonBinding> (state, ID::linkBands, bandLinkButton);
+    showPolyControlLabel (splitModeBox.getSelectedItemIndex());
+    splitModeBinding->onShown = [this]
+    {
+        showPolyControlLabel (splitModeBox.getSelectedItemIndex());
+
+        if (onSplitModeShown != nullptr)
+            onSplitModeShown (splitModeBox.getSelectedItemIndex());
+    };
+
+    bandLinkBinding->onShown = [this]
+    {
+        if (onLinkShown != nullptr)
+            onLinkShown (bandLinkButton.getToggleState());
+    };
+}
+
+CentrePanel::~CentrePanel()
+{
+    bandLinkBinding.reset();
+    splitModeBinding.reset();
+    exciterTypeBinding.reset();
+    crossoverBinding.reset();
+
+    crossoverKnob.setLookAndFeel (nullptr);
+    exciterTypeBox.setLookAndFeel (nullptr);
+    splitModeBox.setLookAndFeel (nullptr);
+}
+
+void CentrePanel::showPolyControlLabel (int splitMode)
+{
+    polyControlLabel.setText (splitMode == 0 ? "CROSSOVER" : "EXCITE");
+}
+
+void CentrePanel::showSplitMode (int splitMode)
+{
+    showPolyControlLabel (splitMode);
+    exciterTypeBox.setVisible (splitMode != 0);
+    crossoverKnob.repaint();
+}
+
+void CentrePanel::resized()
+{
+    constexpr int centre = 500;
+    constexpr int columnTop = 159;
+
+    crossoverPanel.setBounds (centre - 65, 60, 130, 98);
+    splitPanel.setBounds (centre - 65, 264, 130, 98);
+    crossoverKnob.setBounds (centre - 50, 50, 100, 100);
+    exciterTypeBox.setBounds (centre - 48, crossoverKnob.getBottom() - 15, 96, 20);
+    visualizerPanel.setBounds (centre - 65, 160, 130, 130);
+    visualizer.setBounds (centre - 55, columnTop + 11, 110, 110);
+    splitModeBox.setBounds (centre - 60, columnTop + 136, 120, 25);
+    bandLinkButton.setBounds (centre - 18, splitModeBox.getBottom() + 10, 36, 36);
+    polyControlLabel.setBounds (centre - 50, 52, 100, 9);
+}

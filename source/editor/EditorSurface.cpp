@@ -1,0 +1,101 @@
+#include "EditorSurface.h"
+
+EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state, PresetManager& presets, halvex::EditorSession& session, const EditorArtwork& artwork, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks)
+    : bottomPanel (state, BandPanel::left, artwork, bottomLooks), topPanel (state, BandPanel::right, artwork, topLooks), centre (state, artwork, topLooks.knob, topLooks.combo), presetBar (presets), sessionButtons (session, topLooks.combo), readout (state, topLooks.combo, *this), art (artwork)
+{
+    setComponentID ("surface");
+    setInterceptsMouseClicks (false, true);
+
+    // The Top band's MIX title reaches over the edge of the split-mode panel.
+    for (auto* panel : { static_cast<juce::Component*> (&bottomPanel), static_cast<juce::Component*> (&centre), static_cast<juce::Component*> (&topPanel) })
+        addAndMakeVisible (*panel);
+
+    presetBar.setComponentID ("presetBar");
+    presetBar.setAlpha (0.96f);
+    addAndMakeVisible (presetBar);
+
+    if (art.logo.isValid() && art.name.isValid())
+    {
+        EditorArtwork::setTitleImage (logoComponent, art.logo);
+        EditorArtwork::setTitleImage (nameComponent, art.name);
+        logoComponent.setComponentID ("logoComponent");
+        nameComponent.setComponentID ("nameComponent");
+
+        for (auto* headerArt : { &logoComponent, &nameComponent })
+        {
+            headerArt->setInterceptsMouseClicks (false, false);
+            addAndMakeVisible (*headerArt);
+        }
+    }
+
+    addAndMakeVisible (sessionButtons);
+    addChildComponent (readout);
+
+    setSize (designWidth, designHeight);
+}
+
+EditorSurface::~EditorSurface() = default;
+
+void EditorSurface::addOversamplingSelector (juce::RangedAudioParameter& oversampling, juce::RangedAudioParameter& renderOversampling)
+{
+    oversamplingSelector = std::make_unique<OversamplingSelector> (oversampling, renderOversampling);
+    addAndMakeVisible (*oversamplingSelector);
+    readout.toFront (false);
+    resized();
+}
+
+void EditorSurface::paint (juce::Graphics& g)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    // At a whole-number scale the pixel art is enlarged pixel by pixel and stays crisp.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale > 1.0f && std::abs (scale - std::round (scale)) < 0.001f)
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+
+    if (art.background.isValid())
+        g.drawImage (art.background, juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), juce::RectanglePlacement::stretchToFit);
+    else
+        g.fillAll (juce::Colour (0xff0a0a0c));
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    const auto stripeHeight = (float) (h - 60) * 0.32f;
+    const auto stripeY = ((float) h - stripeHeight) * 0.5f + 78.0f + 25.0f;
+    auto stripeWidth = [stripeHeight] (const juce::Image& image)
+    { return (float) image.getWidth() / (float) image.getHeight() * stripeHeight; };
+
+    if (art.leftStripe.isValid())
+        g.drawImage (art.leftStripe, { 25.0f, stripeY, stripeWidth (art.leftStripe), stripeHeight }, juce::RectanglePlacement::stretchToFit);
+
+    if (art.rightStripe.isValid())
+    {
+        const auto width = stripeWidth (art.rightStripe);
+        g.drawImage (art.rightStripe, { (float) w - width - 33.0f + 10.0f, stripeY, width, stripeHeight }, juce::RectanglePlacement::stretchToFit);
+    }
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff121214), 0.0f, 0.0f, juce::Colour (0xff060608), 0.0f, 50.0f, false));
+    g.fillRect (0, 0, w, 50);
+
+    g.setColour (juce::Colour (0x2effffff));
+    g.drawLine (0.0f, 50.0f, (float) w, 50.0f, 1.0f);
+    g.setColour (juce::Colour (0x0dffffff));
+    g.drawLine (0.0f, 51.0f, (float) w, 51.0f, 1.0f);
+}
+
+// The panels span the whole surface and place their parts in its coordinates.
+void EditorSurface::resized()
+{
+    for (auto* panel : { static_cast<juce::Component*> (&bottomPanel), static_cast<juce::Component*> (&topPanel), static_cast<juce::Component*> (&centre) })
+        panel->setBounds (getLocalBounds());
+
+    presetBar.setBounds ((designWidth - 420) / 2, 2, 420, 46);
+    sessionButtons.setBounds (getLocalBounds());
+    logoComponent.setBounds (20, 7, 36, 36);
+    nameComponent.setBounds (66, 7, 150, 36);
+
+    // Between the name and the preset bar.
+    if (oversamplingSelector != nullptr)
+        oversamplingSelector->setBounds (222, 14, 62, 22);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "BandPanel.h"
+#include "CentrePanel.h"
+#include "EditorArtwork.h"
+#include "OversamplingSelector.h"
+#include "SessionButtons.h"
+#include "ValueReadout.h"
+#include "presets/PresetManagerComponent.h"
+
+// Everything the editor draws, at its design size of 1000 x 400: the background art, the header
+// strip, both band panels, the centre panel and the preset bar. The editor scales it as a whole.
+class EditorSurface : public juce::Component
+{
+public:
+    static constexpr int designWidth = 1000;
+    static constexpr int designHeight = 400;
+
+    EditorSurface (juce::AudioProcessorValueTreeState&, PresetManager&, halvex::EditorSession&, const EditorArtwork&, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks);
+    ~EditorSurface() override;
+
+    // The header's oversampling selector, for the processor's two oversampling choices.
+    void addOversamplingSelector (juce::RangedAudioParameter& oversampling, juce::RangedAudioParameter& renderOversampling);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    BandPanel bottomPanel, topPanel;
+    CentrePanel centre;
+    PresetManagerComponent presetBar;
+    SessionButtons sessionButtons;
+    ValueReadout readout;
+    std::unique_ptr<OversamplingSelector> oversamplingSelector;
+
+private:
+    const EditorArtwork& art;
+    juce::ImageComponent logoComponent, nameComponent;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorSurface)
+};

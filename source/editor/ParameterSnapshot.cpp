@@ -1,0 +1,24 @@
+#include "ParameterSnapshot.h"
+
+#include "processor/StateRestore.h"
+
+namespace halvex::snapshot
+{
+std::unique_ptr<juce::XmlElement> take (juce::AudioProcessorValueTreeState& state)
+{
+    return state.copyState().createXml();
+}
+
+bool same (const juce::XmlElement* a, const juce::XmlElement* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+
+    return a->isEquivalentTo (b, false);
+}
+
+bool apply (juce::AudioProcessorValueTreeState& state, const juce::XmlElement& settings)
+{
+    return restoreParameterState (state, &settings);
+}
+} // namespace halvex::snapshot

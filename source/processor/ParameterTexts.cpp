@@ -1,0 +1,60 @@
+#include "ParameterTexts.h"
+
+#include "dsp/BandSplitter.h"
+
+#include <cmath>
+
+namespace halvex::texts
+{
+juce::String percent (float unitValue)
+{
+    return juce::String (juce::roundToInt (unitValue * 100.0f)) + " %";
+}
+
+float fromPercent (const juce::String& text)
+{
+    return text.getFloatValue() / 100.0f;
+}
+
+juce::String decibels (float gain)
+{
+    if (gain <= 0.0f)
+        return "-inf dB";
+
+    // Rounded first, so that a gain just under 1 reads "0.0 dB" rather than "-0.0 dB".
+    const auto tenths = std::round (20.0f * std::log10 (gain) * 10.0f) / 10.0f;
+    return (tenths > 0.0f ? "+" : "") + juce::String (tenths == 0.0f ? 0.0f : tenths, 1) + " dB";
+}
+
+float fromDecibels (const juce::String& text)
+{
+    if (text.trim().startsWithIgnoreCase ("-inf"))
+        return 0.0f;
+
+    return juce::Decibels::decibelsToGain (text.getFloatValue(), -1000.0f);
+}
+
+juce::String crossover (float polyControl)
+{
+    const auto hertz = crossoverFrequencyFor (polyControl);
+
+    if (hertz < 999.5f)
+        return juce::String (juce::roundToInt (hertz)) + " Hz";
+
+    const auto kilohertz = hertz / 1000.0f;
+    return juce::String (kilohertz, kilohertz < 9.995f ? 2 : 1) + " kHz";
+}
+
+float fromCrossover (const juce::String& text)
+{
+    auto hertz = text.getFloatValue();
+
+    if (text.containsIgnoreCase ("k"))
+        hertz *= 1000.0f;
+
+    if (hertz <= 0.0f)
+        return 0.0f;
+
+    return (float) (std::log10 (hertz / 20.0f) / 3.0);
+}
+} // namespace halvex::texts
