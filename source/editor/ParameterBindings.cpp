@@ -177,9 +177,11 @@ void SliderBinding::show()
     slider.setValue (parameter.convertFrom0to1 (parameter.getValue()), juce::sendNotificationSync);
 }
 
+// A control locked in the middle of a drag (the band link switched on by the host) lets the
+// rest of the drag go by.
 void SliderBinding::sliderValueChanged (juce::Slider*)
 {
-    if (! showing)
+    if (! showing && slider.isEnabled())
         setFromControl ((float) slider.getValue());
 }
 

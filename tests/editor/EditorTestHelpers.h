@@ -232,11 +232,12 @@ struct EditorRig
 
     void set (const juce::String& id, float plainValue) { testing_helpers::setPlain (processor, id, plainValue); }
 
-    // Puts the editor in a window of its own at the screen's top-left corner, so that mouse
-    // events can reach it.
+    // Puts the editor in a window of its own, so that mouse events can reach it: low on the
+    // screen, away from the screen's centre (where the X pointer starts) and from the top strip,
+    // where the host window test moves the real pointer.
     void showOnDesktop()
     {
-        editor->setTopLeftPosition (0, 0);
+        editor->setTopLeftPosition (0, 600);
         editor->addToDesktop (0);
         editor->setVisible (true);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
