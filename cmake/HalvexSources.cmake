@@ -1,29 +1,16 @@
 # The plug-in's own sources, shared by the plug-in and the programs that link its code.
+# HALVEX_SIMD_LOOPS (set by the including file) adds the x86-64 SIMD stage loops.
 set(HALVEX_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../source")
 
-set(HALVEX_SOURCES
-    ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
-    ${HALVEX_SOURCE_DIR}/processor/ParameterIDs.h
-    ${HALVEX_SOURCE_DIR}/processor/ParameterLayout.cpp
-    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
-    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
-    ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
-    ${HALVEX_SOURCE_DIR}/processor/ParameterResetter.h
-    ${HALVEX_SOURCE_DIR}/processor/SwitchParameter.h
-    ${HALVEX_SOURCE_DIR}/processor/StateRestore.h
-    ${HALVEX_SOURCE_DIR}/processor/StateRestore.cpp
-    ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
-    ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
-    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.h
-    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.cpp
+# The signal path alone: it takes JUCE's audio and DSP modules and xsimd, nothing else here.
+set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.h
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.cpp
     ${HALVEX_SOURCE_DIR}/dsp/VectorMath.h
     ${HALVEX_SOURCE_DIR}/dsp/StageKernels.h
     ${HALVEX_SOURCE_DIR}/dsp/StageLoops.h
     ${HALVEX_SOURCE_DIR}/dsp/StageLoopKernels.h
-    ${HALVEX_SOURCE_DIR}/dsp/StageLoopsSse2.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/StageLoopsScalar.cpp
     ${HALVEX_SOURCE_DIR}/dsp/SimdPath.cpp
     ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.h
     ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.cpp
@@ -40,7 +27,36 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.h
-    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp)
+
+# The AVX2 stage loops are the only code built for AVX2; they run only on CPUs that have it.
+# No FMA, so both paths round every product and sum alike (contraction is off everywhere).
+# A source file's options hold in the folder that sets them: another folder building these
+# sources sets them again.
+set(HALVEX_AVX2_SOURCE ${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp)
+set(HALVEX_AVX2_OPTIONS -mavx2 -mno-fma)
+
+if(HALVEX_SIMD_LOOPS)
+    list(APPEND HALVEX_DSP_SOURCES ${HALVEX_SOURCE_DIR}/dsp/StageLoopsSse2.cpp ${HALVEX_AVX2_SOURCE})
+    set_source_files_properties(${HALVEX_AVX2_SOURCE} PROPERTIES COMPILE_OPTIONS "${HALVEX_AVX2_OPTIONS}")
+endif()
+
+set(HALVEX_SOURCES
+    ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
+    ${HALVEX_SOURCE_DIR}/processor/ParameterIDs.h
+    ${HALVEX_SOURCE_DIR}/processor/ParameterLayout.cpp
+    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
+    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
+    ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
+    ${HALVEX_SOURCE_DIR}/processor/ParameterResetter.h
+    ${HALVEX_SOURCE_DIR}/processor/SwitchParameter.h
+    ${HALVEX_SOURCE_DIR}/processor/StateRestore.h
+    ${HALVEX_SOURCE_DIR}/processor/StateRestore.cpp
+    ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
+    ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
+    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.h
+    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.cpp
+    ${HALVEX_DSP_SOURCES}
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/SegmentMeter.h
@@ -75,8 +91,3 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/PluginEditorLayout.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditorModes.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditorCallbacks.cpp)
-
-# The AVX2 stage loops are the only code built for AVX2; they run only on CPUs that have it.
-# No FMA and no contraction, so both paths round every product and sum alike.
-set_source_files_properties(${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp
-    PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")
