@@ -77,6 +77,14 @@ void WorstOnSse2 (benchmark::State& state)
     halvex::useSimdPath (halvex::fastestSimdPath());
 }
 
+// The worst case on the plain loops, which a CPU other than x86-64 runs.
+void WorstOnPlainLoops (benchmark::State& state)
+{
+    halvex::useSimdPath (halvex::SimdPath::scalar);
+    processorCase (state, halvex_bench::worstSettings());
+    halvex::useSimdPath (halvex::fastestSimdPath());
+}
+
 // What every block pays before any stage runs: the 2x oversampler and the Linkwitz-Riley pair
 // of Band mode, set up as the processor sets them up.
 void OversamplerAndCrossover (benchmark::State& state)
@@ -144,3 +152,4 @@ BENCHMARK (WorstAt8x)->Name ("Processor/WorstAt8x")->Arg (64)->Arg (512)->Comput
 BENCHMARK (WorstAt16x)->Name ("Processor/WorstAt16x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (MidSideExciter)->Name ("Processor/MidSideExciter")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstOnSse2)->Name ("Processor/WorstOnSse2")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstOnPlainLoops)->Name ("Processor/WorstOnPlainLoops")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);

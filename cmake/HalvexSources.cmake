@@ -1,5 +1,45 @@
 # The plug-in's own sources, shared by the plug-in and the programs that link its code.
+# HALVEX_SIMD_LOOPS (set by the including file) adds the x86-64 SIMD stage loops.
 set(HALVEX_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../source")
+
+# The signal path alone: it takes JUCE's audio and DSP modules and xsimd, nothing else here.
+set(HALVEX_DSP_SOURCES
+    ${HALVEX_SOURCE_DIR}/dsp/TrimTables.h
+    ${HALVEX_SOURCE_DIR}/dsp/TrimTables.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/VectorMath.h
+    ${HALVEX_SOURCE_DIR}/dsp/StageKernels.h
+    ${HALVEX_SOURCE_DIR}/dsp/StageLoops.h
+    ${HALVEX_SOURCE_DIR}/dsp/StageLoopKernels.h
+    ${HALVEX_SOURCE_DIR}/dsp/StageLoopsScalar.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/SimdPath.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.h
+    ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.h
+    ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/WarpAlgorithms.h
+    ${HALVEX_SOURCE_DIR}/dsp/WarpAlgorithms.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.h
+    ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/BandChain.h
+    ${HALVEX_SOURCE_DIR}/dsp/BandChain.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.h
+    ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
+    ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.h
+    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp)
+
+# The AVX2 stage loops are the only code built for AVX2; they run only on CPUs that have it.
+# No FMA, so both paths round every product and sum alike (contraction is off everywhere).
+# A source file's options hold in the folder that sets them: another folder building these
+# sources sets them again.
+set(HALVEX_AVX2_SOURCE ${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp)
+set(HALVEX_AVX2_OPTIONS -mavx2 -mno-fma)
+
+if(HALVEX_SIMD_LOOPS)
+    list(APPEND HALVEX_DSP_SOURCES ${HALVEX_SOURCE_DIR}/dsp/StageLoopsSse2.cpp ${HALVEX_AVX2_SOURCE})
+    set_source_files_properties(${HALVEX_AVX2_SOURCE} PROPERTIES COMPILE_OPTIONS "${HALVEX_AVX2_OPTIONS}")
+endif()
 
 set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
@@ -18,31 +58,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
     ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.h
     ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/TrimTables.h
-    ${HALVEX_SOURCE_DIR}/dsp/TrimTables.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/VectorMath.h
-    ${HALVEX_SOURCE_DIR}/dsp/StageKernels.h
-    ${HALVEX_SOURCE_DIR}/dsp/StageLoops.h
-    ${HALVEX_SOURCE_DIR}/dsp/StageLoopKernels.h
-    ${HALVEX_SOURCE_DIR}/dsp/StageLoopsSse2.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/SimdPath.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.h
-    ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.h
-    ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/WarpAlgorithms.h
-    ${HALVEX_SOURCE_DIR}/dsp/WarpAlgorithms.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.h
-    ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/BandChain.h
-    ${HALVEX_SOURCE_DIR}/dsp/BandChain.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.h
-    ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
-    ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp
-    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.h
-    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp
+    ${HALVEX_DSP_SOURCES}
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/SegmentMeter.h
@@ -100,8 +116,3 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/OversamplingSelector.cpp
     ${HALVEX_SOURCE_DIR}/editor/PluginEditor.h
     ${HALVEX_SOURCE_DIR}/editor/PluginEditor.cpp)
-
-# The AVX2 stage loops are the only code built for AVX2; they run only on CPUs that have it.
-# No FMA and no contraction, so both paths round every product and sum alike.
-set_source_files_properties(${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp
-    PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma;-ffp-contract=off")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (plug-in bundle, unit tests, host tests) and runs the whole suite through CTest,
-# then checks the Release bundle with the conformance tools (scripts/validate.sh) and in a real DAW
-# (scripts/daw-check.sh). SKIP_CONFORMANCE=1 runs CTest alone.
+# runs the DSP tests once more on the plain stage loops (HALVEX_FORCE_SCALAR, as on a CPU other than
+# x86-64), then checks the Release bundle with the conformance tools (scripts/validate.sh) and in a
+# real DAW (scripts/daw-check.sh). SKIP_CONFORMANCE=1 stops after the tests.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -14,6 +15,12 @@ cmake --build "$build_dir" -j "$jobs"
 # Components and plug-in windows need a display; Xvfb gives them one without a screen.
 cd "$build_dir"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" "$@"
+
+# The DSP tests alone (source/dsp and JUCE's audio modules), so the plain build costs little.
+scalar_dir="$repo_root/build/scalar"
+cmake -S "$repo_root" -B "$scalar_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVEX_BUILD_TESTS=ON -DHALVEX_FORCE_SCALAR=ON
+cmake --build "$scalar_dir" --target HalvexDspTests -j "$jobs"
+"$scalar_dir/tests/HalvexDspTests_artefacts/RelWithDebInfo/HalvexDspTests"
 
 if [ "${SKIP_CONFORMANCE:-0}" = 1 ]; then
     exit 0

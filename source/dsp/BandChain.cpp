@@ -5,6 +5,7 @@
 #include "TrimTables.h"
 
 #include <array>
+#include <type_traits>
 #include <vector>
 
 namespace halvex
@@ -278,9 +279,12 @@ float BandChain::transferSample (const BandSettings& bandSettings, float current
 
 bool BandChain::transferCarriesState (const BandSettings& bandSettings, float currentWarpAmount) noexcept
 {
-    constexpr int shredWarp = 4;
-    const auto type = bandSettings.circuitryType;
-    const bool shredHolds = currentWarpAmount > idleAmount && bandSettings.warpType == shredWarp;
-    return shredHolds || type == 2 || type == 3 || type == 8;
+    // The curve types know which of them keep something between samples.
+    const bool warpHolds = currentWarpAmount > idleAmount
+                           && withWarpCurve (bandSettings.warpType, currentWarpAmount, [] (const auto& curve) noexcept
+                                             { return std::decay_t<decltype (curve)>::holdsState; });
+    const bool circuitryRemembers = withCircuitryCurve (bandSettings.circuitryType, chainCircuitry, [] (const auto& curve, float) noexcept
+                                                        { return std::decay_t<decltype (curve)>::hasMemory; });
+    return warpHolds || circuitryRemembers;
 }
 } // namespace halvex

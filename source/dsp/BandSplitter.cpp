@@ -1,14 +1,11 @@
 #include "BandSplitter.h"
 
+#include "VectorMath.h"
+
 namespace halvex
 {
 namespace
 {
-    float finiteOrZero (float v) noexcept
-    {
-        return std::isfinite (v) ? v : 0.0f;
-    }
-
     void resizeInPlace (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
     {
         buffer.setSize (numChannels, numSamples, false, false, true);
@@ -138,7 +135,7 @@ void recombineBands (const juce::AudioBuffer<float>& topBuffer,
                 const auto* bottom = bottomBuffer.getReadPointer (source);
 
                 for (int i = 0; i < numSamples; ++i)
-                    out[i] = finiteOrZero (top[i] + bottom[i]);
+                    out[i] = vmath::finiteOrZero (top[i] + bottom[i]);
             }
             break;
         }
@@ -152,8 +149,8 @@ void recombineBands (const juce::AudioBuffer<float>& topBuffer,
 
             for (int i = 0; i < numSamples; ++i)
             {
-                left[i] = finiteOrZero (mid[i] + side[i]);
-                right[i] = finiteOrZero (mid[i] - side[i]);
+                left[i] = vmath::finiteOrZero (mid[i] + side[i]);
+                right[i] = vmath::finiteOrZero (mid[i] - side[i]);
             }
             break;
         }

@@ -9,7 +9,7 @@ namespace halvex
 namespace
 {
     constexpr float minimumAmount = 0.001f;
-    constexpr float twoPi = 6.2831855f;
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
     // One period of each cross-feed wobble, for every rate multiple, worked out once.
     template <int basePeriod>

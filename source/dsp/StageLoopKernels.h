@@ -7,14 +7,14 @@
 #include "StageKernels.h"
 #include "StageLoops.h"
 
+#include <type_traits>
+
 namespace halvex::stageloops
 {
 namespace
 {
-    // Runs fn over whole batches, then over the rest padded with zeros in a batch of its own;
-    // every lane is computed on its own, so the padding changes nothing.
     template <class Arch, typename Fn>
-    void forEachBatch (float* samples, const float* second, int numSamples, Fn&& fn) noexcept
+    void forEachSimdBatch (float* samples, const float* second, int numSamples, Fn&& fn) noexcept
     {
         using Batch = xsimd::batch<float, Arch>;
         constexpr int size = static_cast<int> (Batch::size);
@@ -42,6 +42,23 @@ namespace
 
         for (int j = i; j < numSamples; ++j)
             samples[j] = tail[j - i];
+    }
+
+    // Runs fn over whole batches, then over the rest padded with zeros in a batch of its own;
+    // every lane is computed on its own, so the padding changes nothing. The plain loops give
+    // fn one float at a time.
+    template <class Arch, typename Fn>
+    void forEachBatch (float* samples, const float* second, int numSamples, Fn&& fn) noexcept
+    {
+        if constexpr (std::is_same_v<Arch, Scalar>)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = fn (samples[i], second != nullptr ? second[i] : 0.0f);
+        }
+        else
+        {
+            forEachSimdBatch<Arch> (samples, second, numSamples, fn);
+        }
     }
 } // namespace
 

@@ -9,10 +9,22 @@
 
 namespace halvex
 {
-// The instruction sets the stage loops are built for. Every x86-64 CPU has SSE2; AVX2 is
-// taken when the CPU and the operating system offer it. Both give the same bits.
+// The SIMD loops are built for x86-64 only. Elsewhere (or when HALVEX_FORCE_SCALAR is set)
+// the plain loops are the only ones.
+#if defined(HALVEX_FORCE_SCALAR) && HALVEX_FORCE_SCALAR
+ #define HALVEX_SIMD_LOOPS 0
+#elif defined(__x86_64__) || defined(_M_X64)
+ #define HALVEX_SIMD_LOOPS 1
+#else
+ #define HALVEX_SIMD_LOOPS 0
+#endif
+
+// The ways the stage loops can run. The plain loop goes one sample at a time through the
+// single-sample forms and is built everywhere; every x86-64 CPU has SSE2; AVX2 is taken when
+// the CPU and the operating system offer it. All give the same bits.
 enum class SimdPath
 {
+    scalar,
     sse2,
     avx2
 };
@@ -23,14 +35,19 @@ SimdPath fastestSimdPath() noexcept;
 // The path the loops use now; the fastest one unless chosen otherwise.
 SimdPath activeSimdPath() noexcept;
 
-// Chooses the path (for comparing them); a path the CPU lacks is not taken. Returns the path
-// in use afterwards.
+// Chooses the path (for comparing them); a path the CPU or the build lacks is not taken.
+// Returns the path in use afterwards.
 SimdPath useSimdPath (SimdPath path) noexcept;
 
 // The loops of the memoryless stage work, over one channel's samples in place. Each is built
 // once per instruction set (StageLoops*.cpp).
 namespace stageloops
 {
+    // The architecture tag of the plain loops, in place of an xsimd one.
+    struct Scalar
+    {
+    };
+
     template <class Arch, class Curve>
     void blend (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept;
 
@@ -50,13 +67,19 @@ namespace stageloops
     void mix (float* samples, const float* dry, int numSamples, float dryWet, float gain) noexcept;
 } // namespace stageloops
 
-// Calls fn with the xsimd architecture tag of the active path.
+// Calls fn with the architecture tag of the active path.
 template <typename Fn>
 void withSimdArch (Fn&& fn) noexcept
 {
-    if (activeSimdPath() == SimdPath::avx2)
-        fn (xsimd::avx2 {});
-    else
-        fn (xsimd::sse2 {});
+   #if HALVEX_SIMD_LOOPS
+    switch (activeSimdPath())
+    {
+        case SimdPath::avx2: fn (xsimd::avx2 {}); return;
+        case SimdPath::sse2: fn (xsimd::sse2 {}); return;
+        case SimdPath::scalar: break;
+    }
+   #endif
+
+    fn (stageloops::Scalar {});
 }
 } // namespace halvex

@@ -25,6 +25,7 @@ struct ShredState
 
 namespace warp
 {
+    // Written out: the curves are built into the AVX2 stage loops too, which take no JUCE header.
     inline constexpr float pi = 3.1415927f;
 
     // Computed once (WarpAlgorithms.cpp), with the same tanh as the curves, so that S(1) is

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr juce::uint32 displayBackground = 0xFF0A0F14;
 constexpr juce::uint32 traceColour = 0xE6FFFFFF;
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 juce::AudioBuffer<float> stereoRamp (int numSamples)
 {

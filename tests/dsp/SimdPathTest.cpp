@@ -97,6 +97,20 @@ juce::AudioBuffer<float> makeSignal (int numSamples)
     return buffer;
 }
 
+const char* nameOf (SimdPath path)
+{
+    switch (path)
+    {
+        case SimdPath::scalar: return "plain";
+        case SimdPath::sse2: return "SSE2";
+        case SimdPath::avx2: return "AVX2";
+    }
+
+    return "?";
+}
+
+constexpr SimdPath everyPath[] = { SimdPath::scalar, SimdPath::sse2, SimdPath::avx2 };
+
 bool bitIdentical (const float* a, const float* b, int numSamples)
 {
     return std::memcmp (a, b, sizeof (float) * static_cast<size_t> (numSamples)) == 0;
@@ -107,10 +121,10 @@ TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
     SimdPathGuard guard;
     int pathsTried = 0;
 
-    for (const auto path : { SimdPath::sse2, SimdPath::avx2 })
+    for (const auto path : everyPath)
     {
         if (useSimdPath (path) != path)
-            continue; // this CPU lacks it
+            continue; // this CPU or build lacks it
 
         ++pathsTried;
 
@@ -120,7 +134,7 @@ TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
 
             for (const auto& stage : everyStageType())
             {
-                SCOPED_TRACE (::testing::Message() << (path == SimdPath::avx2 ? "AVX2" : "SSE2") << ", " << numSamples << " samples, " << describe (stage));
+                SCOPED_TRACE (::testing::Message() << nameOf (path) << ", " << numSamples << " samples, " << describe (stage));
 
                 BandChain blockChain, sampleChain;
 
@@ -160,22 +174,31 @@ TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
         }
     }
 
-    EXPECT_GE (pathsTried, 1);
+    // The plain loops are built everywhere; x86-64 adds SSE2 at least.
+    EXPECT_GE (pathsTried, HALVEX_SIMD_LOOPS ? 2 : 1);
 }
 
-TEST (SimdPathTest, BothPathsProduceTheSameBlock)
+TEST (SimdPathTest, EveryPathProducesTheSameBlock)
 {
-    if (fastestSimdPath() != SimdPath::avx2)
-        GTEST_SKIP() << "this CPU has no AVX2: only the SSE2 path runs here";
+    std::vector<SimdPath> paths;
+
+    for (const auto path : everyPath)
+        if (useSimdPath (path) == path)
+            paths.push_back (path);
+
+    useSimdPath (fastestSimdPath());
+
+    if (paths.size() < 2)
+        GTEST_SKIP() << "only the " << nameOf (paths.front()) << " loops are built here";
 
     SimdPathGuard guard;
     const auto input = makeSignal (517);
 
     for (const auto& stage : everyStageType())
     {
-        juce::AudioBuffer<float> outputs[2];
+        std::vector<juce::AudioBuffer<float>> outputs;
 
-        for (const auto path : { SimdPath::sse2, SimdPath::avx2 })
+        for (const auto path : paths)
         {
             ASSERT_EQ (useSimdPath (path), path);
             BandChain chain;
@@ -186,15 +209,15 @@ TEST (SimdPathTest, BothPathsProduceTheSameBlock)
             for (int ch = 0; ch < numChannels; ++ch)
                 chain.dryBuffer.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
 
-            auto& output = outputs[path == SimdPath::avx2 ? 1 : 0];
-            output.makeCopyOf (input);
-            *chain.shred = ShredState { 0, 0.3f }; // the same Shred hold for both
-            chain.process (output);
+            outputs.emplace_back().makeCopyOf (input);
+            *chain.shred = ShredState { 0, 0.3f }; // the same Shred hold for every path
+            chain.process (outputs.back());
         }
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            EXPECT_TRUE (bitIdentical (outputs[0].getReadPointer (ch), outputs[1].getReadPointer (ch), input.getNumSamples()))
-                << describe (stage) << ", channel " << ch;
+        for (size_t p = 1; p < paths.size(); ++p)
+            for (int ch = 0; ch < numChannels; ++ch)
+                EXPECT_TRUE (bitIdentical (outputs[0].getReadPointer (ch), outputs[p].getReadPointer (ch), input.getNumSamples()))
+                    << nameOf (paths[p]) << " against " << nameOf (paths[0]) << ", " << describe (stage) << ", channel " << ch;
     }
 }
 } // namespace

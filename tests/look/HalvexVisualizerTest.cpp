@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
 juce::Image paintVisualizer (HalvexVisualizer& visualizer)
 {
@@ -161,7 +161,7 @@ TEST (HalvexVisualizer, PhaseAdvancesOncePerPaintAndWraps)
         paintVisualizer (visualizer);
         const auto phase = visualizer.getPhase();
         EXPECT_GT (phase, 0.0f);
-        EXPECT_LE (phase, 6.2831855f);
+        EXPECT_LE (phase, juce::MathConstants<float>::twoPi);
         wrapped = wrapped || phase < previous;
         previous = phase;
     }

@@ -382,8 +382,9 @@ TEST_F (PresetManagerTest, AHostRestoreForgetsTheCurrentPresetAndSaysSo)
     } counter;
     presets.addChangeListener (&counter);
 
+    // Change messages are delivered here and now rather than after a wait on the message loop.
     ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("b")));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    presets.dispatchPendingMessages();
     EXPECT_EQ (counter.changes, 0) << "a preset load is no host restore";
 
     processor.setStateInformation (hostState.getData(), (int) hostState.getSize());
@@ -393,7 +394,7 @@ TEST_F (PresetManagerTest, AHostRestoreForgetsTheCurrentPresetAndSaysSo)
     EXPECT_FALSE (presets.wouldReplaceAnotherFile ("x"));
     EXPECT_TRUE (presets.wouldReplaceAnotherFile ("b")) << "no longer the current preset's file";
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    presets.dispatchPendingMessages();
     EXPECT_EQ (counter.changes, 1);
 
     // A block that is no state changes nothing, and so forgets nothing.

@@ -2,9 +2,11 @@
 
 #include "dsp/Exciter.h"
 
-static void letTheMessageThreadRun()
+// The Poly Control reset is made on the message thread; this makes it now instead of waiting
+// for the timer that makes it on its own.
+static void applyPendingReset (ProcessorRig& rig)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+    rig.processor.flushPendingReset();
 }
 
 // Unprocessed reference: the same 2x oversampler round trip the processor uses, nothing else.
@@ -147,23 +149,23 @@ TEST (ProcessBlock, SplitModeChangeBetweenBlocksResetsPolyControl)
     ProcessorRig rig;
     rig.set ("halvexCrossover", 0.8f);
     rig.processSilence();
-    letTheMessageThreadRun();
+    applyPendingReset (rig);
     EXPECT_NEAR (rig.get ("halvexCrossover"), 0.8f, 1e-6f) << "the first block keeps the value";
 
     rig.set ("halvexCrossover", 0.3f);
     rig.processSilence();
-    letTheMessageThreadRun();
+    applyPendingReset (rig);
     EXPECT_NEAR (rig.get ("halvexCrossover"), 0.3f, 1e-6f) << "an unchanged mode keeps the value";
 
     rig.set ("halvexSplitMode", 1);
     rig.processSilence();
-    letTheMessageThreadRun();
+    applyPendingReset (rig);
     EXPECT_EQ (rig.get ("halvexCrossover"), 0.0f);
 
     rig.set ("halvexCrossover", 0.6f);
     rig.set ("halvexSplitMode", 0);
     rig.processSilence();
-    letTheMessageThreadRun();
+    applyPendingReset (rig);
     EXPECT_EQ (rig.get ("halvexCrossover"), 0.5f);
 }
 
@@ -216,13 +218,13 @@ TEST (ProcessBlock, RestoredStatesKeepTheirPolyControl)
 
         rig.processSilence();
         rig.processSilence();
-        letTheMessageThreadRun();
+        applyPendingReset (rig);
         EXPECT_NEAR (rig.get ("halvexCrossover"), 0.7f, 1e-6f) << (fromPreset ? "preset" : "state");
 
         // A user change afterwards still resets it.
         rig.set ("halvexSplitMode", 0);
         rig.processSilence();
-        letTheMessageThreadRun();
+        applyPendingReset (rig);
         EXPECT_EQ (rig.get ("halvexCrossover"), 0.5f);
     }
 

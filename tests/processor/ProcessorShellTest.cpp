@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TestHelpers.h"
+#include "ProcessorFixture.h"
+
+#include <utility>
 
 TEST (ProcessorShell, FixedAnswersToTheHost)
 {
@@ -82,7 +84,41 @@ TEST (ProcessorShell, InstancesCanBeCreatedAndDestroyedRepeatedly)
 
 TEST (ProcessorShell, TwoInstancesShareThePresetFolderButNotTheirState)
 {
-    HalvexAudioProcessor a, b;
-    EXPECT_EQ (a.presetManager.getPresetDirectory(), b.presetManager.getPresetDirectory());
-    EXPECT_NE (&a.apvts, &b.apvts);
+    // Two instances side by side in one host, blocks interleaved; a third plays alone.
+    ProcessorRig a, b, alone;
+    EXPECT_EQ (a.processor.presetManager.getPresetDirectory(), b.processor.presetManager.getPresetDirectory());
+
+    a.set ("halvexTopShapeAmount", 0.9f);
+    a.set ("halvexTopWarpType", 4); // Shred, whose hold is state of its own
+    a.set ("halvexTopWarpAmount", 0.7f);
+    a.set ("halvexBottomCircuitryType", 2); // a circuitry model with a memory
+    b.set ("halvexBottomCircuitryType", 2);
+    alone.set ("halvexBottomCircuitryType", 2);
+
+    EXPECT_EQ (b.get ("halvexTopShapeAmount"), 0.0f);
+    EXPECT_EQ (b.get ("halvexTopWarpType"), 0.0f);
+    EXPECT_TRUE (testing_helpers::stateOf (b.processor) == testing_helpers::stateOf (alone.processor));
+    EXPECT_FALSE (testing_helpers::stateOf (a.processor) == testing_helpers::stateOf (b.processor));
+
+    const auto input = noise (4096);
+    juce::AudioBuffer<float> outA (2, input.getNumSamples()), outB (2, input.getNumSamples());
+    constexpr int block = 256;
+
+    for (int start = 0; start < input.getNumSamples(); start += block)
+    {
+        for (auto [rig, out] : { std::pair { &a, &outA }, std::pair { &b, &outB } })
+        {
+            juce::AudioBuffer<float> part (2, block);
+            for (int ch = 0; ch < 2; ++ch)
+                part.copyFrom (ch, 0, input, ch, start, block);
+
+            const auto processed = rig->render (part);
+            for (int ch = 0; ch < 2; ++ch)
+                out->copyFrom (ch, start, processed, ch, 0, block);
+        }
+    }
+
+    const auto outAlone = alone.render (input, block);
+    EXPECT_GT (maxDifference (outA, outB), 0.01f) << "the first instance's settings did not reach its sound";
+    EXPECT_EQ (maxDifference (outB, outAlone), 0.0f) << "the second instance heard something of the first";
 }

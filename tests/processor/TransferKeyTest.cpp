@@ -176,7 +176,7 @@ TEST (TransferKey, VisualizerRedrawsAfterASettingChanges)
     const auto& trace = visualizer.getDisplayBuffer();
     for (size_t i = 0; i < trace.size(); i += 61)
     {
-        const auto x = std::sin ((float) i * 6.2831855f / 2048.0f);
+        const auto x = std::sin ((float) i * juce::MathConstants<float>::twoPi / 2048.0f);
         EXPECT_NEAR (trace[i], rig.processor.getTransferValue (x) - x, 1.0e-6f) << i;
     }
 }
