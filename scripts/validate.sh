@@ -3,7 +3,8 @@
 # VST3 validator in extensive mode, then pluginval at strictness 10 with randomised test order and
 # values, once per fixed seed (a seed reproduces a run only together with --randomise).
 #
-# Tools come from VST3_VALIDATOR / PLUGINVAL, else PATH, else ../shared/tools/bin beside the repo.
+# Tools come from VST3_VALIDATOR / PLUGINVAL, else PATH, else shared/tools/bin beside the repo (../shared)
+# or beside one of the folders it sits in, for a checkout made a level deeper.
 # BUNDLE=path/Halvex.vst3 checks that bundle without building; SEEDS="0x1 0x2" picks the seeds.
 # Logs go to build/validate/. Exit status 0 only when every run passed.
 set -euo pipefail
@@ -17,6 +18,18 @@ source "$repo_root/scripts/release-bundle.sh"
 # The first three seeds each made a run fail on state restore once; the others widen the net.
 seeds=(${SEEDS:-0x5e2e8ad 0x1a0768b 0x46e45e1 0x2c9f3a1 0x7b41d05 0x13d2e6f 0x5a0c7b3 0x6f18e42})
 
+shared_tool() {
+    local dir="$repo_root"
+    while [ "$dir" != "/" ]; do
+        dir="$(dirname "$dir")"
+        if [ -x "$dir/shared/tools/bin/$1" ]; then
+            realpath "$dir/shared/tools/bin/$1"
+            return 0
+        fi
+    done
+    return 1
+}
+
 find_tool() {
     local name="$1" variable="$2"
     local chosen="${!variable:-}"
@@ -28,8 +41,8 @@ find_tool() {
         echo "$chosen"
     elif command -v "$name" >/dev/null; then
         command -v "$name"
-    elif [ -x "$repo_root/../shared/tools/bin/$name" ]; then
-        echo "$(realpath "$repo_root/../shared/tools/bin/$name")"
+    elif shared_tool "$name"; then
+        :
     else
         echo "validate: $name not found: set $variable to its path, put it on PATH, or place it in $(realpath -m "$repo_root/../shared/tools/bin")" >&2
         return 1
