@@ -14,9 +14,8 @@ using Setting = std::pair<const char*, float>; // parameter ID, plain value
 inline void apply (HalvexAudioProcessor& processor, const std::vector<Setting>& settings)
 {
     for (const auto& [id, value] : settings)
-        for (auto* p : processor.getParameters())
-            if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p); parameter != nullptr && parameter->getParameterID() == id)
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        if (auto* parameter = processor.getParameterWithID (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 

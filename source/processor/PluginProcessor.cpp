@@ -77,7 +77,7 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     for (int path = 0; path < numRatePaths; ++path)
     {
         ratePaths[(size_t) path].factor = 2 << path;
-        ratePaths[(size_t) path].latency = juce::roundToInt (makeOversampler (path)->getLatencyInSamples());
+        ratePaths[(size_t) path].latency = oversamplingLatencies()[(size_t) path];
     }
 
     updateReportedLatency();
@@ -100,6 +100,29 @@ bool HalvexAudioProcessor::hostTakesGesturesHere() const
    #endif
 
     return true;
+}
+
+// Each factor's filters are designed once per process, not once per instance.
+const std::array<int, HalvexAudioProcessor::numRatePaths>& HalvexAudioProcessor::oversamplingLatencies()
+{
+    static const auto latencies = []
+    {
+        std::array<int, numRatePaths> result {};
+        for (int path = 0; path < numRatePaths; ++path)
+            result[(size_t) path] = juce::roundToInt (makeOversampler (path)->getLatencyInSamples());
+        return result;
+    }();
+
+    return latencies;
+}
+
+juce::RangedAudioParameter* HalvexAudioProcessor::getParameterWithID (const juce::String& id) const
+{
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+            return ranged;
+
+    return nullptr;
 }
 
 int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept

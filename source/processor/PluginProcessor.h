@@ -74,6 +74,9 @@ public:
     // the host renders offline, the render factor). A timer does this on its own.
     void updateReportedLatency();
 
+    // Any of the plug-in's parameters by ID, those outside the tree included; null when unknown.
+    juce::RangedAudioParameter* getParameterWithID (const juce::String& id) const;
+
     juce::RangedAudioParameter& getOversamplingParameter() const noexcept { return *oversamplingParameter; }
     juce::RangedAudioParameter& getRenderOversamplingParameter() const noexcept { return *renderOversamplingParameter; }
 
@@ -141,6 +144,7 @@ private:
     std::array<juce::RangedAudioParameter*, 3> ownParameters() const;
     bool hostTakesGesturesHere() const;
     static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
+    static const std::array<int, numRatePaths>& oversamplingLatencies();
     int wantedRatePath() const noexcept;
     void switchToRatePath (int ratePath) noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;

@@ -1,38 +1,16 @@
-#include "EditorTestHelpers.h"
-
-#include "../presets/DesktopWindows.h"
+#include "DesktopEditorTest.h"
 
 using namespace editor_testing;
 
 namespace
 {
-// Editors in desktop windows, driven by mouse events as the system sends them.
-class EditorHandling : public ::testing::Test
+class EditorHandling : public DesktopEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (preset_bar_testing::prepareDesktopWindows()) << "run under a display (xvfb-run)";
-        halvex::EditorSession::settingsFile().deleteFile();
-        rig = std::make_unique<EditorRig>();
-        rig->showOnDesktop();
-        mouse = std::make_unique<DesktopMouse> (*rig->editor);
-    }
-
-    void TearDown() override
-    {
-        juce::ModifierKeys::currentModifiers = {};
-        mouse.reset();
-        rig.reset();
-    }
-
     ValueReadout& readout() { return rig->halvexEditor().getSurface().readout; }
 
     // Somewhere on the surface with no control.
     static juce::Point<float> nowhere() { return { 20.0f, 390.0f }; }
-
-    std::unique_ptr<EditorRig> rig;
-    std::unique_ptr<DesktopMouse> mouse;
 };
 
 // Every value written inside a gesture of its parameter, and every gesture ended.

@@ -1,30 +1,12 @@
-#include "EditorTestHelpers.h"
-
-#include "../presets/DesktopWindows.h"
+#include "DesktopEditorTest.h"
 
 using namespace editor_testing;
 
 namespace
 {
-class EditorUndo : public ::testing::Test
+class EditorUndo : public DesktopEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (preset_bar_testing::prepareDesktopWindows()) << "run under a display (xvfb-run)";
-        halvex::EditorSession::settingsFile().deleteFile();
-        rig = std::make_unique<EditorRig>();
-        rig->showOnDesktop();
-        mouse = std::make_unique<DesktopMouse> (*rig->editor);
-    }
-
-    void TearDown() override
-    {
-        juce::ModifierKeys::currentModifiers = {};
-        mouse.reset();
-        rig.reset();
-    }
-
     bool press (const juce::KeyPress& key) { return rig->editor->keyPressed (key); }
     bool undoKey() { return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)); }
     bool redoKey() { return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)); }
@@ -38,9 +20,6 @@ protected:
         mouse->click (at);
         runMessageLoop (40);
     }
-
-    std::unique_ptr<EditorRig> rig;
-    std::unique_ptr<DesktopMouse> mouse;
 };
 } // namespace
 

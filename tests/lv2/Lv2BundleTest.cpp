@@ -242,9 +242,9 @@ TEST_F (Lv2Bundle, KeepsTheSameStateAsTheOtherFormats)
     EXPECT_EQ (largestDifference (renderWithLv2 (input, temp.file ("vst3.wav"), {}, 512, { "--load-state", vst3File.getFullPathName() }), withSettings), 0.0f);
 }
 
-// lv2_validate checks the description against the LV2 specification. JUCE 7.0.5's helper writes
-// a few statements the specification's vocabulary does not define for where they stand; hosts
-// read them anyway. Any other finding fails.
+// lv2_validate checks the bundle's description against the LV2 vocabularies. JUCE 7.0.5's helper
+// writes a few statements in places those vocabularies do not define them for; hosts read them
+// anyway. Any other finding fails.
 TEST_F (Lv2Bundle, DescriptionValidatesApartFromJucesKnownDeviations)
 {
     const juce::File validator ("/usr/bin/lv2_validate");

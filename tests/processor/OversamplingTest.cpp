@@ -11,9 +11,8 @@ namespace ID = halvex::ParamIDs;
 
 juce::RangedAudioParameter& parameter (HalvexAudioProcessor& processor, const juce::String& id)
 {
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() == id)
-            return *ranged;
+    if (auto* found = processor.getParameterWithID (id))
+        return *found;
 
     throw std::runtime_error ("no parameter " + id.toStdString());
 }

@@ -66,9 +66,8 @@ namespace
 void apply (HalvexAudioProcessor& processor, const std::vector<Setting>& settings)
 {
     for (const auto& [id, value] : settings)
-        for (auto* p : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() == id)
-                ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
+        if (auto* parameter = processor.getParameterWithID (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 const std::vector<Case>& standardCases()
