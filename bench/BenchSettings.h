@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
 #include <utility>

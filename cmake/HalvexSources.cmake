@@ -41,23 +41,13 @@ if(HALVEX_SIMD_LOOPS)
     set_source_files_properties(${HALVEX_AVX2_SOURCE} PROPERTIES COMPILE_OPTIONS "${HALVEX_AVX2_OPTIONS}")
 endif()
 
+# From the bottom up: each folder uses only those above it in this list.
 set(HALVEX_SOURCES
-    ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
-    ${HALVEX_SOURCE_DIR}/processor/ParameterIDs.h
-    ${HALVEX_SOURCE_DIR}/processor/ParameterLayout.cpp
-    ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.h
-    ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.cpp
-    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
-    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
-    ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
-    ${HALVEX_SOURCE_DIR}/processor/ParameterResetter.h
-    ${HALVEX_SOURCE_DIR}/processor/SwitchParameter.h
-    ${HALVEX_SOURCE_DIR}/processor/StateRestore.h
-    ${HALVEX_SOURCE_DIR}/processor/StateRestore.cpp
-    ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
-    ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
-    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.h
-    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.cpp
+    ${HALVEX_SOURCE_DIR}/state/ParameterIDs.h
+    ${HALVEX_SOURCE_DIR}/state/StateRestore.h
+    ${HALVEX_SOURCE_DIR}/state/StateRestore.cpp
+    ${HALVEX_SOURCE_DIR}/state/StateRestorer.h
+    ${HALVEX_SOURCE_DIR}/state/StateRestorer.cpp
     ${HALVEX_DSP_SOURCES}
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
@@ -73,6 +63,10 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.h
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.cpp
+    ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
+    ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
+    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.h
+    ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.cpp
     ${HALVEX_SOURCE_DIR}/presets/PresetManagerComponent.h
     ${HALVEX_SOURCE_DIR}/presets/PresetManagerComponent.cpp
     ${HALVEX_SOURCE_DIR}/presets/GlowButton.cpp
@@ -84,6 +78,23 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp
     ${HALVEX_SOURCE_DIR}/presets/ReplacePrompt.h
     ${HALVEX_SOURCE_DIR}/presets/ReplacePrompt.cpp
+    ${HALVEX_SOURCE_DIR}/session/ParameterSnapshot.h
+    ${HALVEX_SOURCE_DIR}/session/ParameterSnapshot.cpp
+    ${HALVEX_SOURCE_DIR}/session/EditHistory.h
+    ${HALVEX_SOURCE_DIR}/session/EditHistory.cpp
+    ${HALVEX_SOURCE_DIR}/session/CompareSlots.h
+    ${HALVEX_SOURCE_DIR}/session/CompareSlots.cpp
+    ${HALVEX_SOURCE_DIR}/session/EditorSession.h
+    ${HALVEX_SOURCE_DIR}/session/EditorSession.cpp
+    ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
+    ${HALVEX_SOURCE_DIR}/processor/ParameterLayout.cpp
+    ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.h
+    ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.cpp
+    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
+    ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
+    ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
+    ${HALVEX_SOURCE_DIR}/processor/ParameterResetter.h
+    ${HALVEX_SOURCE_DIR}/processor/SwitchParameter.h
     ${HALVEX_SOURCE_DIR}/editor/ControlSlider.h
     ${HALVEX_SOURCE_DIR}/editor/ControlSlider.cpp
     ${HALVEX_SOURCE_DIR}/editor/LimitedKnob.h
@@ -94,14 +105,6 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/BandPanel.cpp
     ${HALVEX_SOURCE_DIR}/editor/CentrePanel.h
     ${HALVEX_SOURCE_DIR}/editor/CentrePanel.cpp
-    ${HALVEX_SOURCE_DIR}/editor/ParameterSnapshot.h
-    ${HALVEX_SOURCE_DIR}/editor/ParameterSnapshot.cpp
-    ${HALVEX_SOURCE_DIR}/editor/EditHistory.h
-    ${HALVEX_SOURCE_DIR}/editor/EditHistory.cpp
-    ${HALVEX_SOURCE_DIR}/editor/CompareSlots.h
-    ${HALVEX_SOURCE_DIR}/editor/CompareSlots.cpp
-    ${HALVEX_SOURCE_DIR}/editor/EditorSession.h
-    ${HALVEX_SOURCE_DIR}/editor/EditorSession.cpp
     ${HALVEX_SOURCE_DIR}/editor/PixelText.h
     ${HALVEX_SOURCE_DIR}/editor/PixelText.cpp
     ${HALVEX_SOURCE_DIR}/editor/ValueReadout.h

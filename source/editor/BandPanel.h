@@ -6,7 +6,7 @@
 #include "EditorArtwork.h"
 #include "ParameterBindings.h"
 #include "look/CRTComboBoxLookAndFeel.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 #include <array>
 #include <memory>

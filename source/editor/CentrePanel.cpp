@@ -2,7 +2,7 @@
 
 #include "BandPanel.h"
 #include "processor/ChoiceLists.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 namespace ID = halvex::ParamIDs;
 

@@ -1,6 +1,6 @@
 #include "PluginEditor.h"
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 namespace ID = halvex::ParamIDs;
 
@@ -49,6 +49,7 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
 
     rememberedScale = scale;
     setSize (juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale));
+    lastSeenRestoreCount = audioProcessor.restorer.getCount();
     startTimer (33);
 }
 
@@ -120,6 +121,13 @@ void HalvexAudioProcessorEditor::timerCallback()
         audioProcessor.editorSession.rememberScaleForNewInstances();
     }
 
+    // Any restore but a preset load ends the current preset: the bar shows that.
+    if (const auto restores = audioProcessor.restorer.getCount(); restores != lastSeenRestoreCount)
+    {
+        lastSeenRestoreCount = restores;
+        surface.presetBar.refreshPresetBox();
+    }
+
     if (const auto mode = splitModeIndex(); mode != lastSeenSplitMode)
     {
         lastSeenSplitMode = mode;
@@ -141,4 +149,10 @@ void HalvexAudioProcessorEditor::showLink (bool linked)
 {
     surface.bottomPanel.setLinked (linked);
     surface.topPanel.setLinked (linked);
+}
+
+// Defined here, beside the editor, so that the processor's code never depends on the editor's.
+juce::AudioProcessorEditor* HalvexAudioProcessor::createEditor()
+{
+    return new HalvexAudioProcessorEditor (*this);
 }

@@ -59,6 +59,8 @@ private:
     // The split mode as the timer last saw it: a change by automation, a restore or a preset
     // is found here, on the message thread, whichever thread made it.
     int lastSeenSplitMode = -1;
+    // The processor's restore count as the timer last saw it.
+    std::uint32_t lastSeenRestoreCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessorEditor)
 };

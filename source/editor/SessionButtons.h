@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditorSession.h"
+#include "session/EditorSession.h"
 #include "presets/PresetManagerComponent.h"
 
 // The header's undo and redo buttons and the A/B comparison: a button that shows the active

@@ -1,6 +1,6 @@
 #include "FactoryPresets.h"
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "PresetManager.h"
 
 #include "FactoryPresets.h"
-#include "processor/StateRestore.h"
+#include "state/StateRestore.h"
 
 const juce::String PresetManager::PRESET_FOLDER { "Corvane/Halvex/Presets" };
 const juce::String PresetManager::PRESET_EXTENSION { ".hvxpreset" };
@@ -19,8 +19,8 @@ juce::Array<juce::File> sortedPresetFiles (const juce::File& folder)
 }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
-    : valueTreeState (state)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& stateRestorer)
+    : valueTreeState (state), restorer (stateRestorer)
 {
     presetDirectory = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (PRESET_FOLDER);
 
@@ -33,12 +33,6 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
         restoreFactoryPresets();
 
     rescanPresets();
-    valueTreeState.state.addListener (this);
-}
-
-PresetManager::~PresetManager()
-{
-    valueTreeState.state.removeListener (this);
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const
@@ -63,29 +57,19 @@ juce::String PresetManager::makeSafePresetName (const juce::String& presetName)
 
 juce::String PresetManager::getCurrentPresetName() const
 {
-    return foreignRestores.load() == foreignRestoresAtCurrent ? currentPresetName : juce::String();
+    return restorer.getCount() == restoreCountAtCurrent ? currentPresetName : juce::String();
 }
 
 juce::File PresetManager::getCurrentPresetFile() const
 {
-    return foreignRestores.load() == foreignRestoresAtCurrent ? currentPresetFile : juce::File();
+    return restorer.getCount() == restoreCountAtCurrent ? currentPresetFile : juce::File();
 }
 
 void PresetManager::setCurrentPreset (const juce::File& file)
 {
     currentPresetName = file.getFileNameWithoutExtension();
     currentPresetFile = file;
-    foreignRestoresAtCurrent = foreignRestores.load();
-}
-
-void PresetManager::valueTreeRedirected (juce::ValueTree&)
-{
-    // The state tree is replaced as a whole only by a restore: ours, or the host's.
-    if (loadingPreset.load())
-        return;
-
-    ++foreignRestores;
-    sendChangeMessage();
+    restoreCountAtCurrent = restorer.getCount();
 }
 
 bool PresetManager::wouldReplaceAnotherFile (const juce::String& presetName) const
@@ -138,9 +122,7 @@ bool PresetManager::loadPreset (const juce::File& presetFile)
     if (onLoadStarting != nullptr)
         onLoadStarting();
 
-    loadingPreset = true;
-    const auto restored = halvex::restoreParameterState (valueTreeState, halvex::parseStateXml (bytes.getData(), bytes.getSize()).get());
-    loadingPreset = false;
+    const auto restored = restorer.restore (halvex::parseStateXml (bytes.getData(), bytes.getSize()).get());
 
     if (onLoadFinished != nullptr)
         onLoadFinished();

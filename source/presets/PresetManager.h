@@ -2,23 +2,23 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
+#include "state/StateRestorer.h"
+
+#include <cstdint>
 #include <functional>
 
 // Keeps the presets as XML files in one folder under the documents folder: the user's own at its
 // top, the factory presets in a subfolder written on first run. Saves and loads them and steps
-// through the one sorted list of both. Message thread only, except that a state restored by the
-// host from any thread clears the current preset (and sends a change message).
-class PresetManager : public juce::ChangeBroadcaster,
-                      private juce::ValueTree::Listener
+// through the one sorted list of both. Message thread only. Presets are loaded through the
+// restorer; any other restore (the host's, an undo) ends the current preset.
+class PresetManager
 {
 public:
     static const juce::String PRESET_FOLDER;
     static const juce::String PRESET_EXTENSION;
     static const juce::String FACTORY_FOLDER;
 
-    explicit PresetManager (juce::AudioProcessorValueTreeState& state);
-    ~PresetManager() override;
+    PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& restorer);
 
     // Both return false, and change nothing the caller can see, when they fail.
     bool savePreset (const juce::String& presetName);
@@ -47,7 +47,8 @@ public:
     juce::Array<juce::File> getPresetFiles() const { return presetFiles; }
     void rescanPresets();
 
-    // Empty before a preset was saved or loaded, and after the host restored a state.
+    // Empty before a preset was saved or loaded, and after any other restore of the state (the
+    // host's, an undo or A/B switch). Any thread.
     juce::String getCurrentPresetName() const;
     // The file last saved or loaded, which may lie outside the preset folder; empty like the name.
     juce::File getCurrentPresetFile() const;
@@ -65,19 +66,17 @@ public:
 private:
     bool step (int direction);
     void setCurrentPreset (const juce::File& file);
-    void valueTreeRedirected (juce::ValueTree&) override;
 
     juce::AudioProcessorValueTreeState& valueTreeState;
+    halvex::StateRestorer& restorer;
     juce::File presetDirectory;
     juce::String currentPresetName;
     juce::File currentPresetFile;
     juce::Array<juce::File> presetFiles;
 
-    // Restores of the whole state that were not this manager's own loads, and their count when
-    // the current preset was set: once they differ, the sound is no longer that preset.
-    std::atomic<int> foreignRestores { 0 };
-    int foreignRestoresAtCurrent = 0;
-    std::atomic<bool> loadingPreset { false };
+    // The restorer's count when the current preset was set: once another restore moved it, the
+    // sound is no longer that preset.
+    std::uint32_t restoreCountAtCurrent = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -54,7 +54,6 @@ PresetManagerComponent::PresetManagerComponent (PresetManager& manager)
     prevButton.onClick = [this]
     { step (false); };
 
-    presetManager.addChangeListener (this);
     refreshPresetBox();
 }
 
@@ -64,7 +63,6 @@ PresetManagerComponent::~PresetManagerComponent()
     delete savePrompt.getComponent();
     delete replacePrompt.getComponent();
     fileChooser.reset();
-    presetManager.removeChangeListener (this);
     stopTimer();
 
     presetBox.removeListener (this);
@@ -161,12 +159,6 @@ void PresetManagerComponent::comboBoxChanged (juce::ComboBox* box)
     // Show again what is really loaded rather than the name that failed.
     refreshPresetBox();
     showStatusMessage (loadFailedText);
-}
-
-void PresetManagerComponent::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    // The host restored a state: the sound is no longer the preset the box shows.
-    refreshPresetBox();
 }
 
 void PresetManagerComponent::restoreFactoryPresets()

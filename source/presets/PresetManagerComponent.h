@@ -12,7 +12,6 @@ class CRTDialogWindow;
 // and shows what happened.
 class PresetManagerComponent : public juce::Component,
                                private juce::ComboBox::Listener,
-                               private juce::ChangeListener,
                                private juce::Timer
 {
 public:
@@ -61,7 +60,6 @@ public:
 
 private:
     void comboBoxChanged (juce::ComboBox*) override;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void step (bool forwards);
     void save (const juce::String& name);
     void openSavePrompt();

@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ChoiceLists.h"
-#include "ParameterIDs.h"
+#include "state/ParameterIDs.h"
 #include "ParameterTexts.h"
 #include "SwitchParameter.h"
 

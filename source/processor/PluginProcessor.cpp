@@ -1,10 +1,9 @@
 #include "PluginProcessor.h"
 
-#include "ParameterIDs.h"
+#include "ChoiceLists.h"
 #include "dsp/BandSplitter.h"
 #include "dsp/Exciter.h"
-#include "editor/PluginEditor.h"
-#include "processor/ChoiceLists.h"
+#include "state/ParameterIDs.h"
 
 namespace
 {
@@ -31,8 +30,8 @@ HalvexAudioProcessor::HalvexAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
-      presetManager (apvts),
-      editorSession (apvts, presetManager, [this] { flushPendingReset(); })
+      presetManager (apvts, restorer),
+      editorSession (apvts, restorer, presetManager, [this] { flushPendingReset(); })
 {
     namespace ID = halvex::ParamIDs;
 
@@ -69,6 +68,9 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     {
         polyControlReset = std::make_unique<halvex::ParameterResetter> (*crossover);
         polyControlReset->gesturesAllowed = [this] { return hostTakesGesturesHere(); };
+
+        // A restored state brings its own Poly Control.
+        restorer.onRestoreStarting = [this] { polyControlReset->cancel(); };
     }
 
     blockSettings = readBlockSettings();
@@ -195,11 +197,6 @@ int HalvexAudioProcessor::currentSplitMode() const noexcept
     return choiceIndex (splitModeParameter);
 }
 
-bool HalvexAudioProcessor::restoreUnderway() const noexcept
-{
-    return (restoreSequence.load() & 1u) != 0;
-}
-
 //==============================================================================
 void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
@@ -267,7 +264,7 @@ void HalvexAudioProcessor::parameterChanged (const juce::String& parameterID, fl
     {
         polyControlReset->parameterMoved (newValue);
     }
-    else if (parameterID == halvex::ParamIDs::splitMode && ! restoreUnderway())
+    else if (parameterID == halvex::ParamIDs::splitMode && ! restorer.isUnderway())
     {
         // A restored state brings its own Poly Control; anyone else's mode change resets it.
         polyControlReset->request (static_cast<int> (newValue) == halvex::bandSplit ? 0.5f : 0.0f);
@@ -281,31 +278,6 @@ void HalvexAudioProcessor::flushPendingReset()
 }
 
 //==============================================================================
-void HalvexAudioProcessor::beginRestore() noexcept
-{
-    if (restoreDepth++ == 0)
-        ++restoreSequence;
-}
-
-void HalvexAudioProcessor::endRestore() noexcept
-{
-    if (--restoreDepth == 0)
-        ++restoreSequence;
-}
-
-void HalvexAudioProcessor::stateRestoreStarting()
-{
-    beginRestore();
-
-    if (polyControlReset != nullptr)
-        polyControlReset->cancel();
-}
-
-void HalvexAudioProcessor::stateRestoreFinished()
-{
-    endRestore();
-}
-
 HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() const noexcept
 {
     BlockSettings next;
@@ -338,14 +310,14 @@ HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() co
 // block's settings stay, and the block after the restore takes all of the new ones.
 void HalvexAudioProcessor::takeSettledSettings() noexcept
 {
-    const auto before = restoreSequence.load();
+    const auto before = restorer.getCount();
     if ((before & 1u) != 0)
         return;
 
     const auto next = readBlockSettings();
     std::atomic_thread_fence (std::memory_order_seq_cst);
 
-    if (restoreSequence.load() == before)
+    if (restorer.getCount() == before)
         blockSettings = next;
 }
 
@@ -516,11 +488,6 @@ float HalvexAudioProcessor::getTransferValue (float x) const noexcept
                                : halvex::BandChain::transferSample (bottomParameters.read(), bottomParameters.warpTarget(), x, bands[1].circuitry.getPublishedMemory(), shred);
 
     return 0.5f * (top + bottom);
-}
-
-juce::AudioProcessorEditor* HalvexAudioProcessor::createEditor()
-{
-    return new HalvexAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,15 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "ParameterIDs.h"
 #include "ParameterResetter.h"
-#include "StateRestore.h"
 #include "SwitchParameter.h"
 #include "dsp/BandChain.h"
 #include "dsp/BypassCrossfade.h"
 #include "dsp/Exciter.h"
-#include "editor/EditorSession.h"
 #include "presets/PresetManager.h"
+#include "session/EditorSession.h"
+#include "state/ParameterIDs.h"
+#include "state/StateRestorer.h"
 
 #include <array>
 #include <atomic>
@@ -21,7 +21,6 @@
 
 class HalvexAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
-                             public halvex::StateRestoreListener,
                              private juce::Timer
 {
 public:
@@ -89,6 +88,9 @@ public:
     bool getTransferKey (std::vector<float>& key) const;
 
     juce::AudioProcessorValueTreeState apvts;
+    // Every wholesale replacement of the parameters goes through it: the host's state, presets,
+    // undo and A/B, a renderer's starting state.
+    halvex::StateRestorer restorer { apvts };
     PresetManager presetManager;
     // The editor's scale, A/B slots and undo history (message thread).
     halvex::EditorSession editorSession;
@@ -135,11 +137,7 @@ private:
 
     static constexpr int numRatePaths = 4;
 
-    void stateRestoreStarting() override;
-    void stateRestoreFinished() override;
     void timerCallback() override { updateReportedLatency(); }
-    void beginRestore() noexcept;
-    void endRestore() noexcept;
 
     std::array<juce::RangedAudioParameter*, 3> ownParameters() const;
     bool hostTakesGesturesHere() const;
@@ -156,7 +154,6 @@ private:
     float bandSplitCutoff (float polyControl) const noexcept;
     bool linkedBands() const noexcept;
     int currentSplitMode() const noexcept;
-    bool restoreUnderway() const noexcept;
 
     BandParameters topParameters, bottomParameters;
     std::atomic<float>* splitModeParameter;
@@ -184,11 +181,6 @@ private:
 
     // The split-mode reset of Poly Control, made on the message thread.
     std::unique_ptr<halvex::ParameterResetter> polyControlReset;
-
-    // Odd while a restore replaces the parameters one by one: a block that overlaps one keeps
-    // the settings it had, so it never plays half the old and half the new state.
-    std::atomic<std::uint32_t> restoreSequence { 0 };
-    int restoreDepth = 0; // message thread only: a host restore wraps the parameter restore
 
     // Scratch for one oversampled block, sized in prepareToPlay; nothing carries over.
     juce::AudioBuffer<float> topBuffer, bottomBuffer, mixBuffer;

@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "StateRestore.h"
+#include "state/StateRestore.h"
 
 namespace
 {
@@ -71,15 +71,11 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     const auto editorElement = halvex::EditorSession::detach (*xml);
 
-    // One restore for the audio thread: these change with the parameters, not before them.
-    beginRestore();
-
-    const auto parametersRestored = halvex::restoreParameterState (apvts, xml.get());
-    if (parametersRestored)
-        for (size_t i = 0; i < own.size(); ++i)
-            own[i]->setValueNotifyingHost (restored[i]);
-
-    endRestore();
+    // One restore: the audio thread hears these change with the parameters, not before them.
+    const auto parametersRestored = restorer.restore (xml.get(), [&]
+                                                      {
+                                                          for (size_t i = 0; i < own.size(); ++i)
+                                                              own[i]->setValueNotifyingHost (restored[i]); });
     updateReportedLatency();
 
     if (parametersRestored)

@@ -282,6 +282,37 @@ TEST (EditorBehaviour, PresetLoadKeepsItsPolyControlAndLaterUserChangesStillRese
     presets.getPresetFile ("LeftRight").deleteFile();
 }
 
+// The bar shows the loaded preset until another restore replaces the sound: the host's, from
+// whatever thread, is found on the editor's next tick.
+TEST (EditorBehaviour, PresetBoxEmptiesWhenTheHostRestoresAState)
+{
+    const auto saved = stateWith ({ { "halvexTopShapeAmount", 0.7f } });
+
+    EditorRig rig;
+    auto& presets = rig.processor.presetManager;
+    auto& bar = rig.halvexEditor().getSurface().presetBar;
+    auto shownName = [&bar]
+    {
+        for (auto* child : bar.getChildren())
+            if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                return box->getText();
+        return juce::String ("(no box)");
+    };
+
+    ASSERT_TRUE (presets.savePreset ("Shown"));
+    ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("Shown")));
+    bar.refreshPresetBox();
+    runMessageLoop();
+    EXPECT_EQ (shownName(), "Shown") << "a preset load keeps its name";
+
+    std::thread host ([&] { rig.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    host.join();
+    runMessageLoop();
+    EXPECT_EQ (shownName(), "");
+
+    presets.getPresetFile ("Shown").deleteFile();
+}
+
 TEST (EditorBehaviour, LinkButtonIsTheLinkBandsParameterAndEachClickAGesture)
 {
     EditorRig rig;

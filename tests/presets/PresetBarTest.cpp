@@ -189,6 +189,9 @@ TEST_F (PresetBarTest, AHostRestoreClearsTheShownName)
     testing_helpers::setPlain (project, "halvexTopShapeAmount", 0.8f);
     const auto state = testing_helpers::stateOf (project);
     processor->setStateInformation (state.getData(), (int) state.getSize());
+
+    // What the editor does on its next tick when it finds the restore count moved.
+    presetBar->refreshPresetBox();
     deliverPendingMessages();
 
     EXPECT_TRUE (box().getText().isEmpty());

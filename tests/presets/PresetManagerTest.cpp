@@ -363,7 +363,7 @@ TEST_F (PresetManagerTest, AStepPassesOverFilesThatDoNotLoad)
     EXPECT_EQ (presets.getCurrentPresetName(), "a");
 }
 
-TEST_F (PresetManagerTest, AHostRestoreForgetsTheCurrentPresetAndSaysSo)
+TEST_F (PresetManagerTest, AnyOtherRestoreForgetsTheCurrentPreset)
 {
     writePreset ("a", 0.1f);
     writePreset ("b", 0.2f);
@@ -375,17 +375,8 @@ TEST_F (PresetManagerTest, AHostRestoreForgetsTheCurrentPresetAndSaysSo)
     HalvexAudioProcessor processor;
     auto& presets = processor.presetManager;
 
-    struct Counter : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
-        int changes = 0;
-    } counter;
-    presets.addChangeListener (&counter);
-
-    // Change messages are delivered here and now rather than after a wait on the message loop.
     ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("b")));
-    presets.dispatchPendingMessages();
-    EXPECT_EQ (counter.changes, 0) << "a preset load is no host restore";
+    EXPECT_EQ (presets.getCurrentPresetName(), "b") << "its own load is the one restore that keeps it";
 
     processor.setStateInformation (hostState.getData(), (int) hostState.getSize());
     EXPECT_NEAR (topShape (processor), 0.8f, 1e-6f);
@@ -394,9 +385,6 @@ TEST_F (PresetManagerTest, AHostRestoreForgetsTheCurrentPresetAndSaysSo)
     EXPECT_FALSE (presets.wouldReplaceAnotherFile ("x"));
     EXPECT_TRUE (presets.wouldReplaceAnotherFile ("b")) << "no longer the current preset's file";
 
-    presets.dispatchPendingMessages();
-    EXPECT_EQ (counter.changes, 1);
-
     // A block that is no state changes nothing, and so forgets nothing.
     ASSERT_TRUE (presets.loadNextPreset());
     EXPECT_EQ (presets.getCurrentPresetName(), "a") << "with no current preset, next starts at the first";
@@ -404,5 +392,8 @@ TEST_F (PresetManagerTest, AHostRestoreForgetsTheCurrentPresetAndSaysSo)
     processor.setStateInformation (junk, (int) sizeof (junk));
     EXPECT_EQ (presets.getCurrentPresetName(), "a");
 
-    presets.removeChangeListener (&counter);
+    // An undo step or A/B switch brings other settings back: no longer the preset either.
+    processor.editorSession.copyActiveToOther();
+    processor.editorSession.switchSlot();
+    EXPECT_TRUE (presets.getCurrentPresetName().isEmpty());
 }

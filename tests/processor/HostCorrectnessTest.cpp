@@ -1,6 +1,6 @@
 #include "ProcessorFixture.h"
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 #include <thread>
 

@@ -1,7 +1,7 @@
 #include "ProcessorFixture.h"
 
 #include "dsp/BandSplitter.h"
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 // The choice of oversampling factor: what each factor keeps the same (crossover, latency,
 // level), how a change of factor sounds, and which factor an offline render uses.

@@ -1,6 +1,6 @@
 #include "AliasMeter.h"
 
-#include "processor/ParameterIDs.h"
+#include "state/ParameterIDs.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,7 +1,6 @@
 #include "StartingState.h"
 
 #include "presets/FactoryPresets.h"
-#include "processor/StateRestore.h"
 
 namespace halvex::render
 {
@@ -27,16 +26,19 @@ juce::String listFactoryPresets()
     return text;
 }
 
-juce::Result setUpStartingState (HalvexAudioProcessor& processor, const juce::File& preset, const std::vector<ResolvedSetting>& settings)
+namespace
 {
-    if (preset != juce::File())
+    juce::Result loadPreset (HalvexAudioProcessor& processor, const juce::File& preset)
     {
+        if (preset == juce::File())
+            return juce::Result::ok();
+
         const auto name = "'" + preset.getFullPathName() + "'";
 
         if (const auto* factory = factoryPresetNamedBy (preset))
         {
             const auto xml = createFactoryPresetXml (*factory, processor.apvts);
-            if (! restoreParameterState (processor.apvts, xml.get()))
+            if (! processor.restorer.restore (xml.get()))
                 return juce::Result::fail ("cannot load factory preset '" + factory->name + "'");
         }
         else if (! preset.existsAsFile())
@@ -47,17 +49,21 @@ juce::Result setUpStartingState (HalvexAudioProcessor& processor, const juce::Fi
         {
             return juce::Result::fail ("cannot load preset " + name + ": not a Halvex preset (an XML file whose root element is PARAMETERS)");
         }
+
+        return juce::Result::ok();
     }
+} // namespace
 
-    applySettings (settings);
-
-    // The whole starting state counts as restored, as when a host opens a project: the first
-    // block then adopts its split mode together with its Poly Control value. Without this, a
-    // preset's split mode changed by --set would look like a user's switch, and the first
-    // block would reset the Poly Control value given with it.
-    const auto current = processor.apvts.copyState().createXml();
-    halvex::restoreParameterState (processor.apvts, current.get());
-
-    return juce::Result::ok();
+juce::Result setUpStartingState (HalvexAudioProcessor& processor, const juce::File& preset, const std::vector<ResolvedSetting>& settings)
+{
+    // The whole starting state is one restore, as when a host opens a project: the first block
+    // adopts its split mode together with its Poly Control value. A preset's split mode changed
+    // by --set is then no user's switch, which would reset the Poly Control given with it.
+    return processor.restorer.replace ([&]
+                                       {
+                                           auto loaded = loadPreset (processor, preset);
+                                           if (loaded.wasOk())
+                                               applySettings (settings);
+                                           return loaded; });
 }
 } // namespace halvex::render

@@ -4,8 +4,8 @@
 
 namespace halvex
 {
-EditHistory::EditHistory (juce::AudioProcessorValueTreeState& stateToWatch, std::function<void()> settleFunction)
-    : state (stateToWatch), settle (std::move (settleFunction))
+EditHistory::EditHistory (juce::AudioProcessorValueTreeState& stateToWatch, StateRestorer& stateRestorer, std::function<void()> settleFunction)
+    : state (stateToWatch), restorer (stateRestorer), settle (std::move (settleFunction))
 {
     for (auto* parameter : state.processor.getParameters())
         parameter->addListener (this);
@@ -87,7 +87,7 @@ bool EditHistory::travel (std::vector<Step>& from, std::vector<Step>& to, bool b
     from.pop_back();
 
     const auto& target = backwards ? step.before : step.after;
-    const auto applied = target != nullptr && snapshot::apply (state, *target);
+    const auto applied = target != nullptr && snapshot::apply (restorer, *target);
 
     to.push_back (std::move (step));
     return applied;

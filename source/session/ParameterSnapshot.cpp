@@ -1,6 +1,5 @@
 #include "ParameterSnapshot.h"
 
-#include "processor/StateRestore.h"
 
 namespace halvex::snapshot
 {
@@ -17,8 +16,8 @@ bool same (const juce::XmlElement* a, const juce::XmlElement* b)
     return a->isEquivalentTo (b, false);
 }
 
-bool apply (juce::AudioProcessorValueTreeState& state, const juce::XmlElement& settings)
+bool apply (StateRestorer& restorer, const juce::XmlElement& settings)
 {
-    return restoreParameterState (state, &settings);
+    return restorer.restore (&settings);
 }
 } // namespace halvex::snapshot

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "state/StateRestorer.h"
+
 #include <memory>
 
 namespace halvex
@@ -12,7 +14,7 @@ namespace halvex
 class CompareSlots
 {
 public:
-    explicit CompareSlots (juce::AudioProcessorValueTreeState&);
+    CompareSlots (juce::AudioProcessorValueTreeState&, StateRestorer&);
 
     // 0 for A, 1 for B.
     int getActiveSlot() const;
@@ -32,6 +34,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& state;
+    StateRestorer& restorer;
     mutable juce::CriticalSection lock; // against a host saving the state from another thread
     int activeSlot = 0;
     std::unique_ptr<juce::XmlElement> otherSettings;

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "state/StateRestorer.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,7 +20,7 @@ class EditHistory : private juce::AudioProcessorParameter::Listener
 public:
     // settle runs after the last gesture of a step ends, before the step's outcome is taken:
     // a change the plug-in makes in answer (the split-mode reset of Poly Control) joins the step.
-    EditHistory (juce::AudioProcessorValueTreeState&, std::function<void()> settle);
+    EditHistory (juce::AudioProcessorValueTreeState&, StateRestorer&, std::function<void()> settle);
     ~EditHistory() override;
 
     static constexpr int maximumSteps = 100;
@@ -48,6 +50,7 @@ private:
     bool travel (std::vector<Step>& from, std::vector<Step>& to, bool backwards);
 
     juce::AudioProcessorValueTreeState& state;
+    StateRestorer& restorer;
     std::function<void()> settle;
     std::vector<Step> undoSteps, redoSteps;
     std::unique_ptr<juce::XmlElement> pendingBefore;

@@ -98,14 +98,14 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     return parseStateXml (static_cast<const char*> (data) + 8, (size_t) length);
 }
 
-bool restoreParameterState (juce::AudioProcessorValueTreeState& state, const juce::XmlElement* xml)
+juce::ValueTree makeRestorableTree (const juce::AudioProcessorValueTreeState& state, const juce::XmlElement* xml)
 {
     if (xml == nullptr || ! xml->hasTagName (state.state.getType().toString()))
-        return false;
+        return {};
 
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
-        return false;
+        return {};
 
     // The state tree would reset a parameter without a child to its default; saved
     // projects and presets from older builds must not lose those settings.
@@ -141,15 +141,6 @@ bool restoreParameterState (juce::AudioProcessorValueTreeState& state, const juc
         }
     }
 
-    auto* listener = dynamic_cast<StateRestoreListener*> (&state.processor);
-    if (listener != nullptr)
-        listener->stateRestoreStarting();
-
-    state.replaceState (tree);
-
-    if (listener != nullptr)
-        listener->stateRestoreFinished();
-
-    return true;
+    return tree;
 }
 } // namespace halvex

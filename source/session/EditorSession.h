@@ -16,7 +16,7 @@ namespace halvex
 class EditorSession
 {
 public:
-    EditorSession (juce::AudioProcessorValueTreeState&, PresetManager&, std::function<void()> settle);
+    EditorSession (juce::AudioProcessorValueTreeState&, StateRestorer&, PresetManager&, std::function<void()> settle);
     ~EditorSession();
 
     static constexpr float minimumScale = 0.75f;

@@ -6,8 +6,8 @@
 
 namespace halvex
 {
-EditorSession::EditorSession (juce::AudioProcessorValueTreeState& stateToUse, PresetManager& presetManager, std::function<void()> settle)
-    : history (stateToUse, std::move (settle)), state (stateToUse), presets (presetManager), slots (stateToUse)
+EditorSession::EditorSession (juce::AudioProcessorValueTreeState& stateToUse, StateRestorer& restorer, PresetManager& presetManager, std::function<void()> settle)
+    : history (stateToUse, restorer, std::move (settle)), state (stateToUse), presets (presetManager), slots (stateToUse, restorer)
 {
     if (const auto xml = juce::parseXML (settingsFile()))
         scale = clampScale ((float) xml->getDoubleAttribute ("editorScale", 1.0));

@@ -4,8 +4,8 @@
 
 namespace halvex
 {
-CompareSlots::CompareSlots (juce::AudioProcessorValueTreeState& stateToUse)
-    : state (stateToUse)
+CompareSlots::CompareSlots (juce::AudioProcessorValueTreeState& stateToUse, StateRestorer& stateRestorer)
+    : state (stateToUse), restorer (stateRestorer)
 {
 }
 
@@ -28,7 +28,7 @@ void CompareSlots::switchSlot()
     }
 
     if (incoming != nullptr)
-        snapshot::apply (state, *incoming);
+        snapshot::apply (restorer, *incoming);
 }
 
 void CompareSlots::copyActiveToOther()
