@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSettings.h"
+#include "editor/TransferProbe.h"
 #include "look/HalvexVisualizer.h"
 
 namespace
@@ -12,12 +13,13 @@ void visualizerTick (benchmark::State& state, bool changingSettings)
     halvex_bench::apply (processor, halvex_bench::typicalSettings());
     processor.prepareToPlay (48000.0, 512);
 
+    TransferProbe probe (processor);
     HalvexVisualizer visualizer;
     visualizer.stopTimer(); // ticked by hand below
-    visualizer.transferFunction = [&processor] (float x)
-    { return processor.getTransferValue (x); };
-    visualizer.probeKey = [&processor] (std::vector<float>& key)
-    { return processor.getTransferKey (key); };
+    visualizer.takeProbeSettings = [&probe]
+    { return probe.takeSnapshot(); };
+    visualizer.transferFunction = [&probe] (float x)
+    { return probe.valueAt (x); };
 
     auto* shapeAmount = processor.apvts.getParameter (halvex::ParamIDs::topShapeAmount);
     const float amounts[] = { shapeAmount->convertTo0to1 (0.5f), shapeAmount->convertTo0to1 (0.6f) };

@@ -22,6 +22,7 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.cpp
     ${HALVEX_SOURCE_DIR}/dsp/BandChain.h
     ${HALVEX_SOURCE_DIR}/dsp/BandChain.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/TransferSnapshot.h
     ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.h
     ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
@@ -87,7 +88,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/session/EditorSession.h
     ${HALVEX_SOURCE_DIR}/session/EditorSession.cpp
     ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
-    ${HALVEX_SOURCE_DIR}/processor/ParameterLayout.cpp
+    ${HALVEX_SOURCE_DIR}/processor/Parameters.h
+    ${HALVEX_SOURCE_DIR}/processor/Parameters.cpp
     ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.h
     ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.cpp
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
@@ -105,6 +107,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/BandPanel.cpp
     ${HALVEX_SOURCE_DIR}/editor/CentrePanel.h
     ${HALVEX_SOURCE_DIR}/editor/CentrePanel.cpp
+    ${HALVEX_SOURCE_DIR}/editor/TransferProbe.h
+    ${HALVEX_SOURCE_DIR}/editor/TransferProbe.cpp
     ${HALVEX_SOURCE_DIR}/editor/PixelText.h
     ${HALVEX_SOURCE_DIR}/editor/PixelText.cpp
     ${HALVEX_SOURCE_DIR}/editor/ValueReadout.h

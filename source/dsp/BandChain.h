@@ -18,6 +18,15 @@ struct BandSettings
     int warpType = 0;
     int saturationType = 0;
     int circuitryType = 0;
+
+    bool operator== (const BandSettings& other) const noexcept
+    {
+        return shapeAmount == other.shapeAmount && saturationAmount == other.saturationAmount && dryWet == other.dryWet
+            && outputLevel == other.outputLevel && shapeType == other.shapeType && warpType == other.warpType
+            && saturationType == other.saturationType && circuitryType == other.circuitryType;
+    }
+
+    bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
 };
 
 // One band's chain: shape, warp, saturation, circuitry, then dry/wet and output level.

@@ -41,8 +41,8 @@ const char* shownParameter (const char* id, bool linked)
     if (! linked)
         return id;
 
-    const char* const bottom[] = { ID::bottomBand.shapeType, ID::bottomBand.shapeAmount, ID::bottomBand.warpType, ID::bottomBand.warpAmount, ID::bottomBand.satType, ID::bottomBand.satAmount, ID::bottomBand.circuitryType, ID::bottomBand.dryWet, ID::bottomBand.outputLevel };
-    const char* const top[] = { ID::topBand.shapeType, ID::topBand.shapeAmount, ID::topBand.warpType, ID::topBand.warpAmount, ID::topBand.satType, ID::topBand.satAmount, ID::topBand.circuitryType, ID::topBand.dryWet, ID::topBand.outputLevel };
+    const auto bottom = ID::bottomBand.all();
+    const auto top = ID::topBand.all();
 
     for (size_t i = 0; i < std::size (bottom); ++i)
         if (juce::String (id) == bottom[i])

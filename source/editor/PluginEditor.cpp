@@ -1,8 +1,6 @@
 #include "PluginEditor.h"
 
-#include "state/ParameterIDs.h"
 
-namespace ID = halvex::ParamIDs;
 
 HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p), audioProcessor (p),
@@ -25,12 +23,12 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     centre.onSplitModeShown (splitModeIndex());
     showLink (centre.bandLinkButton.getToggleState());
 
+    // The display probes one snapshot of the settings a tick, and skips its 2048 probes while
+    // the snapshot stays the same.
+    centre.visualizer.takeProbeSettings = [this]
+    { return transferProbe.takeSnapshot(); };
     centre.visualizer.transferFunction = [this] (float x)
-    { return audioProcessor.getTransferValue (x); };
-
-    // Lets the display skip its 2048 probes while the settings they read stay put.
-    centre.visualizer.probeKey = [this] (std::vector<float>& key)
-    { return audioProcessor.getTransferKey (key); };
+    { return transferProbe.valueAt (x); };
 
     surface.addOversamplingSelector (audioProcessor.getOversamplingParameter(), audioProcessor.getRenderOversamplingParameter());
 
@@ -137,10 +135,7 @@ void HalvexAudioProcessorEditor::timerCallback()
 
 int HalvexAudioProcessorEditor::splitModeIndex() const
 {
-    if (auto* mode = audioProcessor.apvts.getRawParameterValue (ID::splitMode))
-        return (int) mode->load();
-
-    return 0;
+    return audioProcessor.parameters.splitMode.getIndex();
 }
 
 // Linked, the Bottom band plays the Top band's settings, so its controls (the right panel holds

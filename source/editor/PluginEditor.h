@@ -4,6 +4,7 @@
 
 #include "EditorArtwork.h"
 #include "EditorSurface.h"
+#include "TransferProbe.h"
 #include "look/CRTComboBoxLookAndFeel.h"
 #include "look/DryWetSliderLookAndFeel.h"
 #include "look/HalvexKnobLookAndFeel.h"
@@ -52,6 +53,7 @@ private:
     DryWetSliderLookAndFeel dryWetSliderLookAndFeel;
     EditorArtwork artwork;
 
+    TransferProbe transferProbe { audioProcessor };
     EditorSurface surface;
     CornerGripLookAndFeel cornerGripLookAndFeel;
     float rememberedScale = 0.0f; // the scale last written for new instances

@@ -42,16 +42,11 @@ HalvexVisualizer::~HalvexVisualizer()
 
 bool HalvexVisualizer::traceIsCurrent()
 {
-    if (! probeKey)
+    if (! takeProbeSettings)
         return false;
 
-    key.clear();
-    const bool reusable = probeKey (key);
-    const bool current = traceReusable && reusable && key == lastKey;
-
-    std::swap (key, lastKey);
-    traceReusable = reusable;
-    return current;
+    const bool probeMayDiffer = takeProbeSettings();
+    return traceProbed && ! probeMayDiffer;
 }
 
 void HalvexVisualizer::timerCallback()
@@ -61,7 +56,7 @@ void HalvexVisualizer::timerCallback()
         traceChangedSincePaint |= ! std::all_of (displayBuffer.begin(), displayBuffer.end(), [] (float v) { return v == 0.0f; });
         std::fill (displayBuffer.begin(), displayBuffer.end(), 0.0f);
         level = 0.0f;
-        traceReusable = false;
+        traceProbed = false;
     }
     else
     {
@@ -81,6 +76,7 @@ void HalvexVisualizer::timerCallback()
             }
 
             traceRms = std::sqrt (sum / (float) tableSize);
+            traceProbed = true;
         }
 
         level = traceRms * smoothing + (1.0f - smoothing) * level;

@@ -38,18 +38,18 @@ public:
     // The shaping probe, installed by the editor; until then the residual is zero and the trace flat.
     std::function<float (float)> transferFunction;
 
-    // Optional, installed together with the probe: writes everything the probe's values depend on
-    // into key, and returns false while the probe carries state of its own (its values then move
-    // from tick to tick). While the key repeats, a tick keeps the last trace instead of probing.
-    std::function<bool (std::vector<float>& key)> probeKey;
+    // Optional, installed together with the probe: called once a tick before any probing, it has
+    // the probe take the settings it reads and returns whether its values may now differ from the
+    // trace held (the settings changed, or they carry state of their own). While it says no, a
+    // tick keeps the last trace instead of probing.
+    std::function<bool()> takeProbeSettings;
 
 private:
     bool traceIsCurrent();
 
     std::vector<float> sineTable;
     std::vector<float> displayBuffer;
-    std::vector<float> key, lastKey; // kept to reuse their storage
-    bool traceReusable = false;
+    bool traceProbed = false; // the trace held is the probe's, not the flat one
     float traceRms = 0.0f;
     float level = 0.0f;
     float smoothing = 0.15f;

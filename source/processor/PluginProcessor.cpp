@@ -5,54 +5,22 @@
 #include "dsp/Exciter.h"
 #include "state/ParameterIDs.h"
 
-namespace
-{
-std::atomic<float>* rawParameter (juce::AudioProcessorValueTreeState& state, const char* id)
-{
-    auto* value = state.getRawParameterValue (id);
-    jassert (value != nullptr);
-    return value;
-}
-
-int choiceIndex (const std::atomic<float>* value) noexcept
-{
-    return static_cast<int> (value->load (std::memory_order_relaxed));
-}
-
-float plain (const std::atomic<float>* value) noexcept
-{
-    return value->load (std::memory_order_relaxed);
-}
-} // namespace
-
 HalvexAudioProcessor::HalvexAudioProcessor()
+    : HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout {})
+{
+}
+
+// The parameters are created into the layout, which the state tree then takes over.
+HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      parameters (layout),
+      apvts (*this, nullptr, "PARAMETERS", std::move (layout)),
       presetManager (apvts, restorer),
       editorSession (apvts, restorer, presetManager, [this] { flushPendingReset(); })
 {
     namespace ID = halvex::ParamIDs;
-
-    auto bandParameters = [this] (const ID::BandIDs& ids) {
-        return BandParameters { rawParameter (apvts, ids.shapeType),
-                                rawParameter (apvts, ids.shapeAmount),
-                                rawParameter (apvts, ids.warpType),
-                                rawParameter (apvts, ids.warpAmount),
-                                rawParameter (apvts, ids.satType),
-                                rawParameter (apvts, ids.satAmount),
-                                rawParameter (apvts, ids.circuitryType),
-                                rawParameter (apvts, ids.dryWet),
-                                rawParameter (apvts, ids.outputLevel) };
-    };
-
-    topParameters = bandParameters (ID::topBand);
-    bottomParameters = bandParameters (ID::bottomBand);
-    splitModeParameter = rawParameter (apvts, ID::splitMode);
-    crossoverParameter = rawParameter (apvts, ID::crossover);
-    linkBandsParameter = rawParameter (apvts, ID::linkBands);
-    exciterTypeParameter = rawParameter (apvts, ID::exciterType);
 
     // After the state tree's 25, so the host's parameter indices stay as they are. The two
     // oversampling choices are quality settings: a host must not ramp them.
@@ -64,14 +32,11 @@ HalvexAudioProcessor::HalvexAudioProcessor()
     for (auto* id : listenedParameterIDs)
         apvts.addParameterListener (id, this);
 
-    if (auto* crossover = apvts.getParameter (ID::crossover))
-    {
-        polyControlReset = std::make_unique<halvex::ParameterResetter> (*crossover);
-        polyControlReset->gesturesAllowed = [this] { return hostTakesGesturesHere(); };
+    polyControlReset = std::make_unique<halvex::ParameterResetter> (parameters.polyControl);
+    polyControlReset->gesturesAllowed = [this] { return hostTakesGesturesHere(); };
 
-        // A restored state brings its own Poly Control.
-        restorer.onRestoreStarting = [this] { polyControlReset->cancel(); };
-    }
+    // A restored state brings its own Poly Control.
+    restorer.onRestoreStarting = [this] { polyControlReset->cancel(); };
 
     blockSettings = readBlockSettings();
 
@@ -161,25 +126,6 @@ bool HalvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 }
 
 //==============================================================================
-halvex::BandSettings HalvexAudioProcessor::BandParameters::read() const noexcept
-{
-    halvex::BandSettings settings;
-    settings.shapeAmount = plain (shapeAmount);
-    settings.saturationAmount = plain (satAmount);
-    settings.dryWet = plain (dryWet);
-    settings.outputLevel = plain (outputLevel);
-    settings.shapeType = choiceIndex (shapeType);
-    settings.warpType = choiceIndex (warpType);
-    settings.saturationType = choiceIndex (satType);
-    settings.circuitryType = choiceIndex (circuitryType);
-    return settings;
-}
-
-float HalvexAudioProcessor::BandParameters::warpTarget() const noexcept
-{
-    return juce::jlimit (0.0f, 1.0f, plain (warpAmount));
-}
-
 float HalvexAudioProcessor::bandSplitCutoff (float polyControl) const noexcept
 {
     // Kept below the oversampled Nyquist frequency, where the filters would turn unstable.
@@ -189,12 +135,12 @@ float HalvexAudioProcessor::bandSplitCutoff (float polyControl) const noexcept
 
 bool HalvexAudioProcessor::linkedBands() const noexcept
 {
-    return plain (linkBandsParameter) > 0.5f;
+    return parameters.linkBands.get();
 }
 
 int HalvexAudioProcessor::currentSplitMode() const noexcept
 {
-    return choiceIndex (splitModeParameter);
+    return parameters.splitMode.getIndex();
 }
 
 //==============================================================================
@@ -281,8 +227,8 @@ void HalvexAudioProcessor::flushPendingReset()
 HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() const noexcept
 {
     BlockSettings next;
-    next.top = topParameters.read();
-    next.topWarp = topParameters.warpTarget();
+    next.top = parameters.top.read();
+    next.topWarp = parameters.top.warpTarget();
 
     if (linkedBands())
     {
@@ -291,18 +237,18 @@ HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() co
     }
     else
     {
-        next.bottom = bottomParameters.read();
-        next.bottomWarp = bottomParameters.warpTarget();
+        next.bottom = parameters.bottom.read();
+        next.bottomWarp = parameters.bottom.warpTarget();
     }
 
     next.splitMode = juce::jlimit (0, 2, currentSplitMode());
-    next.exciterType = juce::jlimit (0, 2, choiceIndex (exciterTypeParameter));
+    next.exciterType = juce::jlimit (0, 2, parameters.exciterType.getIndex());
     next.bypassed = bypassParameter != nullptr && bypassParameter->get();
     next.ratePath = wantedRatePath();
 
     // A reset still on its way to the parameter already counts for the sound.
     const auto pendingReset = polyControlReset != nullptr ? polyControlReset->pendingValue() : std::numeric_limits<float>::quiet_NaN();
-    next.polyControl = juce::jlimit (0.0f, 1.0f, std::isnan (pendingReset) ? plain (crossoverParameter) : pendingReset);
+    next.polyControl = juce::jlimit (0.0f, 1.0f, std::isnan (pendingReset) ? parameters.polyControl.get() : pendingReset);
     return next;
 }
 
@@ -476,18 +422,29 @@ void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> host
 }
 
 //==============================================================================
-float HalvexAudioProcessor::getTransferValue (float x) const noexcept
+halvex::TransferSnapshot HalvexAudioProcessor::getTransferSnapshot() const noexcept
 {
-    auto& shred = displayShredHold;
-    const auto topSettings = topParameters.read();
-    const auto topWarp = topParameters.warpTarget();
-    const bool linked = linkedBands();
+    halvex::TransferSnapshot snapshot;
+    snapshot.top = parameters.top.read();
+    snapshot.topWarp = parameters.top.warpTarget();
 
-    const auto top = halvex::BandChain::transferSample (topSettings, topWarp, x, bands[0].circuitry.getPublishedMemory(), shred);
-    const auto bottom = linked ? halvex::BandChain::transferSample (topSettings, topWarp, x, bands[1].circuitry.getPublishedMemory(), shred)
-                               : halvex::BandChain::transferSample (bottomParameters.read(), bottomParameters.warpTarget(), x, bands[1].circuitry.getPublishedMemory(), shred);
+    if (linkedBands())
+    {
+        snapshot.bottom = snapshot.top;
+        snapshot.bottomWarp = snapshot.topWarp;
+    }
+    else
+    {
+        snapshot.bottom = parameters.bottom.read();
+        snapshot.bottomWarp = parameters.bottom.warpTarget();
+    }
 
-    return 0.5f * (top + bottom);
+    return snapshot;
+}
+
+float HalvexAudioProcessor::getTransferValue (const halvex::TransferSnapshot& snapshot, float x) const noexcept
+{
+    return snapshot.valueAt (x, bands[0].circuitry.getPublishedMemory(), bands[1].circuitry.getPublishedMemory(), displayShredHold);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

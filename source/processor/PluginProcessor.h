@@ -4,10 +4,12 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "ParameterResetter.h"
+#include "Parameters.h"
 #include "SwitchParameter.h"
 #include "dsp/BandChain.h"
 #include "dsp/BypassCrossfade.h"
 #include "dsp/Exciter.h"
+#include "dsp/TransferSnapshot.h"
 #include "presets/PresetManager.h"
 #include "session/EditorSession.h"
 #include "state/ParameterIDs.h"
@@ -17,7 +19,6 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 class HalvexAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
@@ -26,8 +27,6 @@ class HalvexAudioProcessor : public juce::AudioProcessor,
 public:
     HalvexAudioProcessor();
     ~HalvexAudioProcessor() override;
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     const juce::String getName() const override { return "Halvex"; }
 
@@ -60,10 +59,16 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    // Runs one value through both band chains with the current settings and returns the mean.
-    // Safe on the message thread while audio runs: it reads parameters and writes no audio state.
-    // Message thread only: it moves the display's own Shred hold.
-    float getTransferValue (float x) const noexcept;
+    // Any thread: the settings the transfer display probes, read once.
+    halvex::TransferSnapshot getTransferSnapshot() const noexcept;
+
+    // Runs one value through both band chains with these settings and returns the mean, each
+    // memory model starting from the memory the audio thread last published. Safe while audio
+    // runs: it writes no audio state. Message thread only: it moves the display's own Shred hold.
+    float getTransferValue (const halvex::TransferSnapshot&, float x) const noexcept;
+
+    // The same with the settings of the moment.
+    float getTransferValue (float x) const noexcept { return getTransferValue (getTransferSnapshot(), x); }
 
     // Message thread: makes a pending split-mode reset of Poly Control now rather than at the
     // next tick of its timer.
@@ -82,11 +87,8 @@ public:
     // The oversampling factor a block runs at, for these choices (indices of the two lists).
     static int oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
 
-    // Everything getTransferValue reads, appended to key, for a caller that keeps its last values.
-    // False while a band's transfer carries state of its own (the Shred hold, a circuitry memory):
-    // then the same key need not give the same values.
-    bool getTransferKey (std::vector<float>& key) const;
-
+    // The state tree's parameters, typed; the tree owns them.
+    const halvex::Parameters parameters;
     juce::AudioProcessorValueTreeState apvts;
     // Every wholesale replacement of the parameters goes through it: the host's state, presets,
     // undo and A/B, a renderer's starting state.
@@ -96,22 +98,7 @@ public:
     halvex::EditorSession editorSession;
 
 private:
-    // A band's nine parameters, looked up once so the audio thread never searches by ID.
-    struct BandParameters
-    {
-        std::atomic<float>* shapeType;
-        std::atomic<float>* shapeAmount;
-        std::atomic<float>* warpType;
-        std::atomic<float>* warpAmount;
-        std::atomic<float>* satType;
-        std::atomic<float>* satAmount;
-        std::atomic<float>* circuitryType;
-        std::atomic<float>* dryWet;
-        std::atomic<float>* outputLevel;
-
-        halvex::BandSettings read() const noexcept;
-        float warpTarget() const noexcept;
-    };
+    explicit HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout);
 
     // Everything a block reads from the parameters, taken at once.
     struct BlockSettings
@@ -155,11 +142,6 @@ private:
     bool linkedBands() const noexcept;
     int currentSplitMode() const noexcept;
 
-    BandParameters topParameters, bottomParameters;
-    std::atomic<float>* splitModeParameter;
-    std::atomic<float>* crossoverParameter;
-    std::atomic<float>* linkBandsParameter;
-    std::atomic<float>* exciterTypeParameter;
     halvex::SwitchParameter* bypassParameter = nullptr;
     juce::AudioParameterChoice* oversamplingParameter = nullptr;
     juce::AudioParameterChoice* renderOversamplingParameter = nullptr;
@@ -192,21 +174,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessor)
 };
-
-// Inline, beside the members it reads, so that it stays in step with getTransferValue.
-inline bool HalvexAudioProcessor::getTransferKey (std::vector<float>& key) const
-{
-    const bool linked = linkedBands();
-    const auto top = topParameters.read();
-    const auto topWarp = topParameters.warpTarget();
-    const auto bottom = linked ? top : bottomParameters.read();
-    const auto bottomWarp = linked ? topWarp : bottomParameters.warpTarget();
-
-    for (const auto* band : { &top, &bottom })
-        key.insert (key.end(), { band->shapeAmount, band->saturationAmount, band->dryWet, band->outputLevel,
-                                 (float) band->shapeType, (float) band->warpType, (float) band->saturationType, (float) band->circuitryType });
-
-    key.insert (key.end(), { topWarp, bottomWarp });
-
-    return ! halvex::BandChain::transferCarriesState (top, topWarp) && ! halvex::BandChain::transferCarriesState (bottom, bottomWarp);
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // Parameter IDs are the keys of saved state and preset files: never rename them.
 namespace halvex::ParamIDs
 {
@@ -49,6 +51,11 @@ struct BandIDs
     const char* circuitryType;
     const char* dryWet;
     const char* outputLevel;
+
+    constexpr std::array<const char*, 9> all() const noexcept
+    {
+        return { shapeType, shapeAmount, warpType, warpAmount, satType, satAmount, circuitryType, dryWet, outputLevel };
+    }
 };
 
 inline constexpr BandIDs topBand { topShapeType, topShapeAmount, topWarpType, topWarpAmount, topSatType, topSatAmount, topCircuitryType, topDryWet, topOutputLevel };

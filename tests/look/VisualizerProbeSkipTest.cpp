@@ -4,7 +4,7 @@
 
 namespace
 {
-// A visualizer with a counting probe and a key the test controls.
+// A visualizer with a counting probe whose answer to "may the trace differ?" the test gives.
 struct KeyedVisualizer
 {
     KeyedVisualizer()
@@ -15,10 +15,10 @@ struct KeyedVisualizer
             ++probes;
             return gain * x;
         };
-        visualizer.probeKey = [this] (std::vector<float>& key)
+        visualizer.takeProbeSettings = [this]
         {
-            key.push_back (keyValue);
-            return ! stateful;
+            ++settingsTaken;
+            return mayDiffer;
         };
     }
 
@@ -31,41 +31,33 @@ struct KeyedVisualizer
 
     HalvexVisualizer visualizer;
     int probes = 0;
+    int settingsTaken = 0;
     float gain = 2.0f;
-    float keyValue = 1.0f;
-    bool stateful = false;
+    bool mayDiffer = true;
 };
 } // namespace
 
-TEST (VisualizerProbeSkip, ProbesOnlyWhenTheKeyChangesOrTheProbeCarriesState)
+TEST (VisualizerProbeSkip, ProbesOnlyWhenTheTraceMayDiffer)
 {
     KeyedVisualizer rig;
+    rig.mayDiffer = false;
     EXPECT_EQ (rig.probesOfOneTick(), 2048) << "the first tick has nothing to keep";
     EXPECT_EQ (rig.probesOfOneTick(), 0);
     EXPECT_EQ (rig.probesOfOneTick(), 0);
 
-    rig.keyValue = 2.0f;
+    rig.mayDiffer = true;
     EXPECT_EQ (rig.probesOfOneTick(), 2048);
+    EXPECT_EQ (rig.probesOfOneTick(), 2048);
+
+    rig.mayDiffer = false;
     EXPECT_EQ (rig.probesOfOneTick(), 0);
-
-    rig.stateful = true;
-    EXPECT_EQ (rig.probesOfOneTick(), 2048);
-    EXPECT_EQ (rig.probesOfOneTick(), 2048) << "a stateful probe moves on its own";
-
-    // Back to a settled probe: the key it left while stateful is no proof of the trace.
-    rig.stateful = false;
-    EXPECT_EQ (rig.probesOfOneTick(), 2048);
-    EXPECT_EQ (rig.probesOfOneTick(), 0);
-
-    // A NaN in the key never equals itself, so it can only cost a probe, never keep a stale trace.
-    rig.keyValue = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ (rig.probesOfOneTick(), 2048);
-    EXPECT_EQ (rig.probesOfOneTick(), 2048);
+    EXPECT_EQ (rig.settingsTaken, 6) << "the settings are taken once a tick";
 }
 
 TEST (VisualizerProbeSkip, ProbesAgainAfterTheProbeWasRemoved)
 {
     KeyedVisualizer rig;
+    rig.mayDiffer = false;
     rig.probesOfOneTick();
 
     auto probe = rig.visualizer.transferFunction;
@@ -79,8 +71,9 @@ TEST (VisualizerProbeSkip, ProbesAgainAfterTheProbeWasRemoved)
 
 TEST (VisualizerProbeSkip, SkippedTicksDrawWhatProbedTicksDraw)
 {
-    // Same probe, one with a key and one without: buffer and level must match tick for tick,
-    // the level still easing toward the trace's loudness while the probes are skipped.
+    // Same probe, one that skips while nothing changed and one that always probes: buffer and
+    // level must match tick for tick, the level still easing toward the trace's loudness while
+    // the probes are skipped.
     KeyedVisualizer keyed;
     HalvexVisualizer plain;
     plain.stopTimer();
@@ -89,11 +82,9 @@ TEST (VisualizerProbeSkip, SkippedTicksDrawWhatProbedTicksDraw)
 
     for (int tick = 0; tick < 40; ++tick)
     {
+        keyed.mayDiffer = tick == 20;
         if (tick == 20)
-        {
             keyed.gain = 0.5f;
-            keyed.keyValue = 3.0f;
-        }
 
         keyed.visualizer.timerCallback();
         plain.timerCallback();

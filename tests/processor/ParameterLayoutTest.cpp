@@ -2,6 +2,7 @@
 
 #include "TestHelpers.h"
 #include "processor/ChoiceLists.h"
+#include "processor/PluginProcessor.h"
 
 namespace
 {
@@ -135,6 +136,31 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
                 break;
         }
     }
+}
+
+// The typed references are the parameters their IDs name, so code that reads them reads what a
+// host, a preset or a saved state sets.
+TEST (ParameterLayout, TypedReferencesAreTheParametersOfTheirIDs)
+{
+    namespace ID = halvex::ParamIDs;
+    HalvexAudioProcessor processor;
+    const auto& p = processor.parameters;
+
+    std::vector<std::pair<const juce::RangedAudioParameter*, const char*>> pairs {
+        { &p.splitMode, ID::splitMode }, { &p.polyControl, ID::crossover }, { &p.linkBands, ID::linkBands },
+        { &p.exciterType, ID::exciterType }, { &p.exciterAmount, ID::exciterAmount },
+        { &p.airBandFrequency, ID::airBandFreq }, { &p.airBandGain, ID::airBandGain }
+    };
+
+    for (const auto& [band, ids] : { std::pair { &p.top, ID::topBand }, std::pair { &p.bottom, ID::bottomBand } })
+    {
+        const juce::RangedAudioParameter* typed[] = { &band->shapeType, &band->shapeAmount, &band->warpType, &band->warpAmount, &band->saturationType, &band->saturationAmount, &band->circuitryType, &band->dryWet, &band->outputLevel };
+        for (size_t i = 0; i < ids.all().size(); ++i)
+            pairs.emplace_back (typed[i], ids.all()[i]);
+    }
+
+    for (const auto& [parameter, id] : pairs)
+        EXPECT_EQ (parameter, processor.apvts.getParameter (id)) << id;
 }
 
 TEST (ParameterLayout, ShortLabelListsParallelTheirNameListsAndStayWithinFiveCharacters)

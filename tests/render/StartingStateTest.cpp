@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, StartingState,
                                              StartingCase { "PresetModeAndPolyControlChanged", true, { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.3f } }, 2, 0.3f },
                                              StartingCase { "PolyControlBeforeTheMode", true, { { "halvexCrossover", 0.3f }, { "halvexSplitMode", 1.0f } }, 1, 0.3f },
                                              StartingCase { "NoPresetModeChanged", false, { { "halvexSplitMode", 1.0f } }, 1, 0.5f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (StartingStateFailure, AMissingPresetFailsAndSetsNothing)
 {

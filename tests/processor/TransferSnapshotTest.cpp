@@ -1,16 +1,16 @@
 #include "ProcessorFixture.h"
 
+#include "editor/TransferProbe.h"
 #include "look/HalvexVisualizer.h"
 
 namespace
 {
-std::vector<float> keyOf (HalvexAudioProcessor& processor, bool* settled = nullptr)
+halvex::TransferSnapshot snapshotOf (HalvexAudioProcessor& processor, bool* settled = nullptr)
 {
-    std::vector<float> key;
-    const auto result = processor.getTransferKey (key);
+    const auto snapshot = processor.getTransferSnapshot();
     if (settled != nullptr)
-        *settled = result;
-    return key;
+        *settled = ! snapshot.carriesState();
+    return snapshot;
 }
 
 std::vector<float> probe (HalvexAudioProcessor& processor)
@@ -22,8 +22,8 @@ std::vector<float> probe (HalvexAudioProcessor& processor)
 }
 } // namespace
 
-// Every setting the probe reads must move the key; otherwise the display would keep a stale trace.
-TEST (TransferKey, ChangesWithEverySettingTheProbeReads)
+// Every setting the probe reads must change the snapshot; otherwise the display would keep a stale trace.
+TEST (TransferSnapshot, ChangesWithEverySettingTheProbeReads)
 {
     const struct
     {
@@ -52,7 +52,7 @@ TEST (TransferKey, ChangesWithEverySettingTheProbeReads)
     };
 
     ProcessorRig rig;
-    auto previousKey = keyOf (rig.processor);
+    auto previous = snapshotOf (rig.processor);
 
     for (const auto& change : changes)
     {
@@ -60,15 +60,15 @@ TEST (TransferKey, ChangesWithEverySettingTheProbeReads)
         rig.set (change.id, change.value);
 
         bool settled = false;
-        const auto key = keyOf (rig.processor, &settled);
+        const auto snapshot = snapshotOf (rig.processor, &settled);
 
         EXPECT_TRUE (settled);
-        EXPECT_NE (key, previousKey);
-        previousKey = key;
+        EXPECT_NE (snapshot, previous);
+        previous = snapshot;
     }
 }
 
-TEST (TransferKey, RepeatsWhileNothingChangesAndTheProbeGivesTheSameValues)
+TEST (TransferSnapshot, RepeatsWhileNothingChangesAndTheProbeGivesTheSameValues)
 {
     ProcessorRig rig;
     rig.set ("halvexTopShapeAmount", 0.6f);
@@ -77,30 +77,31 @@ TEST (TransferKey, RepeatsWhileNothingChangesAndTheProbeGivesTheSameValues)
     rig.set ("halvexBottomCircuitryType", 7.0f);
 
     bool settled = false;
-    const auto key = keyOf (rig.processor, &settled);
+    const auto snapshot = snapshotOf (rig.processor, &settled);
     const auto values = probe (rig.processor);
     ASSERT_TRUE (settled);
 
     // Audio running in between moves no setting the probe reads.
     rig.render (noise (2048));
-    EXPECT_EQ (keyOf (rig.processor), key);
+    EXPECT_EQ (snapshotOf (rig.processor), snapshot);
     EXPECT_EQ (probe (rig.processor), values);
 
-    // Settings the probe does not read leave the key alone.
+    // Settings the probe does not read leave the snapshot alone.
     rig.set ("halvexSplitMode", 1.0f);
     rig.set ("halvexCrossover", 0.2f);
     rig.set ("halvexExciterType", 2.0f);
-    EXPECT_EQ (keyOf (rig.processor), key);
+    EXPECT_EQ (snapshotOf (rig.processor), snapshot);
     EXPECT_EQ (probe (rig.processor), values);
 }
 
-// Linked bands probe the Top settings twice: the Bottom ones must then neither move the key nor
-// decide whether the probe carries state.
-TEST (TransferKey, LinkedBandsFollowTheTopBandOnly)
+// Linked bands probe the Top settings twice: the Bottom ones must then neither change the snapshot
+// nor decide whether the probe carries state.
+TEST (TransferSnapshot, LinkedBandsFollowTheTopBandOnly)
 {
     ProcessorRig rig;
     rig.set ("halvexLinkBands", 1.0f);
-    const auto key = keyOf (rig.processor);
+    const auto snapshot = snapshotOf (rig.processor);
+    EXPECT_EQ (snapshot.bottom, snapshot.top);
 
     rig.set ("halvexBottomShapeAmount", 0.9f);
     rig.set ("halvexBottomWarpType", 4.0f);
@@ -108,15 +109,15 @@ TEST (TransferKey, LinkedBandsFollowTheTopBandOnly)
     rig.set ("halvexBottomCircuitryType", 2.0f);
 
     bool settled = false;
-    EXPECT_EQ (keyOf (rig.processor, &settled), key);
+    EXPECT_EQ (snapshotOf (rig.processor, &settled), snapshot);
     EXPECT_TRUE (settled);
 
     rig.set ("halvexLinkBands", 0.0f);
-    keyOf (rig.processor, &settled);
+    snapshotOf (rig.processor, &settled);
     EXPECT_FALSE (settled);
 }
 
-TEST (TransferKey, StatefulAlgorithmsMarkTheProbeAsMoving)
+TEST (TransferSnapshot, StatefulAlgorithmsMarkTheProbeAsMoving)
 {
     const struct
     {
@@ -151,22 +152,75 @@ TEST (TransferKey, StatefulAlgorithmsMarkTheProbeAsMoving)
         rig.set (c.id, c.value);
 
         bool settled = ! c.settled;
-        keyOf (rig.processor, &settled);
+        snapshotOf (rig.processor, &settled);
         EXPECT_EQ (settled, c.settled);
     }
 }
 
-TEST (TransferKey, VisualizerRedrawsAfterASettingChanges)
+// A NaN never equals itself, so it can only cost a probe, never keep a stale trace.
+TEST (TransferSnapshot, ANaNNeverCountsAsTheSame)
+{
+    halvex::TransferSnapshot snapshot;
+    EXPECT_EQ (snapshot, halvex::TransferSnapshot {});
+    snapshot.bottomWarp = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_NE (snapshot, snapshot);
+}
+
+// The display's probe takes the settings once a tick and says when the trace may differ.
+TEST (TransferSnapshot, TheDisplaysProbeSaysWhenTheTraceMayDiffer)
+{
+    ProcessorRig rig;
+    TransferProbe probe (rig.processor);
+
+    EXPECT_TRUE (probe.takeSnapshot()) << "nothing taken before";
+    EXPECT_FALSE (probe.takeSnapshot());
+    rig.render (noise (512));
+    EXPECT_FALSE (probe.takeSnapshot()) << "audio moves no setting the probe reads";
+
+    rig.set ("halvexTopShapeAmount", 0.4f);
+    EXPECT_TRUE (probe.takeSnapshot());
+    EXPECT_FALSE (probe.takeSnapshot());
+
+    rig.set ("halvexBottomCircuitryType", 8.0f); // a memory model
+    EXPECT_TRUE (probe.takeSnapshot());
+    EXPECT_TRUE (probe.takeSnapshot()) << "its values move on their own";
+
+    // Back to a model without memory: the trace held came from the moving one.
+    rig.set ("halvexBottomCircuitryType", 0.0f);
+    EXPECT_TRUE (probe.takeSnapshot());
+    EXPECT_FALSE (probe.takeSnapshot());
+}
+
+// All of a tick's probes read the snapshot of its start, whatever changes meanwhile.
+TEST (TransferSnapshot, TheDisplaysProbeReadsTheSnapshotItTook)
+{
+    ProcessorRig rig;
+    rig.set ("halvexTopShapeAmount", 0.3f);
+    TransferProbe probe (rig.processor);
+    probe.takeSnapshot();
+    const auto taken = rig.processor.getTransferSnapshot();
+
+    rig.set ("halvexTopShapeAmount", 0.9f);
+
+    for (auto x : { -0.8f, -0.2f, 0.5f, 0.9f })
+    {
+        EXPECT_EQ (probe.valueAt (x), rig.processor.getTransferValue (taken, x)) << x;
+        EXPECT_NE (probe.valueAt (x), rig.processor.getTransferValue (x)) << x;
+    }
+}
+
+TEST (TransferSnapshot, VisualizerRedrawsAfterASettingChanges)
 {
     ProcessorRig rig;
     rig.set ("halvexTopShapeAmount", 0.3f);
 
+    TransferProbe probe (rig.processor);
     HalvexVisualizer visualizer;
     visualizer.stopTimer();
-    visualizer.transferFunction = [&rig] (float x)
-    { return rig.processor.getTransferValue (x); };
-    visualizer.probeKey = [&rig] (std::vector<float>& key)
-    { return rig.processor.getTransferKey (key); };
+    visualizer.takeProbeSettings = [&probe]
+    { return probe.takeSnapshot(); };
+    visualizer.transferFunction = [&probe] (float x)
+    { return probe.valueAt (x); };
 
     visualizer.timerCallback();
     visualizer.timerCallback();
