@@ -36,22 +36,24 @@ juce::NormalisableRange<float> unitRange()
     return { 0.0f, 1.0f, 0.001f, 1.0f };
 }
 
-juce::AudioParameterFloatAttributes percentTexts()
+// A host shows the value as toText writes it, and reads typed text back with fromText.
+juce::AudioParameterFloatAttributes textsBy (juce::String (*toText) (float), float (*fromText) (const juce::String&))
 {
     return juce::AudioParameterFloatAttributes()
-        .withStringFromValueFunction ([] (float value, int)
-                                      { return texts::percent (value); })
-        .withValueFromStringFunction ([] (const juce::String& text)
-                                      { return texts::fromPercent (text); });
+        .withStringFromValueFunction ([toText] (float value, int)
+                                      { return toText (value); })
+        .withValueFromStringFunction ([fromText] (const juce::String& text)
+                                      { return fromText (text); });
+}
+
+juce::AudioParameterFloatAttributes percentTexts()
+{
+    return textsBy (texts::percent, texts::fromPercent);
 }
 
 juce::AudioParameterFloatAttributes decibelTexts()
 {
-    return juce::AudioParameterFloatAttributes()
-        .withStringFromValueFunction ([] (float value, int)
-                                      { return texts::decibels (value); })
-        .withValueFromStringFunction ([] (const juce::String& text)
-                                      { return texts::fromDecibels (text); });
+    return textsBy (texts::decibels, texts::fromDecibels);
 }
 
 // Poly Control is the crossover frequency in Band mode and the exciter amount in the others: its

@@ -227,19 +227,13 @@ void HalvexAudioProcessor::flushPendingReset()
 HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() const noexcept
 {
     BlockSettings next;
-    next.top = parameters.top.read();
-    next.topWarp = parameters.top.warpTarget();
 
-    if (linkedBands())
-    {
-        next.bottom = next.top;
-        next.bottomWarp = next.topWarp;
-    }
-    else
-    {
-        next.bottom = parameters.bottom.read();
-        next.bottomWarp = parameters.bottom.warpTarget();
-    }
+    // Both bands as the sound uses them: what the transfer display probes, too.
+    const auto bandSettings = getTransferSnapshot();
+    next.top = bandSettings.top;
+    next.topWarp = bandSettings.topWarp;
+    next.bottom = bandSettings.bottom;
+    next.bottomWarp = bandSettings.bottomWarp;
 
     next.splitMode = juce::jlimit (0, 2, currentSplitMode());
     next.exciterType = juce::jlimit (0, 2, parameters.exciterType.getIndex());
