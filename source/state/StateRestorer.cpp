@@ -4,7 +4,8 @@
 
 namespace halvex
 {
-StateRestorer::Scope::Scope (StateRestorer& restorer) : owner (restorer)
+StateRestorer::Scope::Scope (StateRestorer& restorer)
+    : owner (restorer)
 {
     if (owner.depth++ == 0)
     {

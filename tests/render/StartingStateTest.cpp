@@ -49,12 +49,8 @@ TEST_P (StartingState, KeepsThePolyControlItIsGiven)
     EXPECT_FLOAT_EQ (processor.getParameterWithID ("halvexCrossover")->getValue(), c.expectedPolyControl);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, StartingState,
-                          ::testing::Values (StartingCase { "PresetModeChanged", true, { { "halvexSplitMode", 2.0f } }, 2, 0.8f },
-                                             StartingCase { "PresetModeAndPolyControlChanged", true, { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.3f } }, 2, 0.3f },
-                                             StartingCase { "PolyControlBeforeTheMode", true, { { "halvexCrossover", 0.3f }, { "halvexSplitMode", 1.0f } }, 1, 0.3f },
-                                             StartingCase { "NoPresetModeChanged", false, { { "halvexSplitMode", 1.0f } }, 1, 0.5f }),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, StartingState, ::testing::Values (StartingCase { "PresetModeChanged", true, { { "halvexSplitMode", 2.0f } }, 2, 0.8f }, StartingCase { "PresetModeAndPolyControlChanged", true, { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.3f } }, 2, 0.3f }, StartingCase { "PolyControlBeforeTheMode", true, { { "halvexCrossover", 0.3f }, { "halvexSplitMode", 1.0f } }, 1, 0.3f }, StartingCase { "NoPresetModeChanged", false, { { "halvexSplitMode", 1.0f } }, 1, 0.5f }), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 TEST (StartingStateFailure, AMissingPresetFailsAndSetsNothing)
 {
