@@ -7,7 +7,7 @@
 namespace halvex
 {
 EditorSession::EditorSession (juce::AudioProcessorValueTreeState& stateToUse, StateRestorer& restorer, PresetManager& presetManager, std::function<void()> settle)
-    : history (stateToUse, restorer, std::move (settle)), state (stateToUse), presets (presetManager), slots (stateToUse, restorer)
+    : history (stateToUse, restorer, std::move (settle)), presets (presetManager), slots (stateToUse, restorer)
 {
     if (const auto xml = juce::parseXML (settingsFile()))
         scale = clampScale ((float) xml->getDoubleAttribute ("editorScale", 1.0));

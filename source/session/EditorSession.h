@@ -49,7 +49,6 @@ public:
 private:
     static float clampScale (float) noexcept;
 
-    juce::AudioProcessorValueTreeState& state;
     PresetManager& presets;
     CompareSlots slots;
     std::atomic<float> scale { 1.0f };
