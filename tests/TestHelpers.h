@@ -1,12 +1,26 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "state/StateRestore.h"
 
 namespace testing_helpers
 {
+// The plug-in's preset folder in the documents folder of the test run's own home.
+inline juce::File presetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane/Halvex/Presets");
+}
+
+// True when the home folder is the temporary one the test run set up, never the user's own.
+inline bool runsInTestHome()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("halvex-test-home");
+}
+
+// Any of the plug-in's parameters, the processor's own (bypass, oversampling) included.
 inline juce::RangedAudioParameter& param (HalvexAudioProcessor& p, const juce::String& id)
 {
-    auto* parameter = p.apvts.getParameter (id);
+    auto* parameter = p.getParameterWithID (id);
     if (parameter == nullptr)
         throw std::runtime_error ("no parameter " + id.toStdString());
     return *parameter;
@@ -21,7 +35,8 @@ inline void setPlain (HalvexAudioProcessor& p, const juce::String& id, float pla
 
 inline float getPlain (HalvexAudioProcessor& p, const juce::String& id)
 {
-    return p.apvts.getRawParameterValue (id)->load();
+    auto& parameter = param (p, id);
+    return parameter.convertFrom0to1 (parameter.getValue());
 }
 
 inline juce::MemoryBlock stateOf (HalvexAudioProcessor& p)
@@ -35,12 +50,7 @@ inline juce::MemoryBlock stateOf (HalvexAudioProcessor& p)
 // bypass and oversampling choices are not among them).
 inline std::vector<juce::RangedAudioParameter*> stateParameters (HalvexAudioProcessor& p)
 {
-    std::vector<juce::RangedAudioParameter*> result;
-    for (auto* parameter : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (p.apvts.getParameter (ranged->getParameterID()) == ranged)
-                result.push_back (ranged);
-    return result;
+    return halvex::treeParameters (p.apvts);
 }
 
 inline std::vector<float> allPlainValues (HalvexAudioProcessor& p)

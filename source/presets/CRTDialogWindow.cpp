@@ -33,6 +33,23 @@ CRTDialogWindow::~CRTDialogWindow()
     setLookAndFeel (nullptr);
 }
 
+CRTDialogWindow* CRTDialogWindow::launch (const juce::String& title, std::unique_ptr<juce::Component> content, juce::Component* owner)
+{
+    const auto width = content->getWidth();
+    const auto height = content->getHeight();
+
+    auto* window = new CRTDialogWindow (title, std::move (content));
+    window->centreAroundComponent (owner != nullptr ? owner->getTopLevelComponent() : nullptr, width, height);
+    window->enterModalState (true, nullptr, false);
+    return window;
+}
+
+void CRTDialogWindow::dismissWindowOf (juce::Component& content)
+{
+    if (auto* window = content.findParentComponentOfClass<CRTDialogWindow>())
+        window->dismiss();
+}
+
 void CRTDialogWindow::dismiss()
 {
     if (dismissed)

@@ -14,6 +14,14 @@ public:
     CRTDialogWindow (const juce::String& title, std::unique_ptr<juce::Component> content);
     ~CRTDialogWindow() override;
 
+    // Opens a modal window around the content, centred over the window that holds owner (the
+    // screen's centre without one), without waiting for it. The window deletes itself when it
+    // closes.
+    static CRTDialogWindow* launch (const juce::String& title, std::unique_ptr<juce::Component> content, juce::Component* owner);
+
+    // Dismisses the window that holds this content, if any.
+    static void dismissWindowOf (juce::Component& content);
+
     // Ends the modal state and hides the window at once; the window deletes itself on the next
     // message, so a button inside it may call this from its own click handler.
     void dismiss();

@@ -1,6 +1,7 @@
 #include "FactoryPresets.h"
 
 #include "state/ParameterIDs.h"
+#include "state/StateRestore.h"
 
 #include <cmath>
 
@@ -314,20 +315,16 @@ std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& p
     juce::ValueTree tree (state.state.getType());
 
     // In the state's own order, and every parameter it holds, as a user's saved preset has them.
-    for (auto* parameter : state.processor.getParameters())
+    for (auto* ranged : treeParameters (state))
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || state.getParameter (ranged->getParameterID()) != ranged)
-            continue;
-
         const auto& id = ranged->getParameterID();
         const auto* value = values.getVarPointer (id);
         const auto plain = value != nullptr ? (double) *value : (double) ranged->convertFrom0to1 (ranged->getDefaultValue());
 
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", id, nullptr);
+        juce::ValueTree child (stateXml::param);
+        child.setProperty (stateXml::id, id, nullptr);
         // Every value lies on the parameters' 0.001 grid; rounding keeps the file free of float noise.
-        child.setProperty ("value", std::round (plain * 1000.0) / 1000.0, nullptr);
+        child.setProperty (stateXml::value, std::round (plain * 1000.0) / 1000.0, nullptr);
         tree.appendChild (child, nullptr);
     }
 

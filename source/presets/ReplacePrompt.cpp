@@ -41,8 +41,7 @@ ReplacePromptPanel::ReplacePromptPanel (const juce::String& presetName, const ju
 
 void ReplacePromptPanel::close()
 {
-    if (auto* window = findParentComponentOfClass<CRTDialogWindow>())
-        window->dismiss();
+    CRTDialogWindow::dismissWindowOf (*this);
 }
 
 CRTDialogWindow* launchReplacePrompt (juce::Component* owner,
@@ -53,8 +52,5 @@ CRTDialogWindow* launchReplacePrompt (juce::Component* owner,
     auto panel = std::make_unique<ReplacePromptPanel> (presetName, textFont);
     panel->onReplace = std::move (onReplace);
 
-    auto* window = new CRTDialogWindow ("REPLACE PRESET", std::move (panel));
-    window->centreAroundComponent (owner != nullptr ? owner->getTopLevelComponent() : nullptr, panelWidth, panelHeight);
-    window->enterModalState (true, nullptr, false);
-    return window;
+    return CRTDialogWindow::launch ("REPLACE PRESET", std::move (panel), owner);
 }

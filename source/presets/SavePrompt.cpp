@@ -58,8 +58,7 @@ void SavePromptPanel::save()
 
 void SavePromptPanel::close()
 {
-    if (auto* window = findParentComponentOfClass<CRTDialogWindow>())
-        window->dismiss();
+    CRTDialogWindow::dismissWindowOf (*this);
 }
 
 CRTDialogWindow* launchSavePrompt (juce::Component* owner,
@@ -70,8 +69,5 @@ CRTDialogWindow* launchSavePrompt (juce::Component* owner,
     auto panel = std::make_unique<SavePromptPanel> (currentName, textFont);
     panel->onSave = std::move (onSave);
 
-    auto* window = new CRTDialogWindow (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x92\xbe SAVE PRESET")), std::move (panel));
-    window->centreAroundComponent (owner != nullptr ? owner->getTopLevelComponent() : nullptr, panelWidth, panelHeight);
-    window->enterModalState (true, nullptr, false);
-    return window;
+    return CRTDialogWindow::launch (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x92\xbe SAVE PRESET")), std::move (panel), owner);
 }

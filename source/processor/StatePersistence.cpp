@@ -3,12 +3,12 @@
 
 namespace
 {
-const juce::Identifier paramType { "PARAM" };
+namespace names = halvex::stateXml;
 
 juce::XmlElement* findParamElement (juce::XmlElement& xml, const juce::String& id)
 {
-    for (auto* child : xml.getChildWithTagNameIterator (paramType.toString()))
-        if (child->getStringAttribute ("id") == id)
+    for (auto* child : xml.getChildWithTagNameIterator (names::param.toString()))
+        if (child->getStringAttribute (names::id) == id)
             return child;
 
     return nullptr;
@@ -32,9 +32,9 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         // Saved in the same form as the parameters beside them.
         for (auto* parameter : ownParameters())
         {
-            auto* element = xml->createNewChildElement (paramType.toString());
-            element->setAttribute ("id", parameter->getParameterID());
-            element->setAttribute ("value", parameter->convertFrom0to1 (parameter->getValue()));
+            auto* element = xml->createNewChildElement (names::param.toString());
+            element->setAttribute (names::id, parameter->getParameterID());
+            element->setAttribute (names::value, parameter->convertFrom0to1 (parameter->getValue()));
         }
 
         // The editor's scale and A/B slots belong to the project too, never to a preset.
@@ -61,7 +61,7 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
         if (auto* element = findParamElement (*xml, own[i]->getParameterID()))
         {
-            const auto plain = element->getDoubleAttribute ("value", std::numeric_limits<double>::quiet_NaN());
+            const auto plain = element->getDoubleAttribute (names::value, std::numeric_limits<double>::quiet_NaN());
             if (std::isfinite (plain))
                 restored[i] = own[i]->convertTo0to1 ((float) plain);
 

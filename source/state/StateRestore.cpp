@@ -6,10 +6,6 @@ namespace halvex
 {
 namespace
 {
-const juce::Identifier paramType { "PARAM" };
-const juce::Identifier idProperty { "id" };
-const juce::Identifier valueProperty { "value" };
-
 // Reads a "value" attribute as a number, locale-independent and well-defined for any text
 // (the framework's own reader overflows on absurd exponents). Like the framework, it takes the
 // leading number and reads text without one as 0; an out-of-range number gives NaN.
@@ -69,6 +65,17 @@ float currentPlainValue (juce::RangedAudioParameter& parameter)
 }
 } // namespace
 
+std::vector<juce::RangedAudioParameter*> treeParameters (const juce::AudioProcessorValueTreeState& state)
+{
+    std::vector<juce::RangedAudioParameter*> managed;
+
+    for (auto* parameter : state.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && state.getParameter (ranged->getParameterID()) == ranged)
+            managed.push_back (ranged);
+
+    return managed;
+}
+
 std::unique_ptr<juce::XmlElement> parseStateXml (const void* utf8, size_t numBytes)
 {
     const auto* text = static_cast<const char*> (utf8);
@@ -109,34 +116,29 @@ juce::ValueTree makeRestorableTree (const juce::AudioProcessorValueTreeState& st
 
     // The state tree would reset a parameter without a child to its default; saved
     // projects and presets from older builds must not lose those settings.
-    for (auto* parameter : state.processor.getParameters())
+    for (auto* ranged : treeParameters (state))
     {
-        // Only what the state tree manages; the processor may own parameters besides.
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || state.getParameter (ranged->getParameterID()) != ranged)
-            continue;
-
         const auto& id = ranged->getParameterID();
         bool mentioned = false;
 
         for (auto child : tree)
         {
-            if (! child.hasType (paramType) || child[idProperty].toString() != id)
+            if (! child.hasType (stateXml::param) || child[stateXml::id].toString() != id)
                 continue;
 
             mentioned = true;
-            if (const auto* value = child.getPropertyPointer (valueProperty))
+            if (const auto* value = child.getPropertyPointer (stateXml::value))
             {
                 const auto number = parseValue (*value);
-                child.setProperty (valueProperty, std::isfinite (number) ? number : (double) currentPlainValue (*ranged), nullptr);
+                child.setProperty (stateXml::value, std::isfinite (number) ? number : (double) currentPlainValue (*ranged), nullptr);
             }
         }
 
         if (! mentioned)
         {
-            juce::ValueTree added (paramType);
-            added.setProperty (idProperty, id, nullptr);
-            added.setProperty (valueProperty, currentPlainValue (*ranged), nullptr);
+            juce::ValueTree added (stateXml::param);
+            added.setProperty (stateXml::id, id, nullptr);
+            added.setProperty (stateXml::value, currentPlainValue (*ranged), nullptr);
             tree.appendChild (added, nullptr);
         }
     }

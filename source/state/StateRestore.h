@@ -2,8 +2,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 namespace halvex
 {
+// The names a parameter state is written with: <PARAMETERS><PARAM id="..." value="..."/>...
+namespace stateXml
+{
+    inline const juce::Identifier param { "PARAM" };
+    inline const juce::Identifier id { "id" };
+    inline const juce::Identifier value { "value" };
+} // namespace stateXml
+
+// The parameters the state tree manages, in the host's order; the processor may own others.
+std::vector<juce::RangedAudioParameter*> treeParameters (const juce::AudioProcessorValueTreeState&);
+
 // Parses saved-state XML given as UTF-8 bytes, refusing bytes that are not UTF-8, and text so
 // large or so deeply nested that the recursive XML parser could exhaust the calling thread's
 // stack. A saved state is a few kilobytes, two deep.

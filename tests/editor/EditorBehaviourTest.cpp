@@ -7,20 +7,9 @@ using namespace editor_testing;
 namespace
 {
 // Records every parameter write (host-notifying set), in order, by parameter ID.
-struct WriteLog : private juce::AudioProcessorParameter::Listener
+struct WriteLog : ParameterWatcher
 {
-    explicit WriteLog (HalvexAudioProcessor& p)
-        : processor (p)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->addListener (this);
-    }
-
-    ~WriteLog() override
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener (this);
-    }
+    using ParameterWatcher::ParameterWatcher;
 
     juce::StringArray ids() const
     {
@@ -31,14 +20,11 @@ struct WriteLog : private juce::AudioProcessorParameter::Listener
 private:
     void parameterValueChanged (int index, float) override
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
+        const auto id = idOf (index);
         const juce::ScopedLock lock (mutex);
-        written.add (ranged != nullptr ? ranged->getParameterID() : juce::String (index));
+        written.add (id);
     }
 
-    void parameterGestureChanged (int, bool) override {}
-
-    HalvexAudioProcessor& processor;
     juce::CriticalSection mutex;
     juce::StringArray written;
 };
@@ -305,8 +291,8 @@ TEST (EditorBehaviour, PresetBoxEmptiesWhenTheHostRestoresAState)
     runMessageLoop();
     EXPECT_EQ (shownName(), "Shown") << "a preset load keeps its name";
 
-    std::thread host ([&] { rig.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
-    host.join();
+    onAnotherThread ([&]
+                     { rig.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
     runMessageLoop();
     EXPECT_EQ (shownName(), "");
 

@@ -264,32 +264,44 @@ inline void onAnotherThread (std::function<void()> work)
     thread.join();
 }
 
-// Records, in order, "begin ID", "set ID" and "end ID" for every gesture and host-notifying write
-// on the message thread, as a host sees them.
-struct GestureLog : private juce::AudioProcessorParameter::Listener
+// Listens to every parameter of a processor for as long as it lives.
+struct ParameterWatcher : protected juce::AudioProcessorParameter::Listener
 {
-    explicit GestureLog (HalvexAudioProcessor& p)
+    explicit ParameterWatcher (HalvexAudioProcessor& p)
         : processor (p)
     {
         for (auto* parameter : processor.getParameters())
             parameter->addListener (this);
     }
 
-    ~GestureLog() override
+    ~ParameterWatcher() override
     {
         for (auto* parameter : processor.getParameters())
             parameter->removeListener (this);
     }
 
-    juce::StringArray events;
-
-private:
+protected:
     juce::String idOf (int index) const
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
         return ranged != nullptr ? ranged->getParameterID() : juce::String (index);
     }
 
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool) override {}
+
+    HalvexAudioProcessor& processor;
+};
+
+// Records, in order, "begin ID", "set ID" and "end ID" for every gesture and host-notifying write
+// on the message thread, as a host sees them.
+struct GestureLog : ParameterWatcher
+{
+    using ParameterWatcher::ParameterWatcher;
+
+    juce::StringArray events;
+
+private:
     void parameterValueChanged (int index, float) override
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
@@ -300,8 +312,6 @@ private:
     {
         events.add ((starting ? "begin " : "end ") + idOf (index));
     }
-
-    HalvexAudioProcessor& processor;
 };
 
 // Mouse events delivered through the editor's own desktop window, as the operating system

@@ -10,11 +10,6 @@ using namespace testing_helpers;
 
 namespace
 {
-juce::File presetFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane/Halvex/Presets");
-}
-
 juce::File factoryFolder()
 {
     return presetFolder().getChildFile ("Factory");
@@ -32,8 +27,7 @@ class FactoryLibraryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("halvex-test-home"))
-            << "the tests must not run against the real documents folder";
+        ASSERT_TRUE (runsInTestHome()) << "the tests must not run against the real documents folder";
         presetFolder().deleteRecursively();
     }
 

@@ -7,10 +7,8 @@
 
 namespace preset_bar_testing
 {
-inline juce::File presetFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane/Halvex/Presets");
-}
+using testing_helpers::presetFolder;
+using testing_helpers::runsInTestHome;
 
 // A preset file that sets only the Top shape amount, so each preset is recognisable by that value.
 inline juce::String presetText (float topShapeAmount)
@@ -50,8 +48,7 @@ class PresetBarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("halvex-test-home"))
-            << "the tests must not run against the real documents folder";
+        ASSERT_TRUE (runsInTestHome()) << "the tests must not run against the real documents folder";
         presetFolder().deleteRecursively();
         presetFolder().getChildFile ("Factory").createDirectory();
         outsideFolder.createDirectory();

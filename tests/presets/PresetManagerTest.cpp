@@ -6,11 +6,6 @@ using namespace testing_helpers;
 
 namespace
 {
-juce::File presetFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane/Halvex/Presets");
-}
-
 // Each test starts with an empty preset folder and an empty factory folder, as for a user who
 // deleted every factory preset, so the lists hold only what the test writes. (The factory library
 // itself is FactoryLibraryTest's.)
@@ -19,8 +14,7 @@ class PresetManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("halvex-test-home"))
-            << "the tests must not run against the real documents folder";
+        ASSERT_TRUE (runsInTestHome()) << "the tests must not run against the real documents folder";
         presetFolder().deleteRecursively();
         presetFolder().getChildFile ("Factory").createDirectory();
     }

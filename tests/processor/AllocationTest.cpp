@@ -119,7 +119,7 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
     }
 
     // Every change of oversampling factor, and the blocks that fade across it.
-    auto& oversampling = *dynamic_cast<juce::RangedAudioParameter*> (rig.processor.getParameters()[26]);
+    auto& oversampling = testing_helpers::param (rig.processor, halvex::ParamIDs::oversampling);
     for (const int factorIndex : { 3, 1, 2, 0, 3, 0 })
     {
         oversampling.setValueNotifyingHost (oversampling.convertTo0to1 ((float) factorIndex));

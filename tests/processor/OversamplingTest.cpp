@@ -9,18 +9,25 @@ namespace
 {
 namespace ID = halvex::ParamIDs;
 
-juce::RangedAudioParameter& parameter (HalvexAudioProcessor& processor, const juce::String& id)
-{
-    if (auto* found = processor.getParameterWithID (id))
-        return *found;
-
-    throw std::runtime_error ("no parameter " + id.toStdString());
-}
-
 void choose (HalvexAudioProcessor& processor, const juce::String& id, int index)
 {
-    auto& choice = parameter (processor, id);
-    choice.setValueNotifyingHost (choice.convertTo0to1 ((float) index));
+    testing_helpers::setPlain (processor, id, (float) index);
+}
+
+// The level, in dB, of a sine through the prepared processor in blocks of 512, measured over
+// the second half of the render, past the filters' settling.
+double gainOfSineDb (HalvexAudioProcessor& processor, double frequency, double rate)
+{
+    auto buffer = sine (frequency, rate, 24576);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    for (int start = 0; start < buffer.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, 512);
+        processor.processBlock (view, midi);
+    }
+
+    return juce::Decibels::gainToDecibels (rms (buffer, 0, 12000, 12000) / rms (input, 0, 12000, 12000));
 }
 
 constexpr int factors[] = { 2, 4, 8, 16 };
@@ -77,17 +84,7 @@ TEST (Oversampling, TheCrossoverLandsWherePolyControlSaysAtEveryFactor)
         testing_helpers::setPlain (processor, ID::topOutputLevel, 0.0f);
         processor.prepareToPlay (rate, 512);
 
-        auto buffer = sine (crossover, rate, 24576);
-        const auto input = buffer;
-        juce::MidiBuffer midi;
-        for (int start = 0; start < buffer.getNumSamples(); start += 512)
-        {
-            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, 512);
-            processor.processBlock (view, midi);
-        }
-
-        const auto gainDb = juce::Decibels::gainToDecibels (rms (buffer, 0, 12000, 12000) / rms (input, 0, 12000, 12000));
-        EXPECT_NEAR (gainDb, -6.02, 0.1);
+        EXPECT_NEAR (gainOfSineDb (processor, crossover, rate), -6.02, 0.1);
     }
 }
 
@@ -100,17 +97,7 @@ TEST (Oversampling, DefaultsAreFlatAtEveryFactor)
             choose (processor, ID::oversampling, index);
             processor.prepareToPlay (48000.0, 512);
 
-            auto buffer = sine (frequency, 48000.0, 24576);
-            const auto input = buffer;
-            juce::MidiBuffer midi;
-            for (int start = 0; start < buffer.getNumSamples(); start += 512)
-            {
-                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, 512);
-                processor.processBlock (view, midi);
-            }
-
-            const auto gainDb = juce::Decibels::gainToDecibels (rms (buffer, 0, 12000, 12000) / rms (input, 0, 12000, 12000));
-            EXPECT_NEAR (gainDb, 0.0, 0.1) << factors[index] << "x, " << frequency << " Hz";
+            EXPECT_NEAR (gainOfSineDb (processor, frequency, 48000.0), 0.0, 0.1) << factors[index] << "x, " << frequency << " Hz";
         }
 }
 
@@ -221,8 +208,8 @@ TEST (Oversampling, AnOlderStateRestoresTheDefaultsAndANewOneItsChoices)
 
     HalvexAudioProcessor restored;
     restored.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (parameter (restored, ID::oversampling).convertFrom0to1 (parameter (restored, ID::oversampling).getValue()), 2.0f);
-    EXPECT_EQ (parameter (restored, ID::renderOversampling).convertFrom0to1 (parameter (restored, ID::renderOversampling).getValue()), 3.0f);
+    EXPECT_EQ (testing_helpers::getPlain (restored, ID::oversampling), 2.0f);
+    EXPECT_EQ (testing_helpers::getPlain (restored, ID::renderOversampling), 3.0f);
 
     // The same state as an older build wrote it, without the two choices.
     auto xml = HalvexAudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
@@ -233,8 +220,8 @@ TEST (Oversampling, AnOlderStateRestoresTheDefaultsAndANewOneItsChoices)
     HalvexAudioProcessor::copyXmlToBinary (*xml, older);
 
     restored.setStateInformation (older.getData(), (int) older.getSize());
-    EXPECT_EQ (parameter (restored, ID::oversampling).getValue(), 0.0f);
-    EXPECT_EQ (parameter (restored, ID::renderOversampling).getValue(), 0.0f);
+    EXPECT_EQ (testing_helpers::param (restored, ID::oversampling).getValue(), 0.0f);
+    EXPECT_EQ (testing_helpers::param (restored, ID::renderOversampling).getValue(), 0.0f);
 
     // Presets are sounds, not projects: the tree a preset is written from has neither.
     EXPECT_FALSE (restored.apvts.state.getChildWithProperty ("id", "halvexOversampling").isValid());

@@ -50,6 +50,52 @@ protected:
 
     TempFolder temp;
 };
+
+struct Interruption
+{
+    bool started = false; // the render was under way when interrupted
+    bool waited = false; // the process was reaped
+    int status = 0; // as waitpid gives it
+};
+
+// Runs halvex-render with its output going to log, sends it Ctrl+C (SIGINT) as soon as started()
+// holds (or after 20 s), and waits for it to end.
+Interruption interruptRenderer (const juce::StringArray& arguments, const juce::File& log, const std::function<bool()>& started)
+{
+    std::vector<std::string> words { HALVEX_RENDER_BINARY };
+    for (const auto& argument : arguments)
+        words.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back (word.data());
+    argv.push_back (nullptr);
+
+    Interruption result;
+    const auto pid = fork();
+    if (pid < 0)
+        return result;
+
+    if (pid == 0)
+    {
+        const auto fd = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
+        dup2 (fd, STDOUT_FILENO);
+        dup2 (fd, STDERR_FILENO);
+        execv (HALVEX_RENDER_BINARY, argv.data());
+        _exit (127);
+    }
+
+    for (int i = 0; i < 20000 && ! result.started; ++i)
+    {
+        result.started = started();
+        if (! result.started)
+            juce::Thread::sleep (1);
+    }
+
+    kill (pid, SIGINT);
+    result.waited = waitpid (pid, &result.status, 0) == pid;
+    return result;
+}
 } // namespace
 
 TEST_P (RenderFailures, ExplainAndLeaveNoOutput)
@@ -125,34 +171,14 @@ TEST (RenderInterrupt, CtrlCStopsTheRenderAndRemovesTheTemporaryFile)
     log.create();
     const auto before = temp.names();
 
-    const auto pid = fork();
-    ASSERT_GE (pid, 0);
-
-    if (pid == 0)
-    {
-        const auto fd = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
-        dup2 (fd, STDOUT_FILENO);
-        dup2 (fd, STDERR_FILENO);
-        execl (HALVEX_RENDER_BINARY, HALVEX_RENDER_BINARY, temp.file ("long.wav").getFullPathName().toRawUTF8(), temp.file ("out.wav").getFullPathName().toRawUTF8(), "--block", "1", static_cast<char*> (nullptr));
-        _exit (127);
-    }
-
     // Interrupted once the temporary file exists, so the render is under way.
-    bool started = false;
-    for (int i = 0; i < 20000 && ! started; ++i)
-    {
-        started = temp.names().size() > before.size();
-        if (! started)
-            juce::Thread::sleep (1);
-    }
+    const auto run = interruptRenderer ({ temp.file ("long.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--block", "1" }, log, [&]
+                                        { return temp.names().size() > before.size(); });
+    ASSERT_TRUE (run.waited);
 
-    kill (pid, SIGINT);
-    int status = 0;
-    ASSERT_EQ (waitpid (pid, &status, 0), pid);
-
-    ASSERT_TRUE (started) << "halvex-render never created its temporary file";
-    ASSERT_TRUE (WIFEXITED (status)) << "killed by signal " << WTERMSIG (status);
-    EXPECT_EQ (WEXITSTATUS (status), 1);
+    ASSERT_TRUE (run.started) << "halvex-render never created its temporary file";
+    ASSERT_TRUE (WIFEXITED (run.status)) << "killed by signal " << WTERMSIG (run.status);
+    EXPECT_EQ (WEXITSTATUS (run.status), 1);
     EXPECT_TRUE (log.loadFileAsString().contains ("halvex-render: interrupted; " + temp.file ("out.wav").getFullPathName() + " was not written")) << log.loadFileAsString();
     EXPECT_EQ (temp.names(), before);
     EXPECT_EQ (temp.file ("out.wav").loadFileAsString(), previousTake);
@@ -168,33 +194,13 @@ TEST (RenderInterrupt, CtrlCStopsABatchAndLeavesNoPartialOutputs)
     out.createDirectory();
     log.create();
 
-    const auto pid = fork();
-    ASSERT_GE (pid, 0);
+    const auto run = interruptRenderer ({ "--out-dir", out.getFullPathName(), "--jobs", "1", "--block", "1", temp.file ("first.wav").getFullPathName(), temp.file ("second.wav").getFullPathName() }, log, [&]
+                                        { return ! out.findChildFiles (juce::File::findFiles, false, "*").isEmpty(); });
+    ASSERT_TRUE (run.waited);
 
-    if (pid == 0)
-    {
-        const auto fd = open (log.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
-        dup2 (fd, STDOUT_FILENO);
-        dup2 (fd, STDERR_FILENO);
-        execl (HALVEX_RENDER_BINARY, HALVEX_RENDER_BINARY, "--out-dir", out.getFullPathName().toRawUTF8(), "--jobs", "1", "--block", "1", temp.file ("first.wav").getFullPathName().toRawUTF8(), temp.file ("second.wav").getFullPathName().toRawUTF8(), static_cast<char*> (nullptr));
-        _exit (127);
-    }
-
-    bool started = false;
-    for (int i = 0; i < 20000 && ! started; ++i)
-    {
-        started = ! out.findChildFiles (juce::File::findFiles, false, "*").isEmpty();
-        if (! started)
-            juce::Thread::sleep (1);
-    }
-
-    kill (pid, SIGINT);
-    int status = 0;
-    ASSERT_EQ (waitpid (pid, &status, 0), pid);
-
-    ASSERT_TRUE (started) << "halvex-render never created its temporary file";
-    ASSERT_TRUE (WIFEXITED (status)) << "killed by signal " << WTERMSIG (status);
-    EXPECT_EQ (WEXITSTATUS (status), 1);
+    ASSERT_TRUE (run.started) << "halvex-render never created its temporary file";
+    ASSERT_TRUE (WIFEXITED (run.status)) << "killed by signal " << WTERMSIG (run.status);
+    EXPECT_EQ (WEXITSTATUS (run.status), 1);
 
     const auto text = log.loadFileAsString();
     EXPECT_TRUE (text.contains ("halvex-render: interrupted; " + out.getChildFile ("first.wav").getFullPathName() + " was not written")) << text;

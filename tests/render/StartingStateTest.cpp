@@ -31,7 +31,7 @@ TEST_P (StartingState, KeepsThePolyControlItIsGiven)
     HalvexAudioProcessor processor;
     std::vector<halvex::render::ResolvedSetting> settings;
     for (const auto& [id, value] : c.settings)
-        settings.push_back ({ processor.getParameterWithID (id), value });
+        settings.push_back ({ &testing_helpers::param (processor, id), value });
 
     const auto result = halvex::render::setUpStartingState (processor, c.withPreset ? presetFile.getFile() : juce::File(), settings);
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
@@ -45,8 +45,8 @@ TEST_P (StartingState, KeepsThePolyControlItIsGiven)
     processor.processBlock (block, midi);
     processor.flushPendingReset();
 
-    EXPECT_EQ (processor.getParameterWithID ("halvexSplitMode")->convertFrom0to1 (processor.getParameterWithID ("halvexSplitMode")->getValue()), (float) c.expectedSplitMode);
-    EXPECT_FLOAT_EQ (processor.getParameterWithID ("halvexCrossover")->getValue(), c.expectedPolyControl);
+    EXPECT_EQ (testing_helpers::getPlain (processor, "halvexSplitMode"), (float) c.expectedSplitMode);
+    EXPECT_FLOAT_EQ (testing_helpers::getPlain (processor, "halvexCrossover"), c.expectedPolyControl);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, StartingState, ::testing::Values (StartingCase { "PresetModeChanged", true, { { "halvexSplitMode", 2.0f } }, 2, 0.8f }, StartingCase { "PresetModeAndPolyControlChanged", true, { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.3f } }, 2, 0.3f }, StartingCase { "PolyControlBeforeTheMode", true, { { "halvexCrossover", 0.3f }, { "halvexSplitMode", 1.0f } }, 1, 0.3f }, StartingCase { "NoPresetModeChanged", false, { { "halvexSplitMode", 1.0f } }, 1, 0.5f }), [] (const auto& testInfo)
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, StartingState, ::testing::Values (StartingCase 
 TEST (StartingStateFailure, AMissingPresetFailsAndSetsNothing)
 {
     HalvexAudioProcessor processor;
-    auto* shape = processor.getParameterWithID ("halvexTopShapeAmount");
+    auto* shape = &testing_helpers::param (processor, "halvexTopShapeAmount");
     const std::vector<halvex::render::ResolvedSetting> settings { { shape, 0.9f } };
 
     const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-preset.hvxpreset");
