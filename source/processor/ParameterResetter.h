@@ -12,22 +12,20 @@
 namespace halvex
 {
 // A change the plug-in decides to make to one of its own parameters (the split-mode reset of
-// Poly Control), asked for on any thread and made on the message thread as a host gesture, so
-// the thread that asks never takes the listener locks of a host-notifying change.
+// Poly Control), asked for on any thread and made on the message thread (by its owner's timer)
+// as a host gesture, so the thread that asks never takes the listener locks of a host-notifying
+// change.
 //
 // A request goes stale as soon as anyone else moves the parameter: a change made after the
 // request always wins, however long the request waits. Until it is made, pendingValue() tells
 // the audio thread what to use instead of the parameter's value.
-class ParameterResetter : private juce::Timer
+class ParameterResetter
 {
 public:
     explicit ParameterResetter (juce::RangedAudioParameter& parameterToReset)
         : parameter (parameterToReset)
     {
-        startTimer (20);
     }
-
-    ~ParameterResetter() override { stopTimer(); }
 
     // Any thread: ask for the parameter to be set to this normalised value.
     void request (float normalisedValue) noexcept { pending.store (pack (changes.load(), normalisedValue)); }
@@ -51,7 +49,7 @@ public:
         return isLive (current) ? valueOf (current) : std::numeric_limits<float>::quiet_NaN();
     }
 
-    // Message thread: makes the requested change now (the timer does this on its own).
+    // Message thread: makes the requested change now.
     void applyPending()
     {
         // Whoever the change calls back may ask for it again: it is made once.
@@ -84,8 +82,6 @@ public:
     std::function<bool()> gesturesAllowed;
 
 private:
-    void timerCallback() override { applyPending(); }
-
     // A request is the change count it was made at (high half) and the value's bits (low half).
     static constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
 

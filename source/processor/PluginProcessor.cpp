@@ -48,7 +48,15 @@ HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::
     }
 
     updateReportedLatency();
-    startTimer (50);
+    startTimer (20);
+}
+
+// The message thread's part of the work: a split-mode reset asked for on any thread, and the
+// latency of a factor chosen since (or of the render factor, once the host renders offline).
+void HalvexAudioProcessor::timerCallback()
+{
+    flushPendingReset();
+    updateReportedLatency();
 }
 
 std::unique_ptr<juce::dsp::Oversampling<float>> HalvexAudioProcessor::makeOversampler (int ratePath)
@@ -92,20 +100,22 @@ juce::RangedAudioParameter* HalvexAudioProcessor::getParameterWithID (const juce
     return nullptr;
 }
 
-int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept
+// An index of either list is a rate path (index 1 is 4x in both); the render list's index 0,
+// "Same", leaves the live choice.
+int HalvexAudioProcessor::ratePathFor (int oversamplingIndex, int renderIndex, bool offline) noexcept
 {
     const auto live = juce::jlimit (0, numRatePaths - 1, oversamplingIndex);
-    const auto path = offline && renderIndex > 0 ? juce::jlimit (0, numRatePaths - 1, renderIndex) : live;
-    return 2 << path;
+    return offline && renderIndex > 0 ? juce::jlimit (0, numRatePaths - 1, renderIndex) : live;
+}
+
+int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept
+{
+    return 2 << ratePathFor (oversamplingIndex, renderIndex, offline);
 }
 
 int HalvexAudioProcessor::wantedRatePath() const noexcept
 {
-    const auto factor = oversamplingFactorFor (oversamplingParameter->getIndex(), renderOversamplingParameter->getIndex(), isNonRealtime());
-    int path = 0;
-    while ((2 << path) < factor)
-        ++path;
-    return path;
+    return ratePathFor (oversamplingParameter->getIndex(), renderOversamplingParameter->getIndex(), isNonRealtime());
 }
 
 void HalvexAudioProcessor::updateReportedLatency()
@@ -115,6 +125,8 @@ void HalvexAudioProcessor::updateReportedLatency()
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
 {
+    stopTimer();
+
     for (auto* id : listenedParameterIDs)
         apvts.removeParameterListener (id, this);
 }

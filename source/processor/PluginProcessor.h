@@ -124,12 +124,13 @@ private:
 
     static constexpr int numRatePaths = 4;
 
-    void timerCallback() override { updateReportedLatency(); }
+    void timerCallback() override;
 
     std::array<juce::RangedAudioParameter*, 3> ownParameters() const;
     bool hostTakesGesturesHere() const;
     static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
     static const std::array<int, numRatePaths>& oversamplingLatencies();
+    static int ratePathFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
     int wantedRatePath() const noexcept;
     void switchToRatePath (int ratePath) noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
