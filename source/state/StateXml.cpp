@@ -50,6 +50,10 @@ public:
             }
             else if (startsWith ("<?"))
             {
+                // Inside an element, the parser loops for ever on one followed by text.
+                if (depth > 0)
+                    return "it holds a processing instruction inside an element";
+
                 if (! skipPast (2, "?>"))
                     return "a processing instruction is not closed";
             }
@@ -273,6 +277,57 @@ private:
     int depth = 0;
 };
 
+// Well-formed UTF-8 only: no overlong forms, surrogates or code points past U+10FFFF. The
+// framework decodes an overlong form of an ASCII character as that character, so "\xC0\xA6"
+// would be '&' to the parser while the scan saw no markup at all.
+bool isStrictUtf8 (std::string_view text) noexcept
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = (unsigned char) text[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        int length = 0;
+        unsigned char lowest = 0x80, highest = 0xbf; // the range of the second byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            length = 2;
+        else if (lead == 0xe0)
+            length = 3, lowest = 0xa0;
+        else if (lead == 0xed)
+            length = 3, highest = 0x9f;
+        else if (lead >= 0xe1 && lead <= 0xef)
+            length = 3;
+        else if (lead == 0xf0)
+            length = 4, lowest = 0x90;
+        else if (lead >= 0xf1 && lead <= 0xf3)
+            length = 4;
+        else if (lead == 0xf4)
+            length = 4, highest = 0x8f;
+        else
+            return false;
+
+        if (text.size() - i < (size_t) length)
+            return false;
+
+        for (int k = 1; k < length; ++k)
+        {
+            const auto byte = (unsigned char) text[i + (size_t) k];
+            if (byte < (k == 1 ? lowest : 0x80) || byte > (k == 1 ? highest : 0xbf))
+                return false;
+        }
+
+        i += (size_t) length;
+    }
+
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> refuse (juce::String* whyRefused, const juce::String& reason)
 {
     if (whyRefused != nullptr)
@@ -286,7 +341,7 @@ juce::String findUnsafeMarkup (const char* text, size_t numBytes)
     if (text == nullptr || numBytes == 0)
         return "it is empty";
 
-    if (numBytes > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
+    if (numBytes > (size_t) std::numeric_limits<int>::max() || ! isStrictUtf8 ({ text, numBytes }))
         return "it is not UTF-8 text";
 
     return MarkupScanner ({ text, numBytes }).run();

@@ -19,9 +19,9 @@ namespace stateXmlLimits
 
 // Why this text is not parsed, or empty when it may be: bytes that are not UTF-8 or hold a NUL,
 // declarations (DOCTYPE and the like), entities other than the five standard ones and
-// character references, tags the format never writes, or elements nested deeper than
-// maximumNesting. Text inside attribute values, comments, CDATA sections and processing
-// instructions counts as text, however much markup it seems to hold.
+// character references, processing instructions inside elements, tags the format never writes,
+// or elements nested deeper than maximumNesting. Text inside attribute values, comments, CDATA
+// sections and processing instructions counts as text, however much markup it seems to hold.
 juce::String findUnsafeMarkup (const char* text, size_t numBytes);
 
 // Parses saved-state XML given as UTF-8 bytes, refusing what findUnsafeMarkup refuses and

@@ -294,3 +294,63 @@ TEST_F (Lv2Bundle, DescriptionValidatesApartFromJucesKnownDeviations)
 
     EXPECT_FALSE (report.contains ("scalePoint")) << report;
 }
+
+// A host's export switches the plug-in to free-wheeling without preparing it again. The export
+// renders at the render factor from its first sample, and the latency the port reports after
+// the first block is that factor's: lined up by it, an impulse comes out where it went in, and
+// the whole file matches the renderer's.
+TEST_F (Lv2Bundle, AFreewheelExportRendersAtTheRenderFactorLinedUpFromTheFirstSample)
+{
+    constexpr double rate = 48000.0;
+    constexpr int at = 4800;
+
+    juce::AudioBuffer<float> impulse (2, 12000);
+    impulse.clear();
+    impulse.setSample (0, at, 0.8f);
+    impulse.setSample (1, at, 0.8f);
+    const auto input = temp.file ("impulse.wav");
+    writeAudioFile (input, impulse, rate, 32);
+
+    for (const int renderIndex : { 1, 3 }) // 4x, 16x
+    {
+        SCOPED_TRACE (::testing::Message() << "render oversampling index " << renderIndex);
+        const std::vector<PlainValue> values { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.0f }, { "halvexRenderOversampling", (float) renderIndex } };
+
+        const auto fromLv2 = renderWithLv2 (input, temp.file ("lv2.wav"), values, 512);
+        int peak = 0;
+        for (int i = 0; i < fromLv2.getNumSamples(); ++i)
+            if (std::abs (fromLv2.getSample (0, i)) > std::abs (fromLv2.getSample (0, peak)))
+                peak = i;
+
+        EXPECT_NEAR (peak, at, 1);
+        EXPECT_EQ (largestDifference (fromLv2, renderWithRenderer (input, temp.file ("render.wav"), values, 512)), 0.0f);
+    }
+}
+
+// The lv2:enabled port and the Bypass parameter each bypass the sound; neither overrides the
+// other (the wrapper used to write the port into the parameter every cycle).
+TEST_F (Lv2Bundle, TheEnabledPortAndTheBypassParameterEachBypass)
+{
+    constexpr double rate = 48000.0;
+    const auto signal = testSignal (2, 24000, rate);
+    const auto input = temp.file ("in.wav");
+    writeAudioFile (input, signal, rate, 32);
+
+    const std::vector<PlainValue> loud { { "halvexTopShapeAmount", 1.0f }, { "halvexBottomShapeAmount", 1.0f }, { "halvexTopOutputLevel", 0.5f } };
+    auto withBypass = loud;
+    withBypass.push_back ({ "halvexBypass", 1.0f });
+
+    // Past the bypass crossfade at the start, the bypassed output is the input.
+    const auto differenceFromInput = [&signal] (const juce::AudioBuffer<float>& output)
+    {
+        float largest = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 4800; i < signal.getNumSamples(); ++i)
+                largest = juce::jmax (largest, std::abs (output.getSample (ch, i) - signal.getSample (ch, i)));
+        return largest;
+    };
+
+    EXPECT_GT (differenceFromInput (renderWithLv2 (input, temp.file ("processed.wav"), loud, 512)), 0.05f);
+    EXPECT_LT (differenceFromInput (renderWithLv2 (input, temp.file ("parameter.wav"), withBypass, 512)), 1.0e-5f) << "the host's Bypass parameter holds while the port says enabled";
+    EXPECT_LT (differenceFromInput (renderWithLv2 (input, temp.file ("port.wav"), loud, 512, { "--enabled", "0" })), 1.0e-5f) << "the port bypasses";
+}

@@ -2,12 +2,16 @@
 // lv2apply cannot run Halvex: it connects only audio and control ports, and a JUCE 7 LV2 has an
 // atom port for its parameters (they are patch:Set properties, not control ports).
 //
-//   halvex-lv2-host URI INPUT OUTPUT [--block N] [--set ID VALUE]... [--save-state FILE] [--load-state FILE]
+//   halvex-lv2-host URI INPUT OUTPUT [--block N] [--set ID VALUE]... [--enabled 0|1]
+//                   [--save-state FILE] [--load-state FILE]
 //       renders INPUT (mono or stereo, through libsndfile) plus 200 ms of silence into a stereo
-//       32-bit float OUTPUT, in blocks of N samples (default 512). --set sends a patch:Set for the
-//       parameter <URI>:ID before the first block; --load-state restores a state string through
-//       the plug-in's state interface first, as a host opening a session; --save-state writes the
-//       one the plug-in stores after the render.
+//       32-bit float OUTPUT, in blocks of N samples (default 512), free-wheeling as a host's export
+//       does. Like a DAW's export it lines the output up with the input: it drops as many samples
+//       from the start as the latency port reported after the first block, and runs that much
+//       longer. --set sends a patch:Set for the parameter <URI>:ID before the first block;
+//       --enabled sets the lv2:enabled port (default 1); --load-state restores a state string
+//       through the plug-in's state interface first, as a host opening a session; --save-state
+//       writes the one the plug-in stores after the render.
 //   halvex-lv2-host --describe URI
 //       prints each parameter: ID, label, minimum, maximum, default and its scale points.
 //   halvex-lv2-host --editor URI
@@ -263,6 +267,7 @@ int main (int argc, char** argv)
 
     std::string uri, inputPath, outputPath, saveState, loadState;
     int blockSize = 512;
+    float enabled = 1.0f;
     std::vector<std::pair<std::string, float>> settings;
 
     for (size_t i = 0; i < arguments.size(); ++i)
@@ -275,6 +280,8 @@ int main (int argc, char** argv)
             settings.emplace_back (arguments[i + 1], std::strtof (arguments[i + 2].c_str(), nullptr));
             i += 2;
         }
+        else if (a == "--enabled" && i + 1 < arguments.size())
+            enabled = std::strtof (arguments[++i].c_str(), nullptr);
         else if (a == "--save-state" && i + 1 < arguments.size())
             saveState = arguments[++i];
         else if (a == "--load-state" && i + 1 < arguments.size())
@@ -350,6 +357,7 @@ int main (int argc, char** argv)
     LilvNode* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
     LilvNode* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
     size_t audioInIndex = 0, audioOutIndex = 0;
+    uint32_t latencyPort = UINT32_MAX;
 
     for (uint32_t p = 0; p < lilv_plugin_get_num_ports (plugin); ++p)
     {
@@ -363,8 +371,10 @@ int main (int argc, char** argv)
             lilv_instance_connect_port (instance, p, isInput ? sequenceIn.data() : sequenceOut.data());
         else
         {
-            // Offline, as a host's export runs: free-wheeling and enabled.
-            controls[p] = (symbol == "freeWheeling" || symbol == "enabled") ? 1.0f : 0.0f;
+            // Offline, as a host's export runs: free-wheeling and (unless asked) enabled.
+            controls[p] = symbol == "freeWheeling" ? 1.0f : symbol == "enabled" ? enabled : 0.0f;
+            if (symbol == "latency")
+                latencyPort = p;
             lilv_instance_connect_port (instance, p, &controls[p]);
         }
     }
@@ -406,10 +416,11 @@ int main (int argc, char** argv)
         fail ("cannot write " + outputPath);
 
     std::vector<float> block (static_cast<size_t> (blockSize) * 2);
+    sf_count_t latency = -1, written = 0;
 
-    for (sf_count_t position = 0; position < total; position += blockSize)
+    for (sf_count_t position = 0; written < total; position += blockSize)
     {
-        const auto length = static_cast<int> (std::min<sf_count_t> (blockSize, total - position));
+        const auto length = static_cast<int> (latency < 0 ? blockSize : std::min<sf_count_t> (blockSize, total + latency - position));
 
         for (int i = 0; i < length; ++i)
         {
@@ -448,12 +459,21 @@ int main (int argc, char** argv)
 
         lilv_instance_run (instance, static_cast<uint32_t> (length));
 
+        if (latency < 0)
+            latency = latencyPort == UINT32_MAX ? 0 : static_cast<sf_count_t> (std::lround (controls[latencyPort]));
+
+        int kept = 0;
         for (int i = 0; i < length; ++i)
         {
-            block[static_cast<size_t> (2 * i)] = outLeft[static_cast<size_t> (i)];
-            block[static_cast<size_t> (2 * i + 1)] = outRight[static_cast<size_t> (i)];
+            if (position + i < latency || written + kept >= total)
+                continue;
+
+            block[static_cast<size_t> (2 * kept)] = outLeft[static_cast<size_t> (i)];
+            block[static_cast<size_t> (2 * kept + 1)] = outRight[static_cast<size_t> (i)];
+            ++kept;
         }
-        sf_writef_float (output, block.data(), length);
+        sf_writef_float (output, block.data(), kept);
+        written += kept;
     }
 
     if (sf_close (output) != 0)

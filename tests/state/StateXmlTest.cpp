@@ -19,14 +19,14 @@ juce::String repeated (const juce::String& text, int times = manyTimes)
 struct HostileText
 {
     const char* where;
-    juce::String text;
+    std::string text; // bytes, not always valid UTF-8
 };
 
 // Markup that nests far deeper than a thread's stack allows a recursive parser to go, hidden
 // where a scan that only looks for '<' and "/>" would miss it or count it away.
 std::vector<HostileText> hiddenNesting()
 {
-    return {
+    const std::vector<std::pair<const char*, juce::String>> texts {
         { "plain elements", "<PARAMETERS>" + repeated ("<PARAM>") },
         { "self-closing marks in text", "<PARAMETERS>" + repeated ("<a>/>") },
         { "self-closing marks in attribute values", "<PARAMETERS>" + repeated ("<a b=\"/>\">") },
@@ -40,11 +40,19 @@ std::vector<HostileText> hiddenNesting()
         { "elements after an overlong character reference", "<PARAMETERS><a b=\"&#1234567890123\" c=\" " + repeated ("<a>") + "\"></PARAMETERS>" },
         { "elements after a tag with an unquoted value", "<PARAMETERS><a b=/>" + repeated ("<a>") },
     };
+
+    std::vector<HostileText> hostile;
+    for (const auto& [where, text] : texts)
+        hostile.push_back ({ where, text.toStdString() });
+
+    // Found by the fuzz target: the parser reads the overlong "\xC0\xA6" as '&', and the entity
+    // that starts there runs on over markup.
+    hostile.push_back ({ "elements in an entity begun by an overlong '&'", "<PARAMETERS>\xC0\xA6" + repeated ("<a>").toStdString() + ";</PARAMETERS>" });
+    return hostile;
 }
 
-void expectRefused (const juce::String& text, const char* where)
+void expectRefused (const std::string& bytes, const char* where)
 {
-    const auto bytes = text.toStdString();
     EXPECT_TRUE (halvex::findUnsafeMarkup (bytes.data(), bytes.size()).isNotEmpty()) << where;
 
     juce::String why;
@@ -52,14 +60,14 @@ void expectRefused (const juce::String& text, const char* where)
     EXPECT_TRUE (why.isNotEmpty()) << where;
 }
 
-juce::MemoryBlock asStateBlock (const juce::String& text)
+juce::MemoryBlock asStateBlock (const std::string& text)
 {
-    // The framing copyXmlToBinary writes, around any text.
+    // The framing copyXmlToBinary writes, around any bytes.
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-    out << text;
+    out.writeInt ((int) text.size() + 1);
+    out.write (text.data(), text.size());
     out.writeByte (0);
     out.flush();
     return block;
@@ -98,7 +106,7 @@ TEST (StateXml, NestingIsCountedUpToTheLimitExactly)
     EXPECT_EQ (halvex::findUnsafeMarkup (allowed.data(), allowed.size()), juce::String());
     EXPECT_NE (halvex::parseStateXml (allowed.data(), allowed.size()), nullptr);
 
-    expectRefused (nested (halvex::stateXmlLimits::maximumNesting + 1), "one level too deep");
+    expectRefused (nested (halvex::stateXmlLimits::maximumNesting + 1).toStdString(), "one level too deep");
 }
 
 TEST (StateXml, WhatTheFormatHoldsStillParses)
@@ -110,8 +118,9 @@ TEST (StateXml, WhatTheFormatHoldsStillParses)
         { "a state as the plug-in writes it", saved },
         { "entities and character references in values", R"(<PARAMETERS name="Rock &amp; Roll &lt;&gt;&quot;&apos; &#65;&#x42;"><PARAM id="a" value="1"/></PARAMETERS>)" },
         { "single quotes, spaces around '=' and line breaks", "<PARAMETERS>\r\n  <PARAM id = 'a'\n\tvalue='1' />\n</PARAMETERS>" },
-        { "comments, processing instructions and CDATA", "<?xml version=\"1.0\"?>\n<!-- saved by hand --><PARAMETERS><?pi x?><!-- <a> --><![CDATA[<a><a>]]><PARAM id=\"a\" value=\"1\"/></PARAMETERS>" },
+        { "comments, processing instructions and CDATA", "<?xml version=\"1.0\"?>\n<?pi x?><!-- saved by hand --><PARAMETERS><!-- <a> --><![CDATA[<a><a>]]><PARAM id=\"a\" value=\"1\"/></PARAMETERS>" },
         { "text after the document's element", "<PARAMETERS/>garbage <a b=c & >" },
+        { "letters from beyond ASCII", juce::String (juce::CharPointer_UTF8 ("<PARAMETERS name=\"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8\">\xe2\x82\xac</PARAMETERS>")) },
     };
 
     for (const auto& [name, text] : cases)
@@ -135,6 +144,8 @@ TEST (StateXml, MalformedMarkupIsRefusedWithAReason)
         { "an unknown entity", "<PARAMETERS>&nbsp;</PARAMETERS>" },
         { "a reference to no character", "<PARAMETERS a=\"&#xD800;\"/>" },
         { "a closing tag with extra text", "<PARAMETERS></PARAMETERS x>" },
+        // Found by the fuzz target: the parser never returns from this one.
+        { "a processing instruction followed by text inside an element", "<PARAMETERS><?pi?>text</PARAMETERS>" },
         { "not XML", "PARAMETERS" },
     };
 
@@ -164,7 +175,7 @@ TEST (StateXml, HostStatesPresetsAndStepsRefuseHiddenNestingAndChangeNothing)
         EXPECT_EQ (stateOf (processor), before) << "host state: " << hostile.where;
 
         const auto file = presetFolder().getChildFile ("hostile.hvxpreset");
-        ASSERT_TRUE (file.replaceWithText (hostile.text));
+        ASSERT_TRUE (file.replaceWithData (hostile.text.data(), hostile.text.size()));
 
         juce::String why;
         EXPECT_FALSE (processor.presetManager.loadPreset (file, &why)) << hostile.where;
