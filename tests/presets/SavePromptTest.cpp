@@ -24,6 +24,7 @@ protected:
         auto* window = presetBar->getSavePrompt();
         if (window == nullptr)
             throw std::runtime_error ("no save prompt");
+        lastOpened = window;
         return *window;
     }
 
@@ -35,16 +36,23 @@ protected:
         return *panel;
     }
 
-    // Closing hides the window at once and deletes it with the next message.
-    void expectClosedAndDeleted (CRTDialogWindow& window)
+    // Closing hides the last prompt opened at once and deletes it with the next message. The
+    // safe pointer to it was taken while it was alive, as it opened: some ways of closing
+    // already run the message loop that deletes it.
+    void expectLastPromptClosedAndDeleted()
     {
-        juce::Component::SafePointer<CRTDialogWindow> watcher (&window);
-        EXPECT_FALSE (window.isVisible());
-        EXPECT_FALSE (window.isCurrentlyModal());
+        if (auto* window = lastOpened.getComponent())
+        {
+            EXPECT_FALSE (window->isVisible());
+            EXPECT_FALSE (window->isCurrentlyModal());
+        }
+
         deliverPendingMessages();
-        EXPECT_EQ (watcher.getComponent(), nullptr);
+        EXPECT_EQ (lastOpened.getComponent(), nullptr);
         EXPECT_EQ (presetBar->getSavePrompt(), nullptr);
     }
+
+    juce::Component::SafePointer<CRTDialogWindow> lastOpened;
 };
 } // namespace
 
@@ -82,7 +90,7 @@ TEST_F (SavePromptTest, OpensModalTransparentAndPrefilled)
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows);
 
     window.dismiss();
-    expectClosedAndDeleted (window);
+    expectLastPromptClosedAndDeleted();
 }
 
 TEST_F (SavePromptTest, OpensEmptyWithNoPresetLoaded)
@@ -91,7 +99,7 @@ TEST_F (SavePromptTest, OpensEmptyWithNoPresetLoaded)
     auto& window = openPrompt();
     EXPECT_TRUE (panelOf (window).getNameEditor().getText().isEmpty());
     window.dismiss();
-    expectClosedAndDeleted (window);
+    expectLastPromptClosedAndDeleted();
 }
 
 TEST_F (SavePromptTest, FadesInOverThirteenTicks)
@@ -113,7 +121,7 @@ TEST_F (SavePromptTest, FadesInOverThirteenTicks)
     EXPECT_EQ (window.getAlpha(), 1.0f);
 
     window.dismiss();
-    expectClosedAndDeleted (window);
+    expectLastPromptClosedAndDeleted();
 }
 
 TEST_F (SavePromptTest, SaveOrEnterWritesTheTrimmedNameAndCloses)
@@ -144,7 +152,7 @@ TEST_F (SavePromptTest, SaveOrEnterWritesTheTrimmedNameAndCloses)
         EXPECT_TRUE (presetFolder().getChildFile (name + ".hvxpreset").existsAsFile());
         EXPECT_EQ (presetBar->getStatusMessage(), "PRESET SAVED!");
         EXPECT_EQ (box().getText(), name);
-        expectClosedAndDeleted (window);
+        expectLastPromptClosedAndDeleted();
     }
 }
 
@@ -170,7 +178,7 @@ TEST_F (SavePromptTest, AsksForAPresetNameOverThePluginWindow)
     EXPECT_EQ (window.getScreenBounds().getCentre(), pluginWindow.getScreenBounds().getCentre());
 
     window.dismiss();
-    expectClosedAndDeleted (window);
+    expectLastPromptClosedAndDeleted();
     pluginWindow.removeChildComponent (presetBar.get());
     pluginWindow.removeFromDesktop();
 }
@@ -208,7 +216,7 @@ TEST_F (SavePromptTest, EveryOtherWayOutClosesWithoutSaving)
 
         EXPECT_TRUE (presetFolder().findChildFiles (juce::File::findFiles, false, "*.hvxpreset").isEmpty()) << what;
         EXPECT_TRUE (presetBar->getStatusMessage().isEmpty()) << what;
-        expectClosedAndDeleted (window);
+        expectLastPromptClosedAndDeleted();
     }
 }
 
@@ -240,7 +248,7 @@ TEST_F (SavePromptTest, SavingOverAnotherPresetAsksFirstAndKeepsItUnlessReplaced
         auto& prompt = openPrompt();
         EXPECT_EQ (panelOf (prompt).getNameEditor().getText(), "Other");
         panelOf (prompt).getSaveButton().onClick();
-        expectClosedAndDeleted (prompt);
+        expectLastPromptClosedAndDeleted();
 
         auto* question = presetBar->getReplacePrompt();
         if (question == nullptr)
