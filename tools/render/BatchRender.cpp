@@ -1,5 +1,6 @@
 #include "BatchRender.h"
 
+#include "AudioFiles.h"
 #include "FileRender.h"
 #include "ParameterValues.h"
 #include "ProgressBar.h"
@@ -85,7 +86,7 @@ std::vector<BatchEntry> planBatch (const juce::Array<juce::File>& inputs, const 
         entry.output = outputFolder.getChildFile (entry.input.getFileNameWithoutExtension() + suffix + entry.input.getFileExtension());
         const auto target = "cannot write '" + entry.output.getFullPathName() + "': ";
 
-        if (entry.output == entry.input)
+        if (isSameFile (entry.output, entry.input))
             entry.problem = target + "it would replace its own input (use another folder or a --suffix)";
         else if (taken.contains (entry.output))
             entry.problem = target + "another input of this batch is written there";
