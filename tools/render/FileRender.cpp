@@ -24,7 +24,7 @@ namespace
     }
 } // namespace
 
-FileOutcome renderFile (juce::AudioProcessor& processor,
+FileOutcome renderFile (HalvexAudioProcessor& processor,
                         const juce::File& input,
                         const juce::File& output,
                         const FileSettings& settings,
@@ -42,7 +42,7 @@ FileOutcome renderFile (juce::AudioProcessor& processor,
 
     if (settings.rateCheck)
     {
-        const auto check = checkSampleRate (source.getSampleRate());
+        const auto check = checkSampleRate (source.getSampleRate(), renderingFactor (processor));
         note (check.report);
 
         if (! check.passed)
