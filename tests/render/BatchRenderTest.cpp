@@ -172,7 +172,7 @@ class BatchPresetChange : public ::testing::TestWithParam<PresetChange>
 {
 protected:
     static constexpr double rate = 48000.0;
-    static constexpr int length = 48000 * 4;
+    static constexpr int length = 48000 * 8;
 
     TempFolder temp;
     const std::vector<PlainValue> presetValues { { "halvexSplitMode", 0.0f }, { "halvexCrossover", 0.3f }, { "halvexTopShapeType", 1.0f }, { "halvexTopShapeAmount", 0.7f }, { "halvexBottomSatType", 3.0f }, { "halvexBottomSatAmount", 0.8f } };

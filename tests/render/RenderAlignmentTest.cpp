@@ -8,16 +8,25 @@ struct AlignmentCase
 {
     const char* name;
     std::vector<const char*> arguments;
+
+    friend void PrintTo (const AlignmentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // A click rendered at any factor and block size comes out where it went in: a stem mixed back
 // with its original must not comb-filter against it.
+//
+// The click is a raised cosine nine samples wide rather than a single sample: a single sample
+// has as much energy at the top of the band as anywhere, where the half-band filters ring, so
+// its loudest output sample lands a few samples after the filters' delay. In Mid/Side mode with
+// Poly Control at 0 (no exciter) and every stage at its default, nothing but the oversampling
+// filters acts on the click.
 class RenderAlignment : public ::testing::TestWithParam<AlignmentCase>
 {
 protected:
     static constexpr double rate = 48000.0;
     static constexpr int length = 9600;
     static constexpr int click = 4800;
+    static constexpr int halfWidth = 4;
 
     TempFolder temp;
 };
@@ -34,13 +43,15 @@ int loudestSample (const juce::AudioBuffer<float>& buffer, int channel)
 
 TEST_P (RenderAlignment, AClickComesOutAtTheSampleItWentIn)
 {
+    const float peaks[] { 0.5f, -0.3f };
     juce::AudioBuffer<float> input (2, length);
     input.clear();
-    input.setSample (0, click, 0.5f);
-    input.setSample (1, click, -0.5f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = -halfWidth; k <= halfWidth; ++k)
+            input.setSample (ch, click + k, peaks[ch] * 0.5f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / (float) (halfWidth + 1))));
     writeAudioFile (temp.file ("click.wav"), input, rate, 32);
 
-    juce::StringArray arguments { temp.file ("click.wav").getFullPathName(), temp.file ("out.wav").getFullPathName() };
+    juce::StringArray arguments { temp.file ("click.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--set", "halvexSplitMode=Mid/Side", "--set", "halvexCrossover=0" };
     for (const auto* argument : GetParam().arguments)
         arguments.add (argument);
 
@@ -53,7 +64,7 @@ TEST_P (RenderAlignment, AClickComesOutAtTheSampleItWentIn)
     for (int ch = 0; ch < 2; ++ch)
     {
         EXPECT_EQ (loudestSample (output, ch), click) << "channel " << ch;
-        EXPECT_GT (std::abs (output.getSample (ch, click)), 0.25f) << "channel " << ch;
+        EXPECT_NEAR (output.getSample (ch, click), peaks[ch], 0.05f * std::abs (peaks[ch])) << "channel " << ch << ": the click lost its shape";
     }
 }
 
