@@ -164,6 +164,8 @@ struct PresetChange
 {
     const char* name;
     std::function<void (const juce::File&)> change;
+
+    friend void PrintTo (const PresetChange& c, std::ostream* os) { *os << c.name; }
 };
 
 // A preset edited or deleted while a long batch runs must not reach the files still to come:

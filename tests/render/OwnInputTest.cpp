@@ -12,6 +12,8 @@ struct OwnInputCase
     std::vector<const char*> links; // pairs of a link's name and what it names: "hard:" for a hard link, else symbolic
     std::vector<const char*> arguments; // {dir} stands for the test's folder
     const char* output; // the refused output, under {dir}
+
+    friend void PrintTo (const OwnInputCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Every output here is the input under another name: the render must refuse before it writes

@@ -81,6 +81,8 @@ struct FactorRunCase
     std::vector<const char*> arguments; // {in} and {dir} stand for the input and the test's folder
     bool passes;
     const char* report;
+
+    friend void PrintTo (const FactorRunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RateCheckedRender : public ::testing::TestWithParam<FactorRunCase>

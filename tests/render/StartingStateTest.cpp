@@ -73,6 +73,8 @@ struct PresetFileCase
     const char* name;
     std::function<void (const juce::File&)> make; // writes the preset at the given path
     const char* message; // empty when the preset reads
+
+    friend void PrintTo (const PresetFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PresetFile : public ::testing::TestWithParam<PresetFileCase>
