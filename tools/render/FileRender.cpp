@@ -32,13 +32,13 @@ FileOutcome renderFile (HalvexAudioProcessor& processor,
                         const std::function<void (const juce::String&)>& note,
                         const std::atomic<bool>& stopRequested)
 {
-    // Checked before anything is written: the render would replace the very file it reads.
-    if (isSameFile (input, output))
-        return failed ("cannot write '" + output.getFullPathName() + "': it would replace its own input '" + input.getFullPathName() + "'");
-
     InputFile source;
     if (auto opened = source.open (input); opened.failed())
         return failed (opened.getErrorMessage());
+
+    // Checked before anything is written: the render would replace the very file it reads.
+    if (isSameFile (input, output))
+        return failed ("cannot write '" + output.getFullPathName() + "': it would replace its own input '" + input.getFullPathName() + "'");
 
     if (settings.rateCheck)
     {
