@@ -45,6 +45,8 @@ endif()
 # From the bottom up: each folder uses only those above it in this list.
 set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/state/ParameterIDs.h
+    ${HALVEX_SOURCE_DIR}/state/StateXml.h
+    ${HALVEX_SOURCE_DIR}/state/StateXml.cpp
     ${HALVEX_SOURCE_DIR}/state/StateRestore.h
     ${HALVEX_SOURCE_DIR}/state/StateRestore.cpp
     ${HALVEX_SOURCE_DIR}/state/StateRestorer.h

@@ -19,6 +19,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
     libsndfile1-dev  # halvex-render's audio files
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev  # the state parser's fuzz target (libFuzzer and the sanitizers)
     lilv-utils liblilv-dev lv2-dev sordi  # the LV2 bundle checks (tests/lv2)
     xvfb xauth imagemagick  # a virtual display for the window tests, and its photographs
     xdotool  # moves the real pointer for the host window's gesture test

@@ -108,27 +108,27 @@ bool PresetManager::savePreset (const juce::String& presetName)
     return true;
 }
 
-bool PresetManager::loadPreset (const juce::File& presetFile)
+bool PresetManager::loadPreset (const juce::File& presetFile, juce::String* whyFailed)
 {
-    if (! presetFile.existsAsFile())
-        return false;
-
-    // Any other root would replace the parameter tree by one the host state cannot restore.
-    // A preset is a few kilobytes; anything far larger is not one of ours.
-    juce::MemoryBlock bytes;
-    if (presetFile.getSize() > 4 * 1024 * 1024 || ! presetFile.loadFileAsData (bytes))
+    // Read before anything is marked: a file that is not one of ours changes nothing.
+    const auto xml = halvex::readStateFile (presetFile, whyFailed);
+    if (xml == nullptr)
         return false;
 
     if (onLoadStarting != nullptr)
         onLoadStarting();
 
-    const auto restored = restorer.restore (halvex::parseStateXml (bytes.getData(), bytes.getSize()).get());
+    const auto restored = restorer.restore (xml.get());
 
     if (onLoadFinished != nullptr)
         onLoadFinished();
 
     if (! restored)
+    {
+        if (whyFailed != nullptr)
+            *whyFailed = "it is not a Halvex preset (an XML file whose root element is PARAMETERS)";
         return false;
+    }
 
     setCurrentPreset (presetFile);
     return true;

@@ -20,9 +20,10 @@ public:
 
     PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& restorer);
 
-    // Both return false, and change nothing the caller can see, when they fail.
+    // Both return false, and change nothing the caller can see, when they fail; loadPreset
+    // then says why, when asked.
     bool savePreset (const juce::String& presetName);
-    bool loadPreset (const juce::File& presetFile);
+    bool loadPreset (const juce::File& presetFile, juce::String* whyFailed = nullptr);
 
     // Run around each preset load, loaded or not, so that an undo history can record it as one step.
     std::function<void()> onLoadStarting, onLoadFinished;

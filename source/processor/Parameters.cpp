@@ -90,23 +90,43 @@ namespace
     }
 } // namespace
 
+// The framework keeps getValue and getDefaultValue private in the typed parameters.
+static float defaultPlainValue (const juce::RangedAudioParameter& parameter) noexcept
+{
+    return parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
+
+float finiteValue (const juce::AudioParameterFloat& parameter) noexcept
+{
+    const auto value = parameter.get();
+    return std::isfinite (value) ? value : defaultPlainValue (parameter);
+}
+
+int finiteIndex (const juce::AudioParameterChoice& parameter) noexcept
+{
+    if (std::isfinite (static_cast<const juce::RangedAudioParameter&> (parameter).getValue()))
+        return parameter.getIndex();
+
+    return juce::roundToInt (defaultPlainValue (parameter));
+}
+
 BandSettings BandParameters::read() const noexcept
 {
     BandSettings settings;
-    settings.shapeAmount = shapeAmount.get();
-    settings.saturationAmount = saturationAmount.get();
-    settings.dryWet = dryWet.get();
-    settings.outputLevel = outputLevel.get();
-    settings.shapeType = shapeType.getIndex();
-    settings.warpType = warpType.getIndex();
-    settings.saturationType = saturationType.getIndex();
-    settings.circuitryType = circuitryType.getIndex();
+    settings.shapeAmount = finiteValue (shapeAmount);
+    settings.saturationAmount = finiteValue (saturationAmount);
+    settings.dryWet = finiteValue (dryWet);
+    settings.outputLevel = finiteValue (outputLevel);
+    settings.shapeType = finiteIndex (shapeType);
+    settings.warpType = finiteIndex (warpType);
+    settings.saturationType = finiteIndex (saturationType);
+    settings.circuitryType = finiteIndex (circuitryType);
     return settings;
 }
 
 float BandParameters::warpTarget() const noexcept
 {
-    return juce::jlimit (0.0f, 1.0f, warpAmount.get());
+    return juce::jlimit (0.0f, 1.0f, finiteValue (warpAmount));
 }
 
 // Members are built in the order they are declared, which is the host's order of the parameters.

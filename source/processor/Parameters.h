@@ -7,6 +7,11 @@
 
 namespace halvex
 {
+// Any thread: a parameter's value, or its default when something put a non-finite value into
+// it (a host can, and so could a damaged state): the sound never runs on a NaN setting.
+float finiteValue (const juce::AudioParameterFloat&) noexcept;
+int finiteIndex (const juce::AudioParameterChoice&) noexcept;
+
 // A band's nine parameters, typed, in the host's order.
 struct BandParameters
 {

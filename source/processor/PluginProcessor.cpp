@@ -115,7 +115,7 @@ int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex, int rend
 
 int HalvexAudioProcessor::wantedRatePath() const noexcept
 {
-    return ratePathFor (oversamplingParameter->getIndex(), renderOversamplingParameter->getIndex(), isNonRealtime());
+    return ratePathFor (halvex::finiteIndex (*oversamplingParameter), halvex::finiteIndex (*renderOversamplingParameter), isNonRealtime());
 }
 
 void HalvexAudioProcessor::updateReportedLatency()
@@ -152,7 +152,7 @@ bool HalvexAudioProcessor::linkedBands() const noexcept
 
 int HalvexAudioProcessor::currentSplitMode() const noexcept
 {
-    return parameters.splitMode.getIndex();
+    return halvex::finiteIndex (parameters.splitMode);
 }
 
 //==============================================================================
@@ -162,17 +162,21 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
     // Everything is built for every factor now, so that a change of factor never allocates.
-    constexpr int largestFactor = 2 << (numRatePaths - 1);
-    const auto largestBlock = largestFactor * blockSize;
+    // Higher factors take the host's block in shorter pieces, so every path's oversampled
+    // piece fits the same buffers.
+    int largestBlock = 0;
     int longestLatency = 0;
 
     for (auto& path : ratePaths)
     {
+        path.longestPiece = juce::jmax (1, 2 * blockSize / path.factor);
+        largestBlock = juce::jmax (largestBlock, path.factor * path.longestPiece);
+
         path.oversampler = makeOversampler ((int) (&path - ratePaths.data()));
         path.oversampler->reset();
-        path.oversampler->initProcessing (static_cast<size_t> (blockSize));
+        path.oversampler->initProcessing (static_cast<size_t> (path.longestPiece));
 
-        const juce::dsp::ProcessSpec spec { path.factor * newSampleRate, static_cast<juce::uint32> (path.factor * blockSize), static_cast<juce::uint32> (numProcessingChannels) };
+        const juce::dsp::ProcessSpec spec { path.factor * newSampleRate, static_cast<juce::uint32> (path.factor * path.longestPiece), static_cast<juce::uint32> (numProcessingChannels) };
         for (auto* filter : { &path.lowBandFilter, &path.highBandFilter })
         {
             filter->reset();
@@ -199,6 +203,7 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     switchGain.setCurrentAndTargetValue (1.0f);
 
     // The oversampling filters delay the sound: the host lines other tracks up with it.
+    renderModeChanged = false;
     takeSettledSettings();
     switchToRatePath (blockSettings.ratePath);
     applyBlockSettings();
@@ -248,13 +253,13 @@ HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() co
     next.bottomWarp = bandSettings.bottomWarp;
 
     next.splitMode = juce::jlimit (0, 2, currentSplitMode());
-    next.exciterType = juce::jlimit (0, 2, parameters.exciterType.getIndex());
-    next.bypassed = bypassParameter != nullptr && bypassParameter->get();
+    next.exciterType = juce::jlimit (0, 2, halvex::finiteIndex (parameters.exciterType));
+    next.bypassed = (bypassParameter != nullptr && bypassParameter->get()) || bypassedByHost;
     next.ratePath = wantedRatePath();
 
     // A reset still on its way to the parameter already counts for the sound.
     const auto pendingReset = polyControlReset != nullptr ? polyControlReset->pendingValue() : std::numeric_limits<float>::quiet_NaN();
-    next.polyControl = juce::jlimit (0.0f, 1.0f, std::isnan (pendingReset) ? parameters.polyControl.get() : pendingReset);
+    next.polyControl = juce::jlimit (0.0f, 1.0f, std::isnan (pendingReset) ? halvex::finiteValue (parameters.polyControl) : pendingReset);
     return next;
 }
 
@@ -337,7 +342,36 @@ void HalvexAudioProcessor::applySwitchFade (juce::dsp::AudioBlock<float>& piece)
     }
 }
 
+juce::AudioProcessorParameter* HalvexAudioProcessor::getBypassParameter() const
+{
+    return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
+}
+
 void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, false);
+}
+
+void HalvexAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer, true);
+}
+
+void HalvexAudioProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    if (isNonRealtime == juce::AudioProcessor::isNonRealtime())
+        return;
+
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    renderModeChanged = true;
+
+    // The LV2 wrapper switches here, on its audio thread, and reports the latency right after
+    // the block it then runs: the host must learn the render factor's latency with that block,
+    // not at a timer's next tick. This happens once as an export starts and once as it ends.
+    updateReportedLatency();
+}
+
+void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -347,13 +381,23 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (stereoScratch.getNumSamples() == 0 || numChannels == 0 || numSamples == 0)
         return;
 
+    bypassedByHost = hostBypass;
     takeSettledSettings();
+
+    // Entering or leaving an offline render starts at its factor at once, from silence, as a
+    // freshly prepared instance would: no switch dip at the start of an export.
+    if (renderModeChanged.exchange (false) && blockSettings.ratePath != activeRatePath)
+    {
+        switchToRatePath (blockSettings.ratePath);
+        switchGain.setCurrentAndTargetValue (1.0f);
+    }
+
     applyBlockSettings();
 
     // Hosts may send more than they announced: work through such blocks in prepared pieces.
-    for (int start = 0; start < numSamples; start += blockSize)
+    for (int start = 0, length = 0; start < numSamples; start += length)
     {
-        const auto length = juce::jmin (blockSize, numSamples - start);
+        length = nextPieceLength (numSamples - start);
 
         if (numChannels >= numProcessingChannels)
         {
@@ -370,6 +414,18 @@ void HalvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             buffer.copyFrom (0, start, stereoScratch, 0, 0, length);
         }
     }
+}
+
+// A piece ends where a factor switch's dip reaches silence, so the new factor takes over
+// there rather than after the rest of the piece has been silenced.
+int HalvexAudioProcessor::nextPieceLength (int samplesLeft) const noexcept
+{
+    auto length = juce::jmin (samplesLeft, ratePaths[(size_t) activeRatePath].longestPiece);
+
+    if (const auto toSilence = switchGain.samplesToSilence(); toSilence > 0)
+        length = juce::jmin (length, toSilence);
+
+    return length;
 }
 
 void HalvexAudioProcessor::processPiece (juce::dsp::AudioBlock<float> piece) noexcept

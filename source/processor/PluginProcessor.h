@@ -45,7 +45,16 @@ public:
 
     // The plug-in's own bypass, so that the VST3 wrapper keeps no private data of its own in the
     // saved state: it parses that trailer unchecked, and a damaged project would crash the host.
-    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
+    // The LV2 wrapper would write its "enabled" port into this parameter every cycle, overriding
+    // the host's own writes to Bypass; there the port instead arrives as processBlockBypassed,
+    // and either of the two bypasses the sound.
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    // A host that renders offline without preparing again (the LV2 wrapper's freewheel) gets
+    // the render factor, its latency and a clean start from the first block it renders.
+    void setNonRealtime (bool isNonRealtime) noexcept override;
 
     // One program; it has a name because hosts list it and an unnamed entry is an error in VST3.
     int getNumPrograms() override { return 1; }
@@ -120,6 +129,15 @@ private:
         juce::dsp::LinkwitzRileyFilter<float> lowBandFilter, highBandFilter;
         int factor = 2;
         int latency = 0;
+        // The longest piece of host samples the path takes at once: its oversampled piece never
+        // exceeds what 2x takes of a whole block, so memory does not grow with the factor.
+        int longestPiece = 1;
+    };
+
+    // The factor switch's dip, which says how far it still has to go to reach silence.
+    struct SwitchDip : juce::LinearSmoothedValue<float>
+    {
+        int samplesToSilence() const noexcept { return getTargetValue() == 0.0f ? countdown : 0; }
     };
 
     static constexpr int numRatePaths = 4;
@@ -137,7 +155,9 @@ private:
     BlockSettings readBlockSettings() const noexcept;
     void takeSettledSettings() noexcept;
     void applyBlockSettings() noexcept;
+    int nextPieceLength (int samplesLeft) const noexcept;
     void processPiece (juce::dsp::AudioBlock<float> piece) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept;
     void processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept;
     float bandSplitCutoff (float polyControl) const noexcept;
     bool linkedBands() const noexcept;
@@ -158,9 +178,11 @@ private:
     int blockSize = 512;
     std::array<RatePath, numRatePaths> ratePaths;
     int activeRatePath = 0;
-    juce::LinearSmoothedValue<float> switchGain; // dips to silence while the factor changes
+    SwitchDip switchGain; // dips to silence while the factor changes
     halvex::ExciterPhase exciterPhase;
     halvex::BypassCrossfade bypass;
+    bool bypassedByHost = false; // the LV2 "enabled" port, for this block
+    std::atomic<bool> renderModeChanged { false };
 
     // The split-mode reset of Poly Control, made on the message thread.
     std::unique_ptr<halvex::ParameterResetter> polyControlReset;

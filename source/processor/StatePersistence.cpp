@@ -24,11 +24,14 @@ std::array<juce::RangedAudioParameter*, 3> HalvexAudioProcessor::ownParameters()
 
 void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // A split-mode reset the audio thread has already applied belongs in the saved state.
-    flushPendingReset();
-
     if (const auto xml = apvts.copyState().createXml())
     {
+        // Saving changes nothing: a split-mode reset the sound already uses is saved as it
+        // sounds, and is still made (or, once someone moves Poly Control, dropped) as before.
+        if (const auto pending = polyControlReset->pendingValue(); ! std::isnan (pending))
+            if (auto* element = findParamElement (*xml, parameters.polyControl.getParameterID()))
+                element->setAttribute (names::value, parameters.polyControl.convertFrom0to1 (pending));
+
         // Saved in the same form as the parameters beside them.
         for (auto* parameter : ownParameters())
         {

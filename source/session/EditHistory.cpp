@@ -5,7 +5,7 @@
 namespace halvex
 {
 EditHistory::EditHistory (juce::AudioProcessorValueTreeState& stateToWatch, StateRestorer& stateRestorer, std::function<void()> settleFunction)
-    : state (stateToWatch), restorer (stateRestorer), settle (std::move (settleFunction))
+    : state (stateToWatch), restorer (stateRestorer), settle (std::move (settleFunction)), knownRestoreCount (stateRestorer.getCount())
 {
     for (auto* parameter : state.processor.getParameters())
         parameter->addListener (this);
@@ -39,10 +39,22 @@ void EditHistory::endAction()
     close();
 }
 
+void EditHistory::forgetStepsBeforeOtherRestores()
+{
+    if (! restoredElsewhere())
+        return;
+
+    clear();
+    knownRestoreCount = restorer.getCount();
+}
+
 void EditHistory::open()
 {
     if (openCount++ == 0)
+    {
+        forgetStepsBeforeOtherRestores();
         pendingBefore = snapshot::take (state);
+    }
 }
 
 void EditHistory::close()
@@ -57,6 +69,9 @@ void EditHistory::close()
     }
 
     auto after = snapshot::take (state);
+
+    // Restores made inside the step (a preset load, an A/B switch) are the step's own.
+    knownRestoreCount = restorer.getCount();
 
     if (pendingBefore == nullptr || after == nullptr || snapshot::same (pendingBefore.get(), after.get()))
         return;
@@ -80,7 +95,11 @@ bool EditHistory::redo()
 
 bool EditHistory::travel (std::vector<Step>& from, std::vector<Step>& to, bool backwards)
 {
-    if (from.empty() || openCount > 0)
+    if (openCount > 0)
+        return false;
+
+    forgetStepsBeforeOtherRestores();
+    if (from.empty())
         return false;
 
     auto step = std::move (from.back());
@@ -90,6 +109,7 @@ bool EditHistory::travel (std::vector<Step>& from, std::vector<Step>& to, bool b
     const auto applied = target != nullptr && snapshot::apply (restorer, *target);
 
     to.push_back (std::move (step));
+    knownRestoreCount = restorer.getCount();
     return applied;
 }
 

@@ -4,6 +4,7 @@
 
 #include "state/StateRestorer.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,8 +26,10 @@ public:
 
     static constexpr int maximumSteps = 100;
 
-    bool canUndo() const noexcept { return ! undoSteps.empty(); }
-    bool canRedo() const noexcept { return ! redoSteps.empty(); }
+    // A restore the history did not make itself (the host's: a project revert, a host-side
+    // undo) starts a new history: no step may take the sound back past what the host put in place.
+    bool canUndo() const noexcept { return ! undoSteps.empty() && ! restoredElsewhere(); }
+    bool canRedo() const noexcept { return ! redoSteps.empty() && ! restoredElsewhere(); }
 
     // False when there is nothing to undo or redo, or while a gesture is under way.
     bool undo();
@@ -47,6 +50,8 @@ private:
     void parameterGestureChanged (int, bool starting) override;
     void open();
     void close();
+    bool restoredElsewhere() const noexcept { return restorer.getCount() != knownRestoreCount; }
+    void forgetStepsBeforeOtherRestores();
     bool travel (std::vector<Step>& from, std::vector<Step>& to, bool backwards);
 
     juce::AudioProcessorValueTreeState& state;
@@ -55,6 +60,8 @@ private:
     std::vector<Step> undoSteps, redoSteps;
     std::unique_ptr<juce::XmlElement> pendingBefore;
     int openCount = 0;
+    // The restorer's count after the history's own last step or travel.
+    std::uint32_t knownRestoreCount = 0;
     bool settling = false;
 };
 } // namespace halvex

@@ -1,15 +1,22 @@
 #include "EditorSession.h"
 
 #include "presets/PresetManager.h"
+#include "state/StateXml.h"
 
 #include <cmath>
 
 namespace halvex
 {
+namespace
+{
+    constexpr const char* settingsTag = "HALVEX_SETTINGS";
+}
+
 EditorSession::EditorSession (juce::AudioProcessorValueTreeState& stateToUse, StateRestorer& restorer, PresetManager& presetManager, std::function<void()> settle)
     : history (stateToUse, restorer, std::move (settle)), presets (presetManager), slots (stateToUse, restorer)
 {
-    if (const auto xml = juce::parseXML (settingsFile()))
+    // A damaged settings file is ignored here and replaced by the next save.
+    if (const auto xml = readStateFile (settingsFile()); xml != nullptr && xml->hasTagName (settingsTag))
         scale = clampScale ((float) xml->getDoubleAttribute ("editorScale", 1.0));
 
     presets.onLoadStarting = [this]
@@ -44,10 +51,10 @@ juce::File EditorSession::settingsFile()
 bool EditorSession::rememberScaleForNewInstances() const
 {
     const auto file = settingsFile();
-    auto xml = juce::parseXML (file);
+    auto xml = readStateFile (file);
 
-    if (xml == nullptr || ! xml->hasTagName ("HALVEX_SETTINGS"))
-        xml = std::make_unique<juce::XmlElement> ("HALVEX_SETTINGS");
+    if (xml == nullptr || ! xml->hasTagName (settingsTag))
+        xml = std::make_unique<juce::XmlElement> (settingsTag);
 
     xml->setAttribute ("editorScale", (double) getScale());
 

@@ -98,6 +98,33 @@ TEST_F (PluginHostFixture, ALaterPolyControlChangeOutlivesTheSplitModeReset)
     }
 }
 
+// Hosts save whenever they like (autosave, undo snapshots): a save in the middle changes
+// nothing, and a Poly Control value set after the mode change wins over anything saved before.
+TEST_F (PluginHostFixture, SavingBetweenStepsChangesNothing)
+{
+    Session session (instantiate (48000.0, 256));
+    ASSERT_NE (session.instance, nullptr);
+    auto* polyControl = findParameter (*session.instance, "Poly Control");
+    ASSERT_NE (polyControl, nullptr);
+
+    session.set ("Split Mode", 0.5f); // Band -> Mid/Side
+    session.block();
+    session.save();
+    session.set ("Split Mode", 0.0f); // Mid/Side -> Band
+    session.block();
+    session.save();
+    session.set ("Poly Control", 0.3f);
+    session.block();
+    const auto state = session.save();
+
+    EXPECT_NEAR (polyControl->getValue(), 0.3f, 1.0e-3f);
+
+    Session reopened (instantiate (48000.0, 256));
+    ASSERT_NE (reopened.instance, nullptr);
+    reopened.instance->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (findParameter (*reopened.instance, "Poly Control")->getValue(), 0.3f, 1.0e-3f);
+}
+
 TEST_F (PluginHostFixture, BypassIsSavedWithTheSession)
 {
     Session session (instantiate (48000.0, 256));

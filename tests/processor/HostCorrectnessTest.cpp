@@ -298,8 +298,12 @@ TEST (PolyControlReset, AChangeMadeAfterTheModeChangeAlwaysWins)
         for (int i = 0; i < s.blocksAfterChange; ++i)
             rig.processSilence();
 
+        const auto beforeSaving = rig.get (ID::crossover);
         const auto state = stateOf (rig.processor);
-        EXPECT_NEAR (rig.get (ID::crossover), s.expectedSaved, 1.0e-6f);
+        EXPECT_EQ (rig.get (ID::crossover), beforeSaving) << "saving edits nothing";
+
+        rig.processor.flushPendingReset();
+        EXPECT_NEAR (rig.get (ID::crossover), s.expectedSaved, 1.0e-6f) << "after the message thread's reset";
 
         HalvexAudioProcessor reloaded;
         restore (reloaded, state);

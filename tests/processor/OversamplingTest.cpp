@@ -3,6 +3,9 @@
 #include "dsp/BandSplitter.h"
 #include "state/ParameterIDs.h"
 
+#include <iostream>
+#include <malloc.h>
+
 // The choice of oversampling factor: what each factor keeps the same (crossover, latency,
 // level), how a change of factor sounds, and which factor an offline render uses.
 namespace
@@ -255,4 +258,131 @@ TEST (Oversampling, TheHostIsToldWhenAChangeOfFactorChangesTheLatency)
     EXPECT_EQ (processor.getLatencySamples(), atTwo);
     EXPECT_EQ (host.latencyChanges, 2);
     processor.removeListener (&host);
+}
+
+// The switch waits for the output to dip to silence (5 ms) and the new factor takes over
+// there, however long the host's blocks are: the gap is the dip and the way back, never the
+// rest of a long block.
+TEST (Oversampling, ASwitchLeavesTheSameShortGapAtEveryBlockSize)
+{
+    constexpr double rate = 48000.0;
+
+    for (const int block : { 64, 512, 8192 })
+    {
+        SCOPED_TRACE (::testing::Message() << "blocks of " << block);
+        HalvexAudioProcessor processor;
+        processor.prepareToPlay (rate, block);
+
+        auto output = sine (1000.0, rate, 3 * 8192, 0.5f);
+        juce::MidiBuffer midi;
+
+        for (int start = 0, b = 0; start < output.getNumSamples(); start += block, ++b)
+        {
+            if (start == 8192)
+                choose (processor, ID::oversampling, 2);
+
+            juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, start, block);
+            processor.processBlock (view, midi);
+        }
+
+        // The longest run of near-silence after the switch.
+        int longest = 0;
+        for (int i = 8192, run = 0; i < output.getNumSamples(); ++i)
+        {
+            run = std::abs (output.getSample (0, i)) < 0.05f ? run + 1 : 0;
+            longest = juce::jmax (longest, run);
+        }
+
+        EXPECT_LT (longest, (int) (0.012 * rate)) << "no more than the dip, the way back and the new filters' delay";
+        EXPECT_GT (output.getMagnitude (0, 2 * 8192, 8192), 0.45f) << "the sound is back";
+    }
+}
+
+// A host that switches to offline rendering without preparing again (the LV2 wrapper's
+// freewheel) hears the render factor from its first block: no switch dip, the render factor's
+// latency reported with that block, and the sound of a freshly prepared instance.
+TEST (Oversampling, AnOfflineRenderWithoutPreparingStartsCleanAtTheRenderFactor)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+
+    // Left/Right, so that only the oversampling delays the impulse.
+    const auto setUp = [] (HalvexAudioProcessor& p)
+    {
+        choose (p, ID::renderOversampling, 3); // 16x
+        choose (p, ID::splitMode, 2);
+        p.flushPendingReset();
+        testing_helpers::setPlain (p, ID::topShapeAmount, 0.7f);
+    };
+
+    HalvexAudioProcessor processor;
+    setUp (processor);
+    processor.prepareToPlay (rate, block);
+
+    // Live playback first, at 2x.
+    auto live = sine (440.0, rate, 4 * block);
+    juce::MidiBuffer midi;
+    processor.processBlock (live, midi);
+    const auto liveLatency = processor.getLatencySamples();
+
+    // The reference: an instance prepared offline, as a renderer does.
+    HalvexAudioProcessor reference;
+    setUp (reference);
+    reference.setNonRealtime (true);
+    reference.prepareToPlay (rate, block);
+
+    processor.setNonRealtime (true);
+    EXPECT_EQ (processor.getLatencySamples(), reference.getLatencySamples()) << "reported at once, not at a timer's tick";
+    EXPECT_NE (processor.getLatencySamples(), liveLatency);
+
+    auto impulse = [] (int at)
+    {
+        juce::AudioBuffer<float> buffer (2, block);
+        buffer.clear();
+        buffer.setSample (0, at, 1.0f);
+        buffer.setSample (1, at, 1.0f);
+        return buffer;
+    };
+
+    auto a = impulse (10), b = impulse (10);
+    processor.processBlock (a, midi);
+    reference.processBlock (b, midi);
+    EXPECT_EQ (maxDifference (a, b), 0.0f) << "the export's first block sounds as a fresh render's";
+    EXPECT_NEAR (peakIndex (a) - 10, processor.getLatencySamples(), 1);
+}
+
+// Every rate path takes its share of the same buffers, so an instance prepared for the largest
+// block the renderer and hosts use costs what 2x alone would.
+TEST (Oversampling, MemoryDoesNotGrowWithTheFactors)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators keep their own books";
+#else
+    const auto inUse = []
+    {
+        const auto info = mallinfo2();
+        return (double) (info.uordblks + info.hblkhd);
+    };
+
+    const auto before = inUse();
+    {
+        HalvexAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 65536);
+        const auto megabytes = (inUse() - before) / (1024.0 * 1024.0);
+        EXPECT_LT (megabytes, 20.0);
+        std::cout << "memory of one instance prepared for 65536-sample blocks: " << juce::String (megabytes, 1) << " MB" << std::endl;
+
+        // And it works at every factor at that size.
+        for (int index = 0; index < 4; ++index)
+        {
+            choose (processor, ID::oversampling, index);
+            processor.prepareToPlay (48000.0, 65536);
+            auto buffer = sine (1000.0, 48000.0, 65536);
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+            EXPECT_TRUE (allFinite (buffer));
+            EXPECT_GT (buffer.getMagnitude (0, 32768, 32768), 0.45f) << factors[index] << "x";
+        }
+    }
+#endif
 }

@@ -181,9 +181,14 @@ TEST (ProcessBlock, TheResetCountsForTheSoundBeforeTheParameterCatchesUp)
     const auto output = rig.render (sine (440.0, 48000.0, 4800, 1.5f));
     EXPECT_GT (output.getMagnitude (0, 2400, 2400), 1.4f);
 
-    juce::MemoryBlock state;
-    rig.processor.getStateInformation (state);
-    EXPECT_EQ (rig.get ("halvexCrossover"), 0.0f) << "saving the state takes the reset along";
+    // Saving edits nothing, but saves the value the sound uses.
+    const auto crossoverBefore = rig.get ("halvexCrossover");
+    const auto state = testing_helpers::stateOf (rig.processor);
+    EXPECT_EQ (rig.get ("halvexCrossover"), crossoverBefore) << "saving must not edit a parameter";
+
+    HalvexAudioProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (testing_helpers::getPlain (reopened, "halvexCrossover"), 0.0f) << "the state holds the value the sound used";
 }
 
 TEST (ProcessBlock, RestoredStatesKeepTheirPolyControl)
@@ -326,6 +331,32 @@ TEST (ProcessBlock, NonFiniteInputLeavesFiniteOutputAndTheSoundComesBack)
         EXPECT_TRUE (allFinite (output)) << mode;
         EXPECT_GT (rms (output, 0, 2048, 2048), 0.1) << mode;
         EXPECT_GT (rms (output, 1, 2048, 2048), 0.1) << mode;
+    }
+}
+
+// A host (or a damaged state) can put a non-finite value into any parameter; the sound then
+// runs on that parameter's default, as if it had never been touched.
+TEST (ProcessBlock, NonFiniteParameterValuesSoundAsTheirDefaults)
+{
+    const auto input = noise (4096);
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (const int mode : { 0, 1, 2 })
+    {
+        ProcessorRig reference;
+        reference.set ("halvexSplitMode", (float) mode);
+        const auto expected = reference.render (input);
+
+        ProcessorRig rig;
+        rig.set ("halvexSplitMode", (float) mode);
+
+        for (auto* parameter : rig.processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() != "halvexSplitMode" && ranged->getParameterID() != "halvexBypass")
+                ranged->setValue (nan);
+
+        const auto output = rig.render (input);
+        ASSERT_TRUE (allFinite (output)) << mode;
+        EXPECT_EQ (maxDifference (output, expected), 0.0f) << mode;
     }
 }
 

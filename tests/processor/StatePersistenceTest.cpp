@@ -45,6 +45,7 @@ TEST (StatePersistence, ChangedValuesRoundTripAndTheBlockIsStable)
 {
     HalvexAudioProcessor source;
     setSomeValues (source);
+    source.flushPendingReset(); // the split mode's reset, as the message thread makes it
     const auto block = stateOf (source);
 
     HalvexAudioProcessor restored;
@@ -231,6 +232,10 @@ TEST (StatePersistence, HostileTreesAreHandled)
         { "nested junk", R"(<PARAMETERS><JUNK><PARAM id="halvexTopShapeAmount" value="0.9"/></JUNK></PARAMETERS>)", 0.1f },
         { "absurd exponent", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e99999999999999"/></PARAMETERS>)", 0.1f },
         { "number with trailing text", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value=" +0.25dB"/></PARAMETERS>)", 0.25f },
+        { "another element after the PARAM", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)", 0.5f },
+        { "another element before the PARAM", R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/><PARAM id="halvexTopShapeAmount" value="0.5"/></PARAMETERS>)", 0.5f },
+        { "another element alone", R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)", 0.1f },
+        { "another element smuggling NaN", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="nan"/></PARAMETERS>)", 0.5f },
     };
 
     for (const auto& c : cases)
