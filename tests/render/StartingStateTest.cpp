@@ -1,6 +1,7 @@
 #include "RenderTestHelpers.h"
 
 #include "StartingState.h"
+#include "state/StateXml.h"
 
 #include <sys/stat.h>
 
@@ -128,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P (
                          "not a regular file" },
         PresetFileCase { "Garbage", [] (const juce::File& f)
                          { f.replaceWithText ("not a preset at all"); },
-                         "not a Halvex preset" },
+                         "not well-formed XML" },
         PresetFileCase { "AnotherRoot", [] (const juce::File& f)
                          { f.replaceWithText (R"(<PRESET><PARAM id="halvexCrossover" value="0.2"/></PRESET>)"); },
                          "not a Halvex preset" },
         PresetFileCase { "LargerThanAnyPreset", [] (const juce::File& f)
-                         { f.replaceWithText (juce::String (warmPreset) + juce::String::repeatedString (" ", (int) halvex::render::maximumPresetBytes)); },
-                         "over 4 MB" }),
+                         { f.replaceWithText (juce::String (warmPreset) + juce::String::repeatedString (" ", (int) halvex::stateXmlLimits::maximumBytes)); },
+                         "larger than 4 MB" }),
     [] (const auto& info)
     { return std::string (info.param.name); });

@@ -2,8 +2,7 @@
 
 #include "presets/FactoryPresets.h"
 #include "state/StateRestore.h"
-
-#include <filesystem>
+#include "state/StateXml.h"
 
 namespace halvex::render
 {
@@ -18,27 +17,6 @@ namespace
             return nullptr;
 
         return findFactoryPreset (preset.getFileName());
-    }
-
-    // At most one byte more than a preset may hold, so a larger file is known without reading it all.
-    juce::Result readPresetBytes (const juce::File& preset, juce::MemoryBlock& bytes)
-    {
-        const auto name = "'" + preset.getFullPathName() + "'";
-        std::error_code error;
-
-        if (! std::filesystem::is_regular_file (preset.getFullPathName().toStdString(), error))
-            return juce::Result::fail ("cannot read preset " + name + ": not a regular file");
-
-        juce::FileInputStream stream (preset);
-        if (! stream.openedOk())
-            return juce::Result::fail ("cannot read preset " + name + ": " + stream.getStatus().getErrorMessage());
-
-        stream.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maximumPresetBytes + 1));
-
-        if (bytes.getSize() > maximumPresetBytes)
-            return juce::Result::fail ("cannot load preset " + name + ": larger than any Halvex preset (over 4 MB)");
-
-        return juce::Result::ok();
     }
 } // namespace
 
@@ -71,12 +49,13 @@ juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& pres
     if (! preset.exists())
         return juce::Result::fail ("cannot read preset " + name + ": no such file or factory preset (see --list-presets)");
 
-    juce::MemoryBlock bytes;
-    if (auto read = readPresetBytes (preset, bytes); read.failed())
-        return read;
+    // Only a regular file, and no more of it than a preset can hold, is read.
+    juce::String whyRefused;
+    auto parsed = halvex::readStateFile (preset, &whyRefused);
+    if (parsed == nullptr)
+        return juce::Result::fail ("cannot load preset " + name + ": " + whyRefused);
 
     // Judged as a restore would judge it, so a preset that reads here also restores.
-    auto parsed = halvex::parseStateXml (bytes.getData(), bytes.getSize());
     if (! halvex::makeRestorableTree (processor.apvts, parsed.get()).isValid())
         return juce::Result::fail ("cannot load preset " + name + ": not a Halvex preset (an XML file whose root element is PARAMETERS)");
 

@@ -7,9 +7,6 @@
 
 namespace halvex::render
 {
-// The largest preset file read: a preset is a few kilobytes, so anything far larger is not one.
-inline constexpr std::uintmax_t maximumPresetBytes = 4 * 1024 * 1024;
-
 // Reads a preset once (juce::File() for none, which leaves xml null), so that any number of
 // processors start from the same state however the file changes afterwards. A preset given by
 // a bare name that is no file in the working directory is looked up among the factory
