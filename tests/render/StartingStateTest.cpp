@@ -135,6 +135,6 @@ INSTANTIATE_TEST_SUITE_P (
                          "not a Halvex preset" },
         PresetFileCase { "LargerThanAnyPreset", [] (const juce::File& f)
                          { f.replaceWithText (juce::String (warmPreset) + juce::String::repeatedString (" ", (int) halvex::stateXmlLimits::maximumBytes)); },
-                         "larger than 4 MB" }),
-    [] (const auto& info)
-    { return std::string (info.param.name); });
+                         "it is larger than 4.0 MB" }),
+    [] (const auto& testInfo)
+    { return std::string (testInfo.param.name); });
