@@ -157,3 +157,98 @@ TEST (BatchRenderFolders, AFolderWithoutAudioFilesIsReported)
     EXPECT_EQ (run.exitCode, 1) << run.output;
     EXPECT_TRUE (run.output.contains ("the folder holds no audio files")) << run.output;
 }
+
+namespace
+{
+struct PresetChange
+{
+    const char* name;
+    std::function<void (const juce::File&)> change;
+
+    friend void PrintTo (const PresetChange& c, std::ostream* os) { *os << c.name; }
+};
+
+// A preset edited or deleted while a long batch runs must not reach the files still to come:
+// every file starts from the preset as it was when the batch started.
+class BatchPresetChange : public ::testing::TestWithParam<PresetChange>
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr int length = 48000 * 8;
+
+    TempFolder temp;
+    const std::vector<PlainValue> presetValues { { "halvexSplitMode", 0.0f }, { "halvexCrossover", 0.3f }, { "halvexTopShapeType", 1.0f }, { "halvexTopShapeAmount", 0.7f }, { "halvexBottomSatType", 3.0f }, { "halvexBottomSatAmount", 0.8f } };
+};
+
+juce::AudioBuffer<float> firstSamples (const juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    juce::AudioBuffer<float> start (buffer.getNumChannels(), numSamples);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        start.copyFrom (ch, 0, buffer, ch, 0, numSamples);
+    return start;
+}
+} // namespace
+
+TEST_P (BatchPresetChange, LeavesTheFilesStillToComeAsTheyWouldHaveBeen)
+{
+    const auto input = testSignal (2, length, rate);
+    const juce::StringArray names { "a.wav", "b.wav", "c.wav" };
+    for (const auto& name : names)
+        writeAudioFile (temp.file (name), input, rate, 32);
+
+    const auto preset = temp.file ("warm.hvxpreset");
+    {
+        HalvexAudioProcessor source;
+        for (const auto& v : presetValues)
+            testing_helpers::setPlain (source, v.id, v.value);
+        ASSERT_TRUE (source.apvts.copyState().createXml()->writeTo (preset));
+    }
+
+    // One file at a time at 16x, so the batch runs long enough to change the preset under it.
+    const auto out = temp.file ("out");
+    juce::StringArray command { HALVEX_RENDER_BINARY, "--out-dir", out.getFullPathName(), "--jobs", "1", "--preset", preset.getFullPathName(), "--set", "halvexOversampling=16x" };
+    for (const auto& name : names)
+        command.add (temp.file (name).getFullPathName());
+
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+
+    // The first file's temporary output shows that it has started; while the second has not
+    // finished, the third has not started.
+    for (int i = 0; i < 60000 && out.findChildFiles (juce::File::findFiles, false, "*").isEmpty(); ++i)
+        juce::Thread::sleep (1);
+    const auto changedInTime = ! out.getChildFile ("b.wav").exists();
+    GetParam().change (preset);
+
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (120000));
+    ASSERT_TRUE (changedInTime) << "the batch ended its second file before the preset was changed; make its files longer";
+
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("rendered 3 of 3 files")) << output;
+
+    // The first file started before the change, from the preset.
+    const auto first = readAudioFile (out.getChildFile ("a.wav")).samples;
+    ASSERT_EQ (first.getNumSamples(), length + documentedTail (rate));
+
+    auto values = presetValues;
+    values.push_back ({ "halvexOversampling", 3.0f });
+    const auto opening = firstSamples (input, 4800);
+    EXPECT_EQ (largestDifference (firstSamples (first, 4000), firstSamples (renderDirectly (opening, rate, 512, values), 4000)), 0.0f);
+    EXPECT_GT (largestDifference (firstSamples (first, 4000), firstSamples (renderDirectly (opening, rate, 512, { { "halvexOversampling", 3.0f } }), 4000)), 0.01f);
+
+    for (const auto& name : { "b.wav", "c.wav" })
+        EXPECT_EQ (largestDifference (readAudioFile (out.getChildFile (name)).samples, first), 0.0f) << name << " did not start from the preset";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Render,
+    BatchPresetChange,
+    ::testing::Values (
+        PresetChange { "RewrittenWithGarbage", [] (const juce::File& preset)
+                       { preset.replaceWithText ("<PARAMETERS><PARAM id="); } },
+        PresetChange { "Deleted", [] (const juce::File& preset)
+                       { preset.deleteFile(); } },
+        PresetChange { "ReplacedByAnotherPreset", [] (const juce::File& preset)
+                       { preset.replaceWithText (R"(<PARAMETERS><PARAM id="halvexSplitMode" value="1"/><PARAM id="halvexCrossover" value="0.9"/></PARAMETERS>)"); } }),
+    render_testing::caseName<PresetChange>);

@@ -154,7 +154,7 @@ TEST (RenderRateCheck, ReportsTheLowestRateItWouldAccept)
     const auto run = runRenderer ({ temp.file ("low.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--rate-check" });
 
     EXPECT_EQ (run.exitCode, 1);
-    EXPECT_TRUE (run.output.contains ("rate check: 16000 Hz, processed at 32000 Hz; the band split's ceiling is 14400 Hz, its highest crossover 20000 Hz: refused (the file needs 22223 Hz or more)")) << run.output;
+    EXPECT_TRUE (run.output.contains ("rate check: 16000 Hz, processed at 32000 Hz (2x); the band split's ceiling is 14400 Hz, its highest crossover 20000 Hz: refused (at 2x the file needs 22223 Hz or more)")) << run.output;
     EXPECT_FALSE (temp.file ("out.wav").exists());
 
     // Without the check the same file renders, as a host running at 16 kHz would play it.

@@ -175,7 +175,7 @@ TEST_F (PresetRender, SettingsOverrideItAndKeepTheirPolyControlAcrossASplitModeC
     EXPECT_GT (largestDifference (expected, withPolyControlReset), 0.01f);
 }
 
-TEST (RenderTail, CarriesTheDelayedEndAndDiesAwayWithinIt)
+TEST (RenderTail, CarriesTheRingingEndAndDiesAwayWithinIt)
 {
     // A loud low tone cut off mid-cycle, with the crossover at its lowest, rings the longest.
     TempFolder temp;
@@ -195,7 +195,7 @@ TEST (RenderTail, CarriesTheDelayedEndAndDiesAwayWithinIt)
         return juce::jmax (output.getMagnitude (0, start, length), output.getMagnitude (1, start, length));
     };
 
-    EXPECT_GT (peak (24000, 16), 0.01f) << "the first samples after the input must hold the delayed signal";
+    EXPECT_GT (peak (24000, 16), 0.01f) << "the first samples after the input must hold what the band split rings on";
     EXPECT_LT (peak (output.getNumSamples() - 480, 480), 1.0e-6f) << "the tail is cut while the signal still rings";
 }
 

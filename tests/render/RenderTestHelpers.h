@@ -227,30 +227,38 @@ inline ToolRun runRenderer (const juce::StringArray& arguments)
     return run;
 }
 
-// What a host plays: the processor prepared for the block size, set up before the first
-// block, fed the stereo input from its first sample and then silence for the tail.
+// What a host's offline bounce gives: the processor told it runs offline, prepared for the block
+// size, set up before the first block, fed the stereo input from its first sample and then
+// silence; the reported latency is taken off the start, so the result is the input's length
+// plus the tail and lines up with the input.
 inline juce::AudioBuffer<float> renderDirectly (const juce::AudioBuffer<float>& stereoInput, double sampleRate, int blockSize, const std::vector<PlainValue>& values)
 {
     HalvexAudioProcessor processor;
     for (const auto& v : values)
         testing_helpers::setPlain (processor, v.id, v.value);
 
+    processor.setNonRealtime (true);
     processor.prepareToPlay (sampleRate, blockSize);
+    const auto latency = processor.getLatencySamples();
 
     const auto inputLength = stereoInput.getNumSamples();
-    juce::AudioBuffer<float> output (2, inputLength + documentedTail (sampleRate));
-    output.clear();
+    const auto outputLength = inputLength + documentedTail (sampleRate);
+    juce::AudioBuffer<float> played (2, outputLength + latency);
+    played.clear();
     for (int ch = 0; ch < 2; ++ch)
-        output.copyFrom (ch, 0, stereoInput, ch, 0, inputLength);
+        played.copyFrom (ch, 0, stereoInput, ch, 0, inputLength);
 
     juce::MidiBuffer midi;
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    for (int start = 0; start < played.getNumSamples(); start += blockSize)
     {
-        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
+        const auto length = juce::jmin (blockSize, played.getNumSamples() - start);
+        juce::AudioBuffer<float> block (played.getArrayOfWritePointers(), 2, start, length);
         processor.processBlock (block, midi);
     }
 
+    juce::AudioBuffer<float> output (2, outputLength);
+    for (int ch = 0; ch < 2; ++ch)
+        output.copyFrom (ch, 0, played, ch, latency, outputLength);
     return output;
 }
 

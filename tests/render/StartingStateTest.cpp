@@ -1,6 +1,9 @@
 #include "RenderTestHelpers.h"
 
 #include "StartingState.h"
+#include "state/StateXml.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -63,3 +66,75 @@ TEST (StartingStateFailure, AMissingPresetFailsAndSetsNothing)
     EXPECT_EQ (shape->getValue(), shape->getDefaultValue());
 }
 } // namespace
+
+namespace
+{
+struct PresetFileCase
+{
+    const char* name;
+    std::function<void (const juce::File&)> make; // writes the preset at the given path
+    const char* message; // empty when the preset reads
+
+    friend void PrintTo (const PresetFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PresetFile : public ::testing::TestWithParam<PresetFileCase>
+{
+protected:
+    render_testing::TempFolder temp;
+};
+
+const char* const warmPreset = R"(<PARAMETERS><PARAM id="halvexSplitMode" value="0"/><PARAM id="halvexCrossover" value="0.8"/><PARAM id="halvexTopShapeAmount" value="0.6"/></PARAMETERS>)";
+} // namespace
+
+TEST_P (PresetFile, ReadsOnlyAHalvexPresetFromARegularFile)
+{
+    const auto& c = GetParam();
+    const auto file = temp.file ("preset.hvxpreset");
+    c.make (file);
+
+    HalvexAudioProcessor processor;
+    std::unique_ptr<juce::XmlElement> xml;
+    const auto result = halvex::render::readPreset (processor, file, xml);
+
+    if (juce::String (c.message).isEmpty())
+    {
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (halvex::render::applyStartingState (processor, xml.get(), {}).wasOk());
+        EXPECT_FLOAT_EQ (testing_helpers::getPlain (processor, "halvexTopShapeAmount"), 0.6f);
+    }
+    else
+    {
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (c.message)) << result.getErrorMessage();
+        EXPECT_EQ (xml, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases,
+    PresetFile,
+    ::testing::Values (
+        PresetFileCase { "Valid", [] (const juce::File& f)
+                         { f.replaceWithText (warmPreset); },
+                         "" },
+        PresetFileCase { "Missing", [] (const juce::File&) {}, "no such file or factory preset" },
+        PresetFileCase { "AFolder", [] (const juce::File& f)
+                         { f.createDirectory(); },
+                         "not a regular file" },
+        // Reading a pipe as a file would wait for a writer that never comes.
+        PresetFileCase { "APipe", [] (const juce::File& f)
+                         { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); },
+                         "not a regular file" },
+        PresetFileCase { "Garbage", [] (const juce::File& f)
+                         { f.replaceWithText ("not a preset at all"); },
+                         "not well-formed XML" },
+        PresetFileCase { "AnotherRoot", [] (const juce::File& f)
+                         { f.replaceWithText (R"(<PRESET><PARAM id="halvexCrossover" value="0.2"/></PRESET>)"); },
+                         "not a Halvex preset" },
+        PresetFileCase { "LargerThanAnyPreset", [] (const juce::File& f)
+                         { f.replaceWithText (juce::String (warmPreset) + juce::String::repeatedString (" ", (int) halvex::stateXmlLimits::maximumBytes)); },
+                         "it is larger than 4.0 MB" }),
+    [] (const auto& testInfo)
+    { return std::string (testInfo.param.name); });

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace halvex::render
@@ -168,6 +169,19 @@ juce::Result checkTarget (const juce::File& target)
         return juce::Result::fail (reason + ": permission denied");
 
     return juce::Result::ok();
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+
+    // stat follows symbolic links, so a link to the file has the file's own identity.
+    struct stat first = {}, second = {};
+    return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0
+           && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
+           && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
 }
 
 PendingOutput::PendingOutput (const juce::File& targetFile)

@@ -79,4 +79,8 @@ private:
 
 // Checks a target before anything is rendered: not a folder, its folder exists, writable.
 juce::Result checkTarget (const juce::File& target);
+
+// True when both name one file: by path, or through a hard or symbolic link (the same device
+// and inode). A missing file is the same only by path.
+bool isSameFile (const juce::File& a, const juce::File& b);
 } // namespace halvex::render

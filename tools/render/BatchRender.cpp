@@ -1,5 +1,6 @@
 #include "BatchRender.h"
 
+#include "AudioFiles.h"
 #include "FileRender.h"
 #include "ParameterValues.h"
 #include "ProgressBar.h"
@@ -85,7 +86,7 @@ std::vector<BatchEntry> planBatch (const juce::Array<juce::File>& inputs, const 
         entry.output = outputFolder.getChildFile (entry.input.getFileNameWithoutExtension() + suffix + entry.input.getFileExtension());
         const auto target = "cannot write '" + entry.output.getFullPathName() + "': ";
 
-        if (entry.output == entry.input)
+        if (isSameFile (entry.output, entry.input))
             entry.problem = target + "it would replace its own input (use another folder or a --suffix)";
         else if (taken.contains (entry.output))
             entry.problem = target + "another input of this batch is written there";
@@ -98,7 +99,9 @@ std::vector<BatchEntry> planBatch (const juce::Array<juce::File>& inputs, const 
 
 int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
 {
-    // Settings and preset are checked once, before anything is rendered.
+    // Settings and preset are checked, and the preset read, once before anything is rendered:
+    // every file starts from this state, whatever happens to the preset file meanwhile.
+    std::unique_ptr<juce::XmlElement> preset;
     {
         HalvexAudioProcessor check;
         std::vector<ResolvedSetting> settings;
@@ -108,7 +111,11 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
             return exitBadCommandLine;
         }
 
-        if (auto state = setUpStartingState (check, options.preset, settings); state.failed())
+        auto state = readPreset (check, options.preset, preset);
+        if (state.wasOk())
+            state = applyStartingState (check, preset.get(), settings);
+
+        if (state.failed())
         {
             std::cerr << "halvex-render: " << state.getErrorMessage() << std::endl;
             return exitFailed;
@@ -137,14 +144,22 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
     ProgressBar bar (stderr);
     size_t next = 0, running = 0, ended = 0;
 
+    // Processors are made and set up here, on the message thread, as a host makes its instances;
+    // a worker only renders. A file whose processor cannot be set up fails without rendering.
     const auto start = [&] (Task& task)
     {
-        // Processors are made and set up here, on the message thread, as a host makes its
-        // instances; a worker only renders.
         task.processor = std::make_unique<HalvexAudioProcessor>();
         std::vector<ResolvedSetting> resolved;
-        resolveSettings (*task.processor, options.settings, resolved);
-        setUpStartingState (*task.processor, options.preset, resolved);
+        auto setUp = resolveSettings (*task.processor, options.settings, resolved);
+        if (setUp.wasOk())
+            setUp = applyStartingState (*task.processor, preset.get(), resolved);
+
+        if (setUp.failed())
+        {
+            task.processor.reset();
+            task.outcome.result = juce::Result::fail ("cannot set up the render of " + task.entry.input.getFullPathName() + ": " + setUp.getErrorMessage());
+            return false;
+        }
 
         task.thread = std::thread ([&task, &settings, &stopRequested, &lock, &wake]
                                    {
@@ -158,6 +173,7 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
                                        const std::lock_guard<std::mutex> guard (lock);
                                        task.finished = true;
                                        wake.notify_one(); });
+        return true;
     };
 
     while (ended < tasks.size())
@@ -167,17 +183,17 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
             auto& task = *tasks[next++];
 
             if (task.entry.problem.isNotEmpty() || stopRequested.load())
-            {
                 task.outcome.result = juce::Result::fail (task.entry.problem.isNotEmpty() ? task.entry.problem
                                                                                           : "interrupted; " + task.entry.input.getFullPathName() + " was not rendered");
-                task.progress = 1.0;
-                report (bar, task);
-                ++ended;
+            else if (start (task))
+            {
+                ++running;
                 continue;
             }
 
-            start (task);
-            ++running;
+            task.progress = 1.0;
+            report (bar, task);
+            ++ended;
         }
 
         {

@@ -24,7 +24,7 @@ namespace
     }
 } // namespace
 
-FileOutcome renderFile (juce::AudioProcessor& processor,
+FileOutcome renderFile (HalvexAudioProcessor& processor,
                         const juce::File& input,
                         const juce::File& output,
                         const FileSettings& settings,
@@ -36,9 +36,13 @@ FileOutcome renderFile (juce::AudioProcessor& processor,
     if (auto opened = source.open (input); opened.failed())
         return failed (opened.getErrorMessage());
 
+    // Checked before anything is written: the render would replace the very file it reads.
+    if (isSameFile (input, output))
+        return failed ("cannot write '" + output.getFullPathName() + "': it would replace its own input '" + input.getFullPathName() + "'");
+
     if (settings.rateCheck)
     {
-        const auto check = checkSampleRate (source.getSampleRate());
+        const auto check = checkSampleRate (source.getSampleRate(), renderingFactor (processor));
         note (check.report);
 
         if (! check.passed)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/PluginProcessor.h"
 
 #include <atomic>
 #include <functional>
@@ -21,10 +21,11 @@ struct FileOutcome
     juce::String summary; // "wrote ...", when it succeeded
 };
 
-// Renders one file with a processor already in its starting state: opens the input (and, with
-// the rate check, passes its report to note), plans and opens the output, runs the render and
-// moves the finished output into place. Nothing is left at the output when it fails.
-FileOutcome renderFile (juce::AudioProcessor& processor,
+// Renders one file with a processor already in its starting state: refuses an output that is
+// the input, opens the input (and, with the rate check at the factor the processor renders at,
+// passes its report to note), plans and opens the output, runs the render and moves the
+// finished output into place. Nothing is left at the output when it fails.
+FileOutcome renderFile (HalvexAudioProcessor& processor,
                         const juce::File& input,
                         const juce::File& output,
                         const FileSettings& settings,

@@ -6,21 +6,38 @@
 
 namespace halvex::render
 {
-RateCheckResult checkSampleRate (double sampleRate)
+namespace
 {
-    const auto oversampledRate = 2.0 * sampleRate;
+    // Whole hertz, never in exponent notation: 16x 192 kHz is over a million.
+    juce::String hertz (double frequency)
+    {
+        return juce::String (static_cast<juce::int64> (std::round (frequency))) + " Hz";
+    }
+} // namespace
+
+RateCheckResult checkSampleRate (double sampleRate, int oversamplingFactor)
+{
+    const auto factor = juce::String (oversamplingFactor) + "x";
+    const auto oversampledRate = oversamplingFactor * sampleRate;
     const auto highestCrossover = static_cast<double> (halvex::crossoverFrequencyFor (1.0f));
     const auto ceiling = static_cast<double> (halvex::maximumCrossoverFrequency (oversampledRate));
 
-    auto report = "rate check: " + juce::String (sampleRate, 0) + " Hz, processed at " + juce::String (oversampledRate, 0)
-                  + " Hz; the band split's ceiling is " + juce::String (ceiling, 0) + " Hz, its highest crossover "
-                  + juce::String (highestCrossover, 0) + " Hz: ";
+    auto report = "rate check: " + hertz (sampleRate) + ", processed at " + hertz (oversampledRate) + " (" + factor
+                  + "); the band split's ceiling is " + hertz (ceiling) + ", its highest crossover " + hertz (highestCrossover) + ": ";
 
     if (ceiling >= highestCrossover)
         return { true, report + "ok" };
 
     // The ceiling grows in proportion to the rate.
     const auto lowestRate = std::ceil (highestCrossover * sampleRate / ceiling);
-    return { false, report + "refused (the file needs " + juce::String (lowestRate, 0) + " Hz or more)" };
+    return { false, report + "refused (at " + factor + " the file needs " + hertz (lowestRate) + " or more)" };
+}
+
+int renderingFactor (const HalvexAudioProcessor& processor)
+{
+    const auto index = [] (const juce::RangedAudioParameter& choice)
+    { return juce::roundToInt (choice.convertFrom0to1 (choice.getValue())); };
+
+    return HalvexAudioProcessor::oversamplingFactorFor (index (processor.getOversamplingParameter()), index (processor.getRenderOversamplingParameter()), true);
 }
 } // namespace halvex::render

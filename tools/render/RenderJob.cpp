@@ -59,7 +59,8 @@ int runCommandLine (const juce::StringArray& arguments, const std::atomic<bool>&
     if (auto state = setUpStartingState (processor, options.preset, settings); state.failed())
         return fail (state.getErrorMessage(), exitFailed);
 
-    // The output named on the command line is replaced, as a file a user names always was.
+    // The output named on the command line is replaced, as a file a user names always was (never
+    // the input itself: renderFile refuses that).
     const FileSettings fileSettings { options.blockSize, options.quality, options.rateCheck, true };
     ProgressBar progressBar (stderr);
 

@@ -18,11 +18,18 @@ juce::Result renderAudio (juce::AudioProcessor& processor,
 {
     const auto sampleRate = input.getSampleRate();
     const auto inputLength = input.getLength();
-    const auto totalLength = inputLength + tailLength (sampleRate);
+    const auto outputLength = inputLength + tailLength (sampleRate);
 
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
+
+    // The oversampling filters delay the sound by the latency the processor reports (that of the
+    // factor it renders at, as it now knows it runs offline). As a host's offline bounce does,
+    // that many samples are dropped from the start and as many more processed at the end, so
+    // output sample n lines up with input sample n and the tail keeps its length.
+    const auto latency = static_cast<juce::int64> (juce::jmax (0, processor.getLatencySamples()));
+    const auto totalLength = outputLength + latency;
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -38,6 +45,7 @@ juce::Result renderAudio (juce::AudioProcessor& processor,
 
         const auto length = static_cast<int> (juce::jmin (static_cast<juce::int64> (blockSize), totalLength - position));
         const auto fromInput = static_cast<int> (juce::jlimit (static_cast<juce::int64> (0), static_cast<juce::int64> (length), inputLength - position));
+        const auto delayed = static_cast<int> (juce::jlimit (static_cast<juce::int64> (0), static_cast<juce::int64> (length), latency - position));
 
         buffer.setSize (2, length, false, false, true);
         buffer.clear();
@@ -52,9 +60,13 @@ juce::Result renderAudio (juce::AudioProcessor& processor,
         midi.clear();
         processor.processBlock (buffer, midi);
 
-        result = output.write (buffer, length);
-        if (result.failed())
-            break;
+        if (delayed < length)
+        {
+            const juce::AudioBuffer<float> aligned (buffer.getArrayOfWritePointers(), 2, delayed, length - delayed);
+            result = output.write (aligned, length - delayed);
+            if (result.failed())
+                break;
+        }
 
         if (progress != nullptr)
             progress (static_cast<double> (position + length) / static_cast<double> (totalLength));

@@ -9,9 +9,8 @@
 
 namespace halvex::render
 {
-// Silence processed after the input: the oversampling filters delay the signal by a few
-// samples, and with the crossover at 20 Hz the band split's all-pass rings for longer than
-// a host's zero tail would let it. After 200 ms even that worst case, following a full-scale
+// Silence processed after the input: with the crossover at 20 Hz the band split's all-pass
+// rings for longer than a host's zero tail would let it. After 200 ms even that worst case, following a full-scale
 // input, has decayed below what a 24-bit file can hold, so the cut is never heard.
 inline constexpr double tailSeconds = 0.2;
 
@@ -19,7 +18,10 @@ juce::int64 tailLength (double sampleRate);
 
 // Prepares the processor as a host does for the input's rate and the given block size, then
 // runs the input from its first sample, followed by the tail, through processBlock in blocks
-// of blockSize (the last one shorter) and writes every block. Mono input feeds both channels.
+// of blockSize (the last one shorter) and writes them without the processor's latency: the
+// first that many samples are dropped and the render runs on as long past the tail, so the
+// output lines up with the input and is the input's length plus the tail. Mono input feeds
+// both channels.
 // progress receives the fraction done after each block; a raised stopRequested ends the
 // render with a failure.
 juce::Result renderAudio (juce::AudioProcessor& processor,

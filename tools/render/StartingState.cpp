@@ -1,6 +1,8 @@
 #include "StartingState.h"
 
 #include "presets/FactoryPresets.h"
+#include "state/StateRestore.h"
+#include "state/StateXml.h"
 
 namespace halvex::render
 {
@@ -26,44 +28,61 @@ juce::String listFactoryPresets()
     return text;
 }
 
-namespace
+juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& preset, std::unique_ptr<juce::XmlElement>& xml)
 {
-    juce::Result loadPreset (HalvexAudioProcessor& processor, const juce::File& preset)
+    xml.reset();
+
+    if (preset == juce::File())
+        return juce::Result::ok();
+
+    if (const auto* factory = factoryPresetNamedBy (preset))
     {
-        if (preset == juce::File())
-            return juce::Result::ok();
-
-        const auto name = "'" + preset.getFullPathName() + "'";
-
-        if (const auto* factory = factoryPresetNamedBy (preset))
-        {
-            const auto xml = createFactoryPresetXml (*factory, processor.apvts);
-            if (! processor.restorer.restore (xml.get()))
-                return juce::Result::fail ("cannot load factory preset '" + factory->name + "'");
-        }
-        else if (! preset.existsAsFile())
-        {
-            return juce::Result::fail ("cannot read preset " + name + ": no such file or factory preset (see --list-presets)");
-        }
-        else if (! processor.presetManager.loadPreset (preset))
-        {
-            return juce::Result::fail ("cannot load preset " + name + ": not a Halvex preset (an XML file whose root element is PARAMETERS)");
-        }
+        xml = createFactoryPresetXml (*factory, processor.apvts);
+        if (xml == nullptr)
+            return juce::Result::fail ("cannot load factory preset '" + factory->name + "'");
 
         return juce::Result::ok();
     }
-} // namespace
 
-juce::Result setUpStartingState (HalvexAudioProcessor& processor, const juce::File& preset, const std::vector<ResolvedSetting>& settings)
+    const auto name = "'" + preset.getFullPathName() + "'";
+
+    if (! preset.exists())
+        return juce::Result::fail ("cannot read preset " + name + ": no such file or factory preset (see --list-presets)");
+
+    // Only a regular file, and no more of it than a preset can hold, is read.
+    juce::String whyRefused;
+    auto parsed = halvex::readStateFile (preset, &whyRefused);
+    if (parsed == nullptr)
+        return juce::Result::fail ("cannot load preset " + name + ": " + whyRefused);
+
+    // Judged as a restore would judge it, so a preset that reads here also restores.
+    if (! halvex::makeRestorableTree (processor.apvts, parsed.get()).isValid())
+        return juce::Result::fail ("cannot load preset " + name + ": not a Halvex preset (an XML file whose root element is PARAMETERS)");
+
+    xml = std::move (parsed);
+    return juce::Result::ok();
+}
+
+juce::Result applyStartingState (HalvexAudioProcessor& processor, const juce::XmlElement* preset, const std::vector<ResolvedSetting>& settings)
 {
     // The whole starting state is one restore, as when a host opens a project: the first block
     // adopts its split mode together with its Poly Control value. A preset's split mode changed
     // by --set is then no user's switch, which would reset the Poly Control given with it.
     return processor.restorer.replace ([&]
                                        {
-                                           auto loaded = loadPreset (processor, preset);
-                                           if (loaded.wasOk())
-                                               applySettings (settings);
-                                           return loaded; });
+                                           if (preset != nullptr && ! processor.restorer.restore (preset))
+                                               return juce::Result::fail ("cannot load the preset: not a Halvex preset");
+
+                                           applySettings (settings);
+                                           return juce::Result::ok(); });
+}
+
+juce::Result setUpStartingState (HalvexAudioProcessor& processor, const juce::File& preset, const std::vector<ResolvedSetting>& settings)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+    if (auto read = readPreset (processor, preset, xml); read.failed())
+        return read;
+
+    return applyStartingState (processor, xml.get(), settings);
 }
 } // namespace halvex::render
