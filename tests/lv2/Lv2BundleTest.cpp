@@ -304,10 +304,13 @@ TEST_F (Lv2Bundle, AFreewheelExportRendersAtTheRenderFactorLinedUpFromTheFirstSa
     constexpr double rate = 48000.0;
     constexpr int at = 4800;
 
+    // A raised-cosine click: a single sample's energy at the top of the band, where the
+    // half-band filters ring, would put its loudest output sample a few samples late.
     juce::AudioBuffer<float> impulse (2, 12000);
     impulse.clear();
-    impulse.setSample (0, at, 0.8f);
-    impulse.setSample (1, at, 0.8f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = -4; k <= 4; ++k)
+            impulse.setSample (ch, at + k, 0.4f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / 5.0f)));
     const auto input = temp.file ("impulse.wav");
     writeAudioFile (input, impulse, rate, 32);
 
@@ -322,7 +325,7 @@ TEST_F (Lv2Bundle, AFreewheelExportRendersAtTheRenderFactorLinedUpFromTheFirstSa
             if (std::abs (fromLv2.getSample (0, i)) > std::abs (fromLv2.getSample (0, peak)))
                 peak = i;
 
-        EXPECT_NEAR (peak, at, 1);
+        EXPECT_EQ (peak, at);
         EXPECT_EQ (largestDifference (fromLv2, renderWithRenderer (input, temp.file ("render.wav"), values, 512)), 0.0f);
     }
 }

@@ -372,7 +372,8 @@ int main (int argc, char** argv)
         else
         {
             // Offline, as a host's export runs: free-wheeling and (unless asked) enabled.
-            controls[p] = symbol == "freeWheeling" ? 1.0f : symbol == "enabled" ? enabled : 0.0f;
+            controls[p] = symbol == "freeWheeling" ? 1.0f : symbol == "enabled" ? enabled
+                                                                                : 0.0f;
             if (symbol == "latency")
                 latencyPort = p;
             lilv_instance_connect_port (instance, p, &controls[p]);
