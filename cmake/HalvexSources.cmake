@@ -28,7 +28,9 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.h
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.h
-    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp)
+    ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/Engine.h
+    ${HALVEX_SOURCE_DIR}/dsp/Engine.cpp)
 
 # The AVX2 stage loops are the only code built for AVX2; they run only on CPUs that have it.
 # No FMA, so both paths round every product and sum alike (contraction is off everywhere).

@@ -2,7 +2,6 @@
 
 #include "ChoiceLists.h"
 #include "dsp/BandSplitter.h"
-#include "dsp/Exciter.h"
 #include "state/ParameterIDs.h"
 
 HalvexAudioProcessor::HalvexAudioProcessor()
@@ -41,12 +40,6 @@ HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::
     blockSettings = readBlockSettings();
 
     // Some hosts ask for the latency before preparing; it is the same at every sample rate.
-    for (int path = 0; path < numRatePaths; ++path)
-    {
-        ratePaths[(size_t) path].factor = 2 << path;
-        ratePaths[(size_t) path].latency = oversamplingLatencies()[(size_t) path];
-    }
-
     updateReportedLatency();
     startTimer (20);
 }
@@ -57,11 +50,6 @@ void HalvexAudioProcessor::timerCallback()
 {
     flushPendingReset();
     updateReportedLatency();
-}
-
-std::unique_ptr<juce::dsp::Oversampling<float>> HalvexAudioProcessor::makeOversampler (int ratePath)
-{
-    return std::make_unique<juce::dsp::Oversampling<float>> (numProcessingChannels, (size_t) ratePath + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
 }
 
 bool HalvexAudioProcessor::hostTakesGesturesHere() const
@@ -75,20 +63,6 @@ bool HalvexAudioProcessor::hostTakesGesturesHere() const
    #endif
 
     return true;
-}
-
-// Each factor's filters are designed once per process, not once per instance.
-const std::array<int, HalvexAudioProcessor::numRatePaths>& HalvexAudioProcessor::oversamplingLatencies()
-{
-    static const auto latencies = []
-    {
-        std::array<int, numRatePaths> result {};
-        for (int path = 0; path < numRatePaths; ++path)
-            result[(size_t) path] = juce::roundToInt (makeOversampler (path)->getLatencyInSamples());
-        return result;
-    }();
-
-    return latencies;
 }
 
 juce::RangedAudioParameter* HalvexAudioProcessor::getParameterWithID (const juce::String& id) const
@@ -110,7 +84,7 @@ int HalvexAudioProcessor::ratePathFor (int oversamplingIndex, int renderIndex, b
 
 int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept
 {
-    return 2 << ratePathFor (oversamplingIndex, renderIndex, offline);
+    return halvex::Engine::factorOf (ratePathFor (oversamplingIndex, renderIndex, offline));
 }
 
 int HalvexAudioProcessor::wantedRatePath() const noexcept
@@ -120,7 +94,7 @@ int HalvexAudioProcessor::wantedRatePath() const noexcept
 
 void HalvexAudioProcessor::updateReportedLatency()
 {
-    setLatencySamples (ratePaths[(size_t) wantedRatePath()].latency);
+    setLatencySamples (halvex::Engine::latencyOf (wantedRatePath()));
 }
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
@@ -138,13 +112,6 @@ bool HalvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 }
 
 //==============================================================================
-float HalvexAudioProcessor::bandSplitCutoff (float polyControl) const noexcept
-{
-    // Kept below the oversampled Nyquist frequency, where the filters would turn unstable.
-    const auto rate = ratePaths[(size_t) activeRatePath].factor * static_cast<double> (sampleRate);
-    return juce::jmin (halvex::crossoverFrequencyFor (polyControl), halvex::maximumCrossoverFrequency (rate));
-}
-
 bool HalvexAudioProcessor::linkedBands() const noexcept
 {
     return parameters.linkBands.get();
@@ -158,62 +125,11 @@ int HalvexAudioProcessor::currentSplitMode() const noexcept
 //==============================================================================
 void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    sampleRate = static_cast<float> (newSampleRate);
-    blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
-
-    // Everything is built for every factor now, so that a change of factor never allocates.
-    // Higher factors take the host's block in shorter pieces, so every path's oversampled
-    // piece fits the same buffers.
-    int largestBlock = 0;
-    int longestLatency = 0;
-
-    for (auto& path : ratePaths)
-    {
-        path.longestPiece = juce::jmax (1, 2 * blockSize / path.factor);
-        largestBlock = juce::jmax (largestBlock, path.factor * path.longestPiece);
-
-        path.oversampler = makeOversampler ((int) (&path - ratePaths.data()));
-        path.oversampler->reset();
-        path.oversampler->initProcessing (static_cast<size_t> (path.longestPiece));
-
-        const juce::dsp::ProcessSpec spec { path.factor * newSampleRate, static_cast<juce::uint32> (path.factor * path.longestPiece), static_cast<juce::uint32> (numProcessingChannels) };
-        for (auto* filter : { &path.lowBandFilter, &path.highBandFilter })
-        {
-            filter->reset();
-            filter->prepare (spec);
-        }
-
-        path.lowBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        path.highBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-        longestLatency = juce::jmax (longestLatency, path.latency);
-    }
-
-    // Sized for the largest oversampled block, so that taking the dry copy never reallocates.
-    for (auto& band : bands)
-    {
-        band.prepare (numProcessingChannels, largestBlock);
-        band.shred = &shredHold;
-    }
-
-    for (auto* buffer : { &topBuffer, &bottomBuffer, &mixBuffer })
-        buffer->setSize (numProcessingChannels, largestBlock);
-
-    bypass.prepare (newSampleRate, numProcessingChannels, blockSize, longestLatency);
-    switchGain.reset (newSampleRate, 0.005);
-    switchGain.setCurrentAndTargetValue (1.0f);
-
     // The oversampling filters delay the sound: the host lines other tracks up with it.
     renderModeChanged = false;
     takeSettledSettings();
-    switchToRatePath (blockSettings.ratePath);
-    applyBlockSettings();
+    engine.prepare (newSampleRate, maximumExpectedSamplesPerBlock, blockSettings);
     updateReportedLatency();
-
-    auto& path = ratePaths[(size_t) activeRatePath];
-    path.lowBandFilter.setCutoffFrequency (crossoverFrequency);
-    path.highBandFilter.setCutoffFrequency (crossoverFrequency);
-
-    stereoScratch.setSize (numProcessingChannels, blockSize);
 }
 
 // Runs on whichever thread changed the parameter: the audio thread for host automation, the
@@ -241,17 +157,12 @@ void HalvexAudioProcessor::flushPendingReset()
 }
 
 //==============================================================================
-HalvexAudioProcessor::BlockSettings HalvexAudioProcessor::readBlockSettings() const noexcept
+halvex::EngineSettings HalvexAudioProcessor::readBlockSettings() const noexcept
 {
-    BlockSettings next;
+    halvex::EngineSettings next;
 
     // Both bands as the sound uses them: what the transfer display probes, too.
-    const auto bandSettings = getTransferSnapshot();
-    next.top = bandSettings.top;
-    next.topWarp = bandSettings.topWarp;
-    next.bottom = bandSettings.bottom;
-    next.bottomWarp = bandSettings.bottomWarp;
-
+    next.bands = getTransferSnapshot();
     next.splitMode = juce::jlimit (0, 2, currentSplitMode());
     next.exciterType = juce::jlimit (0, 2, halvex::finiteIndex (parameters.exciterType));
     next.bypassed = (bypassParameter != nullptr && bypassParameter->get()) || bypassedByHost;
@@ -276,70 +187,6 @@ void HalvexAudioProcessor::takeSettledSettings() noexcept
 
     if (restorer.getCount() == before)
         blockSettings = next;
-}
-
-void HalvexAudioProcessor::applyBlockSettings() noexcept
-{
-    bands[0].settings = blockSettings.top;
-    bands[0].warpAmount.setTargetValue (blockSettings.topWarp);
-    bands[1].settings = blockSettings.bottom;
-    bands[1].warpAmount.setTargetValue (blockSettings.bottomWarp);
-
-    if (blockSettings.splitMode == halvex::bandSplit)
-    {
-        crossoverFrequency = bandSplitCutoff (blockSettings.polyControl);
-        exciterAmount = 0.0f;
-    }
-    else
-    {
-        exciterAmount = blockSettings.polyControl;
-    }
-
-    bypass.setBypassed (blockSettings.bypassed);
-
-    // A new factor waits for the output to dip to silence; going back before it did cancels it.
-    const auto switchPending = blockSettings.ratePath != activeRatePath;
-    switchGain.setTargetValue (switchPending ? 0.0f : 1.0f);
-}
-
-void HalvexAudioProcessor::switchToRatePath (int ratePath) noexcept
-{
-    activeRatePath = juce::jlimit (0, numRatePaths - 1, ratePath);
-    auto& path = ratePaths[(size_t) activeRatePath];
-
-    // The new path starts from silence, as the output does at this moment.
-    if (path.oversampler != nullptr)
-        path.oversampler->reset();
-    path.lowBandFilter.reset();
-    path.highBandFilter.reset();
-
-    for (auto& band : bands)
-        band.rateMultiple = path.factor / 2;
-
-    exciterPhase.rateMultiple = path.factor / 2;
-    bypass.setLatency (path.latency);
-
-    if (blockSettings.splitMode == halvex::bandSplit)
-        crossoverFrequency = bandSplitCutoff (blockSettings.polyControl);
-}
-
-void HalvexAudioProcessor::applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept
-{
-    if (! switchGain.isSmoothing() && switchGain.getTargetValue() == 1.0f)
-        return;
-
-    for (size_t i = 0; i < piece.getNumSamples(); ++i)
-    {
-        const auto gain = switchGain.getNextValue();
-        for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
-            piece.getChannelPointer (ch)[i] *= gain;
-    }
-
-    if (! switchGain.isSmoothing() && switchGain.getTargetValue() == 0.0f)
-    {
-        switchToRatePath (blockSettings.ratePath);
-        switchGain.setTargetValue (1.0f);
-    }
 }
 
 juce::AudioProcessorParameter* HalvexAudioProcessor::getBypassParameter() const
@@ -375,112 +222,19 @@ void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostB
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const auto numChannels = buffer.getNumChannels();
-    const auto numSamples = buffer.getNumSamples();
-
-    if (stereoScratch.getNumSamples() == 0 || numChannels == 0 || numSamples == 0)
+    if (! engine.isPrepared() || buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
         return;
 
     bypassedByHost = hostBypass;
     takeSettledSettings();
+    engine.setSettings (blockSettings);
 
     // Entering or leaving an offline render starts at its factor at once, from silence, as a
     // freshly prepared instance would: no switch dip at the start of an export.
-    if (renderModeChanged.exchange (false) && blockSettings.ratePath != activeRatePath)
-    {
-        switchToRatePath (blockSettings.ratePath);
-        switchGain.setCurrentAndTargetValue (1.0f);
-    }
+    if (renderModeChanged.exchange (false))
+        engine.jumpToSettingsFactor();
 
-    applyBlockSettings();
-
-    // Hosts may send more than they announced: work through such blocks in prepared pieces.
-    for (int start = 0, length = 0; start < numSamples; start += length)
-    {
-        length = nextPieceLength (numSamples - start);
-
-        if (numChannels >= numProcessingChannels)
-        {
-            juce::dsp::AudioBlock<float> block (buffer);
-            processPiece (block.getSubsetChannelBlock (0, numProcessingChannels).getSubBlock ((size_t) start, (size_t) length));
-        }
-        else
-        {
-            // A lone channel runs as dual mono and gets the left output back.
-            for (int ch = 0; ch < numProcessingChannels; ++ch)
-                stereoScratch.copyFrom (ch, 0, buffer, 0, start, length);
-
-            processPiece (juce::dsp::AudioBlock<float> (stereoScratch).getSubBlock (0, (size_t) length));
-            buffer.copyFrom (0, start, stereoScratch, 0, 0, length);
-        }
-    }
-}
-
-// A piece ends where a factor switch's dip reaches silence, so the new factor takes over
-// there rather than after the rest of the piece has been silenced.
-int HalvexAudioProcessor::nextPieceLength (int samplesLeft) const noexcept
-{
-    auto length = juce::jmin (samplesLeft, ratePaths[(size_t) activeRatePath].longestPiece);
-
-    if (const auto toSilence = switchGain.samplesToSilence(); toSilence > 0)
-        length = juce::jmin (length, toSilence);
-
-    return length;
-}
-
-void HalvexAudioProcessor::processPiece (juce::dsp::AudioBlock<float> piece) noexcept
-{
-    bypass.takeDry (piece);
-
-    // Fully bypassed, the processing rests; the fade back in covers its first samples.
-    if (! bypass.isFullyBypassed())
-        processStereoBlock (piece);
-
-    bypass.mixDry (piece);
-    applySwitchFade (piece);
-}
-
-void HalvexAudioProcessor::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept
-{
-    // One NaN or infinity reaching the oversampling and crossover filters would poison their
-    // state and silence every block after it.
-    for (size_t ch = 0; ch < hostBlock.getNumChannels(); ++ch)
-    {
-        auto* samples = hostBlock.getChannelPointer (ch);
-        for (size_t i = 0; i < hostBlock.getNumSamples(); ++i)
-            if (! std::isfinite (samples[i]))
-                samples[i] = 0.0f;
-    }
-
-    auto& path = ratePaths[(size_t) activeRatePath];
-    auto upsampled = path.oversampler->processSamplesUp (hostBlock);
-    const auto length = static_cast<int> (upsampled.getNumSamples());
-    const auto splitMode = blockSettings.splitMode;
-
-    halvex::splitBands (upsampled, topBuffer, bottomBuffer, splitMode, crossoverFrequency, path.lowBandFilter, path.highBandFilter);
-
-    bands[0].dryBuffer.makeCopyOf (topBuffer, true);
-    bands[1].dryBuffer.makeCopyOf (bottomBuffer, true);
-
-    bands[0].process (topBuffer);
-    bands[1].process (bottomBuffer);
-
-    mixBuffer.setSize (numProcessingChannels, length, false, false, true);
-    halvex::recombineBands (topBuffer, bottomBuffer, mixBuffer, splitMode);
-
-    const auto amount = exciterAmount;
-    if (amount > 0.001f)
-    {
-        if (splitMode == halvex::leftRightSplit)
-            halvex::applyLeftRightExciter (mixBuffer, blockSettings.exciterType, amount, exciterPhase);
-        else if (splitMode == halvex::midSideSplit)
-            halvex::applyMidSideExciter (mixBuffer, blockSettings.exciterType, amount, amount * 1.25f, exciterPhase);
-    }
-
-    for (int ch = 0; ch < numProcessingChannels; ++ch)
-        juce::FloatVectorOperations::copy (upsampled.getChannelPointer ((size_t) ch), mixBuffer.getReadPointer (ch), length);
-
-    path.oversampler->processSamplesDown (hostBlock);
+    engine.process (buffer);
 }
 
 //==============================================================================
@@ -506,7 +260,7 @@ halvex::TransferSnapshot HalvexAudioProcessor::getTransferSnapshot() const noexc
 
 float HalvexAudioProcessor::getTransferValue (const halvex::TransferSnapshot& snapshot, float x) const noexcept
 {
-    return snapshot.valueAt (x, bands[0].circuitry.getPublishedMemory(), bands[1].circuitry.getPublishedMemory(), displayShredHold);
+    return snapshot.valueAt (x, engine.getPublishedCircuitryMemory (0), engine.getPublishedCircuitryMemory (1), displayShredHold);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

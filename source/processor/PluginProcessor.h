@@ -6,10 +6,7 @@
 #include "ParameterResetter.h"
 #include "Parameters.h"
 #include "SwitchParameter.h"
-#include "dsp/BandChain.h"
-#include "dsp/BypassCrossfade.h"
-#include "dsp/Exciter.h"
-#include "dsp/TransferSnapshot.h"
+#include "dsp/Engine.h"
 #include "presets/PresetManager.h"
 #include "session/EditorSession.h"
 #include "state/ParameterIDs.h"
@@ -109,57 +106,17 @@ public:
 private:
     explicit HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout);
 
-    // Everything a block reads from the parameters, taken at once.
-    struct BlockSettings
-    {
-        halvex::BandSettings top, bottom;
-        float topWarp = 0.0f, bottomWarp = 0.0f;
-        int splitMode = 0;
-        float polyControl = 0.5f;
-        int exciterType = 1;
-        bool bypassed = false;
-        int ratePath = 0; // index into ratePaths: 2x, 4x, 8x, 16x
-    };
-
-    // Everything that depends on the oversampled rate, built for every factor when preparing,
-    // so that switching the factor never allocates.
-    struct RatePath
-    {
-        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-        juce::dsp::LinkwitzRileyFilter<float> lowBandFilter, highBandFilter;
-        int factor = 2;
-        int latency = 0;
-        // The longest piece of host samples the path takes at once: its oversampled piece never
-        // exceeds what 2x takes of a whole block, so memory does not grow with the factor.
-        int longestPiece = 1;
-    };
-
-    // The factor switch's dip, which says how far it still has to go to reach silence.
-    struct SwitchDip : juce::LinearSmoothedValue<float>
-    {
-        int samplesToSilence() const noexcept { return getTargetValue() == 0.0f ? countdown : 0; }
-    };
-
-    static constexpr int numRatePaths = 4;
+    static constexpr int numRatePaths = halvex::Engine::numRatePaths;
 
     void timerCallback() override;
 
     std::array<juce::RangedAudioParameter*, 3> ownParameters() const;
     bool hostTakesGesturesHere() const;
-    static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
-    static const std::array<int, numRatePaths>& oversamplingLatencies();
     static int ratePathFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
     int wantedRatePath() const noexcept;
-    void switchToRatePath (int ratePath) noexcept;
-    void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
-    BlockSettings readBlockSettings() const noexcept;
+    halvex::EngineSettings readBlockSettings() const noexcept;
     void takeSettledSettings() noexcept;
-    void applyBlockSettings() noexcept;
-    int nextPieceLength (int samplesLeft) const noexcept;
-    void processPiece (juce::dsp::AudioBlock<float> piece) noexcept;
-    void process (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept;
-    void processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept;
-    float bandSplitCutoff (float polyControl) const noexcept;
+    void process (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept;
     bool linkedBands() const noexcept;
     int currentSplitMode() const noexcept;
 
@@ -168,32 +125,16 @@ private:
     juce::AudioParameterChoice* renderOversamplingParameter = nullptr;
 
     // The audio thread's own: written only by the block flow and by prepareToPlay.
-    BlockSettings blockSettings;
-    std::array<halvex::BandChain, 2> bands;
-    halvex::ShredState shredHold; // shared by both bands and all channels, kept across preparations
-    mutable halvex::ShredState displayShredHold; // the transfer display's, apart from the sound's
-    float crossoverFrequency = 1000.0f;
-    float exciterAmount = 0.0f;
-    float sampleRate = 44100.0f;
-    int blockSize = 512;
-    std::array<RatePath, numRatePaths> ratePaths;
-    int activeRatePath = 0;
-    SwitchDip switchGain; // dips to silence while the factor changes
-    halvex::ExciterPhase exciterPhase;
-    halvex::BypassCrossfade bypass;
+    halvex::EngineSettings blockSettings;
+    halvex::Engine engine;
     bool bypassedByHost = false; // the LV2 "enabled" port, for this block
     std::atomic<bool> renderModeChanged { false };
+    mutable halvex::ShredState displayShredHold; // the transfer display's, apart from the sound's
 
     // The split-mode reset of Poly Control, made on the message thread.
     std::unique_ptr<halvex::ParameterResetter> polyControlReset;
 
-    // Scratch for one oversampled block, sized in prepareToPlay; nothing carries over.
-    juce::AudioBuffer<float> topBuffer, bottomBuffer, mixBuffer;
-    // Room for a host that hands over a single channel despite the stereo-only layout.
-    juce::AudioBuffer<float> stereoScratch;
-
     static constexpr const char* listenedParameterIDs[] = { halvex::ParamIDs::crossover, halvex::ParamIDs::splitMode };
-    static constexpr int numProcessingChannels = 2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessor)
 };
