@@ -8,7 +8,7 @@ endif()
 
 # What each folder may include besides itself, JUCE and the standard library.
 set(ALLOWED_state "")
-set(ALLOWED_dsp "")
+set(ALLOWED_dsp state)
 set(ALLOWED_look "")
 set(ALLOWED_presets state look)
 set(ALLOWED_session state presets)

@@ -7,6 +7,7 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.h
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.cpp
     ${HALVEX_SOURCE_DIR}/dsp/VectorMath.h
+    ${HALVEX_SOURCE_DIR}/dsp/CurveDispatch.h
     ${HALVEX_SOURCE_DIR}/dsp/StageKernels.h
     ${HALVEX_SOURCE_DIR}/dsp/StageLoops.h
     ${HALVEX_SOURCE_DIR}/dsp/StageLoopKernels.h
@@ -47,6 +48,7 @@ endif()
 # From the bottom up: each folder uses only those above it in this list.
 set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/state/ParameterIDs.h
+    ${HALVEX_SOURCE_DIR}/state/Catalogue.h
     ${HALVEX_SOURCE_DIR}/state/StateXml.h
     ${HALVEX_SOURCE_DIR}/state/StateXml.cpp
     ${HALVEX_SOURCE_DIR}/state/StateRestore.h

@@ -18,13 +18,6 @@ namespace
     }
 } // namespace
 
-float crossoverFrequencyFor (float polyControl) noexcept
-{
-    const auto low = std::log10 (20.0f);
-    const auto high = std::log10 (20000.0f);
-    return std::pow (10.0f, low + (high - low) * polyControl);
-}
-
 float maximumCrossoverFrequency (double sampleRate) noexcept
 {
     return static_cast<float> (sampleRate * 0.45);

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "state/Catalogue.h"
+#include "state/PolyControl.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 namespace halvex
 {
-enum SplitMode
-{
-    bandSplit = 0,
-    midSideSplit = 1,
-    leftRightSplit = 2
-};
 
 // Fills the Top and Bottom band buffers from the oversampled input. The band buffers must
 // have room for two channels of the input's length; they are resized without reallocating.
@@ -29,8 +26,6 @@ void recombineBands (const juce::AudioBuffer<float>& topBuffer,
                      juce::AudioBuffer<float>& mixBuffer,
                      int splitMode) noexcept;
 
-// The crossover frequency in hertz for a Poly Control value: 20 Hz to 20 kHz on a log scale.
-float crossoverFrequencyFor (float polyControl) noexcept;
 
 // The highest cutoff the band-split filters may take at a sample rate: the bilinear warp
 // turns a cutoff at or above Nyquist into an unstable filter.

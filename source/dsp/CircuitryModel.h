@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CurveDispatch.h"
 #include "TrimTables.h"
 #include "VectorMath.h"
+#include "state/Catalogue.h"
 
 #include <atomic>
 #include <cmath>
@@ -41,7 +43,10 @@ struct CircuitryCurve
 {
     static constexpr bool hasMemory = false;
     template <typename V>
-    V shape (const V& x) const noexcept { return x; }
+    V shape (const V& x) const noexcept
+    {
+        return x;
+    }
     const CircuitryCoefficients& k;
 };
 
@@ -51,7 +56,10 @@ struct CircuitryCurve<1>
 {
     static constexpr bool hasMemory = false;
     template <typename V>
-    V shape (const V& x) const noexcept { return vmath::tanh (V (k.d) * x) * V (k.trimDown); }
+    V shape (const V& x) const noexcept
+    {
+        return vmath::tanh (V (k.d) * x) * V (k.trimDown);
+    }
     const CircuitryCoefficients& k;
 };
 
@@ -116,7 +124,10 @@ struct CircuitryCurve<5>
 {
     static constexpr bool hasMemory = false;
     template <typename V>
-    V shape (const V& x) const noexcept { return vmath::tanh (V (k.d) * x) * V (k.trimUp) * V (k.trimDown); }
+    V shape (const V& x) const noexcept
+    {
+        return vmath::tanh (V (k.d) * x) * V (k.trimUp) * V (k.trimDown);
+    }
     const CircuitryCoefficients& k;
 };
 
@@ -126,7 +137,10 @@ struct CircuitryCurve<6>
 {
     static constexpr bool hasMemory = false;
     template <typename V>
-    V shape (const V& x) const noexcept { return vmath::tanh (V (k.unity12Scale) * x) * V (k.trimUp); }
+    V shape (const V& x) const noexcept
+    {
+        return vmath::tanh (V (k.unity12Scale) * x) * V (k.trimUp);
+    }
     const CircuitryCoefficients& k;
 };
 
@@ -136,7 +150,10 @@ struct CircuitryCurve<7>
 {
     static constexpr bool hasMemory = false;
     template <typename V>
-    V shape (const V& x) const noexcept { return vmath::tanh (V (k.d) * x) * V (k.trimApex); }
+    V shape (const V& x) const noexcept
+    {
+        return vmath::tanh (V (k.d) * x) * V (k.trimApex);
+    }
     const CircuitryCoefficients& k;
 };
 
@@ -163,29 +180,13 @@ struct CircuitryCurve<8>
 // Calls fn with the model of the given type and its final trim gain. Type 0 ("Digital") and
 // unknown types pass the sample on untrimmed.
 template <typename Fn>
-auto withCircuitryCurve (int type, const CircuitryCoefficients& k, Fn&& fn) noexcept
+decltype (auto) withCircuitryCurve (int type, const CircuitryCoefficients& k, Fn&& fn) noexcept
 {
-    switch (type)
-    {
-        case 1:
-            return fn (CircuitryCurve<1> { k }, circuitryTrimGains[0]);
-        case 2:
-            return fn (CircuitryCurve<2> { k }, circuitryTrimGains[1]);
-        case 3:
-            return fn (CircuitryCurve<3> { k }, circuitryTrimGains[2]);
-        case 4:
-            return fn (CircuitryCurve<4> { k }, circuitryTrimGains[3]);
-        case 5:
-            return fn (CircuitryCurve<5> { k }, circuitryTrimGains[4]);
-        case 6:
-            return fn (CircuitryCurve<6> { k }, circuitryTrimGains[5]);
-        case 7:
-            return fn (CircuitryCurve<7> { k }, circuitryTrimGains[6]);
-        case 8:
-            return fn (CircuitryCurve<8> { k }, circuitryTrimGains[7]);
-        default:
-            return fn (CircuitryCurve<0> { k }, 1.0f);
-    }
+    const auto trim = type >= 1 && type < (int) circuitryTypes.size() ? circuitryTrimGains[(size_t) type - 1] : 1.0f;
+    return withCurveOf<CircuitryCurve, 0, (int) circuitryTypes.size()> (
+        type, [&] (const auto& curve) noexcept
+        { return fn (curve, trim); },
+        k);
 }
 
 // The circuitry model of the given type applied to x with its final trim, using and updating

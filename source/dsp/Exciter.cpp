@@ -55,7 +55,7 @@ namespace
         Excitation (int exciterType, float amount) noexcept
             : type (exciterType), a (amount)
         {
-            const auto trim = (type >= 0 && type < 3) ? juce::Decibels::decibelsToGain (exciterTrimsDb[type]) : 1.0f;
+            const auto trim = (type >= 0 && type < (int) exciterTrimsDb.size()) ? juce::Decibels::decibelsToGain (exciterTrimsDb[(size_t) type]) : 1.0f;
             compensation = 1.0f + std::sqrt (a) * (trim - 1.0f);
         }
 

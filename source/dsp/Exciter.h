@@ -1,11 +1,13 @@
 #pragma once
 
+#include "state/Catalogue.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace halvex
 {
-// Output trims of the exciter types, in decibels.
-inline constexpr float exciterTrimsDb[] = { -9.0f, -8.0f, -8.5f };
+// Output trims of the exciter types, in decibels, from the catalogue.
+inline constexpr auto exciterTrimsDb = trimsDbOf (exciterTypes);
 
 // The excitation of one value: limited to -1..1, bent by the type's curve, level-compensated
 // with the square root of the amount, limited again. Any other type passes w through.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CurveDispatch.h"
 #include "VectorMath.h"
+#include "state/Catalogue.h"
 
 namespace halvex
 {
@@ -61,26 +63,11 @@ struct SaturationCurve<6>
     V operator() (const V& x) const noexcept { return vmath::copySign (vmath::powPositive (vmath::absOf (x), 0.85f), x); }
 };
 
+// Calls fn with the curve of the given type; "None" and unknown types pass the sample on.
 template <typename Fn>
-auto withSaturationCurve (int type, Fn&& fn) noexcept
+decltype (auto) withSaturationCurve (int type, Fn&& fn) noexcept
 {
-    switch (type)
-    {
-        case 1:
-            return fn (SaturationCurve<1> {});
-        case 2:
-            return fn (SaturationCurve<2> {});
-        case 3:
-            return fn (SaturationCurve<3> {});
-        case 4:
-            return fn (SaturationCurve<4> {});
-        case 5:
-            return fn (SaturationCurve<5> {});
-        case 6:
-            return fn (SaturationCurve<6> {});
-        default:
-            return fn (SaturationCurve<0> {});
-    }
+    return withCurveOf<SaturationCurve, 0, (int) saturationTypes.size()> (type, std::forward<Fn> (fn));
 }
 
 // The saturation curve of the given type, before its trim.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CurveDispatch.h"
 #include "VectorMath.h"
+#include "state/Catalogue.h"
 
 namespace halvex
 {
@@ -94,27 +96,9 @@ struct ShapeCurve<6>
 
 // Calls fn with the curve of the given type; an unknown type gets the identity.
 template <typename Fn>
-auto withShapeCurve (int type, float amount, Fn&& fn) noexcept
+decltype (auto) withShapeCurve (int type, float amount, Fn&& fn) noexcept
 {
-    switch (type)
-    {
-        case 0:
-            return fn (ShapeCurve<0> (amount));
-        case 1:
-            return fn (ShapeCurve<1> (amount));
-        case 2:
-            return fn (ShapeCurve<2> (amount));
-        case 3:
-            return fn (ShapeCurve<3> (amount));
-        case 4:
-            return fn (ShapeCurve<4> (amount));
-        case 5:
-            return fn (ShapeCurve<5> (amount));
-        case 6:
-            return fn (ShapeCurve<6> (amount));
-        default:
-            return fn (ShapeCurve<-1> (amount));
-    }
+    return withCurveOf<ShapeCurve, -1, (int) shapeTypes.size()> (type, std::forward<Fn> (fn), amount);
 }
 
 // The shape curve of the given type at the given amount, before its trim.

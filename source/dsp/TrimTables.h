@@ -1,18 +1,26 @@
 #pragma once
 
+#include "state/Catalogue.h"
+
 #include <array>
 #include <cstddef>
 
 namespace halvex
 {
-// Output trims in decibels, by type index. They compensate each algorithm's gain so that
-// switching types does not jump in level.
-inline constexpr std::array<float, 7> shapeTrimsDb { -14.0f, -9.6f, -16.5f, -16.0f, -15.0f, -14.0f, -0.8f };
-inline constexpr std::array<float, 12> warpTrimsDb { 0.0f, -18.0f, 0.0f, -12.0f, 0.0f, -13.0f, -14.0f, 0.0f, -13.5f, -13.5f, -15.0f, -16.0f };
-inline constexpr std::array<float, 7> saturationTrimsDb { 0.0f, -6.0f, -7.5f, -3.5f, -0.5f, -1.5f, -1.0f };
+// Output trims in decibels, by type index, from the catalogue. They compensate each
+// algorithm's gain so that switching types does not jump in level.
+inline constexpr auto shapeTrimsDb = trimsDbOf (shapeTypes);
+inline constexpr auto warpTrimsDb = trimsDbOf (warpTypes);
+inline constexpr auto saturationTrimsDb = trimsDbOf (saturationTypes);
 
 // Models 1 to 8; model 0 ("Digital") passes its input untrimmed.
-inline constexpr std::array<float, 8> circuitryTrimsDb { -1.8f, 4.0f, 5.8f, 0.8f, -1.9f, -2.7f, -1.5f, 1.3f };
+inline constexpr auto circuitryTrimsDb = []
+{
+    std::array<float, circuitryTypes.size() - 1> trims {};
+    for (std::size_t i = 0; i < trims.size(); ++i)
+        trims[i] = circuitryTypes[i + 1].trimDb;
+    return trims;
+}();
 
 // The same tables as linear gains, computed once when the library loads (TrimTables.cpp).
 extern const std::array<float, 7> shapeTrimGains;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CurveDispatch.h"
 #include "VectorMath.h"
+#include "state/Catalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,36 +286,11 @@ struct WarpCurve<11>
     float depth, rate, keep;
 };
 
+// Calls fn with the curve of the given type; "None" and unknown types get the plain limit.
 template <typename Fn>
-auto withWarpCurve (int type, float amount, Fn&& fn) noexcept
+decltype (auto) withWarpCurve (int type, float amount, Fn&& fn) noexcept
 {
-    switch (type)
-    {
-        case 1:
-            return fn (WarpCurve<1> (amount));
-        case 2:
-            return fn (WarpCurve<2> (amount));
-        case 3:
-            return fn (WarpCurve<3> (amount));
-        case 4:
-            return fn (WarpCurve<4> (amount));
-        case 5:
-            return fn (WarpCurve<5> (amount));
-        case 6:
-            return fn (WarpCurve<6> (amount));
-        case 7:
-            return fn (WarpCurve<7> (amount));
-        case 8:
-            return fn (WarpCurve<8> (amount));
-        case 9:
-            return fn (WarpCurve<9> (amount));
-        case 10:
-            return fn (WarpCurve<10> (amount));
-        case 11:
-            return fn (WarpCurve<11> (amount));
-        default:
-            return fn (WarpCurve<0> (amount));
-    }
+    return withCurveOf<WarpCurve, 0, (int) warpTypes.size()> (type, std::forward<Fn> (fn), amount);
 }
 
 // The warp algorithm of a stateless curve: limit the input, bend it, trim and limit the result.

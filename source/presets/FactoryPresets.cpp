@@ -1,6 +1,8 @@
 #include "FactoryPresets.h"
 
+#include "state/Catalogue.h"
 #include "state/ParameterIDs.h"
+#include "state/PolyControl.h"
 #include "state/StateRestore.h"
 
 #include <cmath>
@@ -9,103 +11,37 @@ namespace halvex
 {
 namespace
 {
-    // Indices into the choice lists, by name, so the table below reads as the editor shows it.
-    enum Shape
-    {
-        fold,
-        oddify,
-        neuralMutator,
-        harmonicClip,
-        waveShaper,
-        phaseScatter,
-        fracture
-    };
-
-    enum Warp
-    {
-        noWarp,
-        foldback,
-        tension,
-        bias,
-        shred,
-        harmoshift,
-        phasetwist,
-        spirophase,
-        ripple,
-        phantom,
-        hyperParabola,
-        gravityPull
-    };
-
-    enum Saturation
-    {
-        noSaturation,
-        triode,
-        pentode,
-        tape,
-        nickel,
-        iron,
-        germanium
-    };
-
-    enum Circuitry
-    {
-        digital,
-        unity108,
-        east4M,
-        west111,
-        vern178,
-        marin66A,
-        unity12,
-        apexComp,
-        steeler
-    };
-
-    enum SplitMode
-    {
-        bandSplit,
-        midSide,
-        leftRight
-    };
-
-    enum Exciter
-    {
-        typeA,
-        typeB,
-        bbs
-    };
-
     // Chained setters, so that each band of the table names only what it changes.
     struct Band : FactoryBand
     {
-        Band shape (int type, float amount) const
+        Band shape (ShapeType type, float amount) const
         {
             auto b = *this;
-            b.shapeType = type;
+            b.shapeType = indexOf (type);
             b.shapeAmount = amount;
             return b;
         }
 
-        Band warp (int type, float amount) const
+        Band warp (WarpType type, float amount) const
         {
             auto b = *this;
-            b.warpType = type;
+            b.warpType = indexOf (type);
             b.warpAmount = amount;
             return b;
         }
 
-        Band saturate (int type, float amount) const
+        Band saturate (SaturationType type, float amount) const
         {
             auto b = *this;
-            b.saturationType = type;
+            b.saturationType = indexOf (type);
             b.saturationAmount = amount;
             return b;
         }
 
-        Band circuitry (int type) const
+        Band circuitry (CircuitryType type) const
         {
             auto b = *this;
-            b.circuitryType = type;
+            b.circuitryType = indexOf (type);
             return b;
         }
 
@@ -128,17 +64,17 @@ namespace
     // parameter's 0.001 grid so that a saved copy compares equal.
     float crossoverAt (float hertz)
     {
-        return std::round (std::log10 (hertz / 20.0f) / 3.0f * 1000.0f) / 1000.0f;
+        return std::round (polyControlForCrossover (hertz) * 1000.0f) / 1000.0f;
     }
 
     FactoryPreset bandPreset (const char* name, float crossoverHertz, Band top, Band bottom)
     {
-        return { name, bandSplit, crossoverAt (crossoverHertz), typeB, top, bottom };
+        return { name, bandSplit, crossoverAt (crossoverHertz), indexOf (ExciterType::typeB), top, bottom };
     }
 
-    FactoryPreset stereoPreset (const char* name, int mode, int exciter, float exciterAmount, Band top, Band bottom)
+    FactoryPreset stereoPreset (const char* name, SplitMode mode, ExciterType exciter, float exciterAmount, Band top, Band bottom)
     {
-        return { name, mode, exciterAmount, exciter, top, bottom };
+        return { name, mode, exciterAmount, indexOf (exciter), top, bottom };
     }
 
     std::vector<FactoryPreset> designPresets()
@@ -150,126 +86,126 @@ namespace
         return {
             // Mix bus: gentle, mostly even harmonics, level kept where it was.
             bandPreset ("Bus - Tape Glue", 180.0f,
-                        clean.saturate (tape, 0.35f).circuitry (marin66A).level (0.85f),
-                        clean.saturate (tape, 0.45f).circuitry (unity108).level (0.85f)),
+                        clean.saturate (SaturationType::tape, 0.35f).circuitry (CircuitryType::marin66A).level (0.85f),
+                        clean.saturate (SaturationType::tape, 0.45f).circuitry (CircuitryType::unity108).level (0.85f)),
             bandPreset ("Bus - Tube Warmth", 400.0f,
-                        clean.saturate (triode, 0.4f).circuitry (east4M),
-                        clean.saturate (triode, 0.5f).circuitry (vern178)),
+                        clean.saturate (SaturationType::triode, 0.4f).circuitry (CircuitryType::east4M),
+                        clean.saturate (SaturationType::triode, 0.5f).circuitry (CircuitryType::vern178)),
             bandPreset ("Bus - Console Sheen", 3000.0f,
-                        clean.saturate (nickel, 0.35f).circuitry (steeler).level (0.8f),
-                        clean.saturate (iron, 0.2f).circuitry (unity12).level (0.85f)),
+                        clean.saturate (SaturationType::nickel, 0.35f).circuitry (CircuitryType::steeler).level (0.8f),
+                        clean.saturate (SaturationType::iron, 0.2f).circuitry (CircuitryType::unity12).level (0.85f)),
             bandPreset ("Bus - Soft Clip", 632.0f,
-                        clean.shape (harmonicClip, 0.12f).circuitry (apexComp),
-                        clean.shape (harmonicClip, 0.12f).circuitry (apexComp)),
+                        clean.shape (ShapeType::harmonicClip, 0.12f).circuitry (CircuitryType::apexComp),
+                        clean.shape (ShapeType::harmonicClip, 0.12f).circuitry (CircuitryType::apexComp)),
 
             // Drums: weight below the crossover, bite and snap above it.
             bandPreset ("Drums - Punch", 120.0f,
-                        clean.shape (harmonicClip, 0.2f).saturate (tape, 0.3f),
-                        clean.saturate (pentode, 0.5f).circuitry (apexComp)),
+                        clean.shape (ShapeType::harmonicClip, 0.2f).saturate (SaturationType::tape, 0.3f),
+                        clean.saturate (SaturationType::pentode, 0.5f).circuitry (CircuitryType::apexComp)),
             bandPreset ("Drums - Snap", 2000.0f,
-                        clean.shape (oddify, 0.3f).saturate (pentode, 0.4f).level (0.8f),
-                        clean.saturate (iron, 0.15f).circuitry (unity108)),
+                        clean.shape (ShapeType::oddifyShaper, 0.3f).saturate (SaturationType::pentode, 0.4f).level (0.8f),
+                        clean.saturate (SaturationType::iron, 0.15f).circuitry (CircuitryType::unity108)),
             bandPreset ("Drums - Room Crush", 250.0f,
-                        clean.shape (neuralMutator, 0.5f).saturate (iron, 0.6f).mix (0.4f),
-                        clean.saturate (pentode, 0.7f).circuitry (west111).mix (0.5f)),
+                        clean.shape (ShapeType::neuralMutator, 0.5f).saturate (SaturationType::iron, 0.6f).mix (0.4f),
+                        clean.saturate (SaturationType::pentode, 0.7f).circuitry (CircuitryType::west111).mix (0.5f)),
             bandPreset ("Drums - Thump", 150.0f,
-                        clean.saturate (nickel, 0.2f).level (0.9f),
-                        clean.shape (waveShaper, 0.2f).saturate (triode, 0.6f).circuitry (unity12).level (0.85f)),
+                        clean.saturate (SaturationType::nickel, 0.2f).level (0.9f),
+                        clean.shape (ShapeType::waveShaper, 0.2f).saturate (SaturationType::triode, 0.6f).circuitry (CircuitryType::unity12).level (0.85f)),
 
             // Parallel grit: heavy chains mixed under the dry signal with Dry/Wet.
             bandPreset ("Grit - Parallel Fuzz", 300.0f,
-                        clean.saturate (germanium, 1.0f).shape (harmonicClip, 0.6f).mix (0.3f),
-                        clean.saturate (pentode, 1.0f).shape (harmonicClip, 0.5f).mix (0.3f)),
+                        clean.saturate (SaturationType::germanium, 1.0f).shape (ShapeType::harmonicClip, 0.6f).mix (0.3f),
+                        clean.saturate (SaturationType::pentode, 1.0f).shape (ShapeType::harmonicClip, 0.5f).mix (0.3f)),
             bandPreset ("Grit - Fold Blend", 800.0f,
-                        clean.shape (fold, 0.6f).mix (0.3f),
-                        clean.shape (fold, 0.4f).saturate (tape, 0.5f).mix (0.3f)),
+                        clean.shape (ShapeType::fold, 0.6f).mix (0.3f),
+                        clean.shape (ShapeType::fold, 0.4f).saturate (SaturationType::tape, 0.5f).mix (0.3f)),
             bandPreset ("Grit - Dirty Mids", 1500.0f,
-                        clean.shape (phaseScatter, 0.5f).mix (0.4f),
-                        clean.warp (tension, 0.6f).saturate (pentode, 0.6f).mix (0.35f)),
+                        clean.shape (ShapeType::phaseScatter, 0.5f).mix (0.4f),
+                        clean.warp (WarpType::tension, 0.6f).saturate (SaturationType::pentode, 0.6f).mix (0.35f)),
 
             // Bass: the low end stays clean, the harmonics above it carry the drive.
             bandPreset ("Bass - Clean Sub Grit", 150.0f,
-                        clean.shape (harmonicClip, 0.5f).saturate (pentode, 0.6f).level (0.8f),
+                        clean.shape (ShapeType::harmonicClip, 0.5f).saturate (SaturationType::pentode, 0.6f).level (0.8f),
                         clean),
             bandPreset ("Bass - Growl Split", 250.0f,
-                        clean.warp (tension, 0.7f).saturate (triode, 0.5f),
-                        clean.saturate (tape, 0.25f)),
+                        clean.warp (WarpType::tension, 0.7f).saturate (SaturationType::triode, 0.5f),
+                        clean.saturate (SaturationType::tape, 0.25f)),
             bandPreset ("Bass - Fuzz Top", 100.0f,
-                        clean.shape (fold, 0.3f).saturate (germanium, 0.8f).level (0.8f),
-                        clean.saturate (iron, 0.1f)),
+                        clean.shape (ShapeType::fold, 0.3f).saturate (SaturationType::germanium, 0.8f).level (0.8f),
+                        clean.saturate (SaturationType::iron, 0.1f)),
 
             // Wide: Mid/Side with the exciter; the side carries the colour.
-            stereoPreset ("Wide - Air Exciter", midSide, typeB, 0.5f,
-                          clean.saturate (nickel, 0.3f).level (1.1f),
+            stereoPreset ("Wide - Air Exciter", midSideSplit, ExciterType::typeB, 0.5f,
+                          clean.saturate (SaturationType::nickel, 0.3f).level (1.1f),
                           clean),
-            stereoPreset ("Wide - Side Sizzle", midSide, bbs, 0.6f,
-                          clean.warp (harmoshift, 0.3f).saturate (triode, 0.4f).level (1.2f),
-                          clean.saturate (tape, 0.2f)),
-            stereoPreset ("Wide - Mono Focus", midSide, typeA, 0.25f,
+            stereoPreset ("Wide - Side Sizzle", midSideSplit, ExciterType::bbs, 0.6f,
+                          clean.warp (WarpType::harmoshift, 0.3f).saturate (SaturationType::triode, 0.4f).level (1.2f),
+                          clean.saturate (SaturationType::tape, 0.2f)),
+            stereoPreset ("Wide - Mono Focus", midSideSplit, ExciterType::typeA, 0.25f,
                           clean.level (0.8f),
-                          clean.saturate (tape, 0.35f).circuitry (marin66A)),
+                          clean.saturate (SaturationType::tape, 0.35f).circuitry (CircuitryType::marin66A)),
 
             // Left/right: two different characters, one per side.
-            stereoPreset ("Dual - Twin Tubes", leftRight, typeA, 0.15f,
-                          clean.saturate (pentode, 0.4f).circuitry (west111),
-                          clean.saturate (triode, 0.5f).circuitry (east4M)),
-            stereoPreset ("Dual - Tape vs Iron", leftRight, typeB, 0.1f,
-                          clean.saturate (iron, 0.4f).circuitry (unity12),
-                          clean.saturate (tape, 0.5f).circuitry (unity108)),
+            stereoPreset ("Dual - Twin Tubes", leftRightSplit, ExciterType::typeA, 0.15f,
+                          clean.saturate (SaturationType::pentode, 0.4f).circuitry (CircuitryType::west111),
+                          clean.saturate (SaturationType::triode, 0.5f).circuitry (CircuitryType::east4M)),
+            stereoPreset ("Dual - Tape vs Iron", leftRightSplit, ExciterType::typeB, 0.1f,
+                          clean.saturate (SaturationType::iron, 0.4f).circuitry (CircuitryType::unity12),
+                          clean.saturate (SaturationType::tape, 0.5f).circuitry (CircuitryType::unity108)),
 
             // Lo-fi: crushed, worn and destroyed.
             bandPreset ("Lo-Fi - Bitcrush", 632.0f,
-                        clean.warp (shred, 0.6f),
-                        clean.warp (shred, 0.5f)),
+                        clean.warp (WarpType::shred, 0.6f),
+                        clean.warp (WarpType::shred, 0.5f)),
             bandPreset ("Lo-Fi - Worn Cassette", 3000.0f,
-                        clean.warp (shred, 0.3f).saturate (tape, 0.6f).mix (0.6f).level (0.7f),
-                        clean.saturate (tape, 0.6f).circuitry (east4M)),
+                        clean.warp (WarpType::shred, 0.3f).saturate (SaturationType::tape, 0.6f).mix (0.6f).level (0.7f),
+                        clean.saturate (SaturationType::tape, 0.6f).circuitry (CircuitryType::east4M)),
             bandPreset ("Lo-Fi - Destroyed", 400.0f,
-                        clean.shape (fold, 1.0f).warp (foldback, 1.0f).saturate (pentode, 1.0f).mix (0.5f).level (0.8f),
-                        clean.shape (neuralMutator, 1.0f).warp (shred, 0.8f).saturate (germanium, 1.0f).mix (0.4f).level (0.8f)),
+                        clean.shape (ShapeType::fold, 1.0f).warp (WarpType::foldback, 1.0f).saturate (SaturationType::pentode, 1.0f).mix (0.5f).level (0.8f),
+                        clean.shape (ShapeType::neuralMutator, 1.0f).warp (WarpType::shred, 0.8f).saturate (SaturationType::germanium, 1.0f).mix (0.4f).level (0.8f)),
             bandPreset ("Lo-Fi - Radio", 500.0f,
-                        clean.shape (fracture, 0.6f).saturate (iron, 0.8f).level (1.2f),
+                        clean.shape (ShapeType::fracture, 0.6f).saturate (SaturationType::iron, 0.8f).level (1.2f),
                         clean.level (0.4f)),
 
             // Vocals: presence and air above the body of the voice.
             bandPreset ("Vocal - Presence", 2500.0f,
-                        clean.saturate (triode, 0.4f).circuitry (unity12),
-                        clean.circuitry (vern178)),
+                        clean.saturate (SaturationType::triode, 0.4f).circuitry (CircuitryType::unity12),
+                        clean.circuitry (CircuitryType::vern178)),
             bandPreset ("Vocal - Silk", 5000.0f,
-                        clean.warp (harmoshift, 0.1f).saturate (nickel, 0.3f).level (1.1f),
-                        clean.saturate (tape, 0.15f)),
+                        clean.warp (WarpType::harmoshift, 0.1f).saturate (SaturationType::nickel, 0.3f).level (1.1f),
+                        clean.saturate (SaturationType::tape, 0.15f)),
 
             // Showcases of the warp families.
             bandPreset ("FX - Foldback Growl", 300.0f,
-                        clean.warp (foldback, 0.5f).level (0.9f),
-                        clean.warp (foldback, 0.3f)),
+                        clean.warp (WarpType::foldback, 0.5f).level (0.9f),
+                        clean.warp (WarpType::foldback, 0.3f)),
             bandPreset ("FX - Tension Pinch", 500.0f,
-                        clean.warp (tension, 1.0f),
-                        clean.warp (tension, 0.5f)),
+                        clean.warp (WarpType::tension, 1.0f),
+                        clean.warp (WarpType::tension, 0.5f)),
             bandPreset ("FX - Bias Rectifier", 700.0f,
-                        clean.warp (bias, 0.6f),
-                        clean.warp (bias, 0.3f)),
+                        clean.warp (WarpType::bias, 0.6f),
+                        clean.warp (WarpType::bias, 0.3f)),
             bandPreset ("FX - Harmoshift", 1000.0f,
-                        clean.warp (harmoshift, 0.5f).mix (0.6f).level (1.2f),
-                        clean.warp (harmoshift, 0.25f).mix (0.6f)),
+                        clean.warp (WarpType::harmoshift, 0.5f).mix (0.6f).level (1.2f),
+                        clean.warp (WarpType::harmoshift, 0.25f).mix (0.6f)),
             bandPreset ("FX - Phasetwist", 400.0f,
-                        clean.warp (phasetwist, 0.7f),
-                        clean.warp (phasetwist, 0.4f)),
+                        clean.warp (WarpType::phasetwist, 0.7f),
+                        clean.warp (WarpType::phasetwist, 0.4f)),
             bandPreset ("FX - Spirophase", 800.0f,
-                        clean.warp (spirophase, 0.3f).mix (0.5f).level (0.7f),
-                        clean.warp (spirophase, 0.15f).mix (0.5f)),
+                        clean.warp (WarpType::spirophase, 0.3f).mix (0.5f).level (0.7f),
+                        clean.warp (WarpType::spirophase, 0.15f).mix (0.5f)),
             bandPreset ("FX - Ripple Glass", 2000.0f,
-                        clean.warp (ripple, 0.8f).level (1.2f),
-                        clean.warp (ripple, 0.3f)),
+                        clean.warp (WarpType::ripple, 0.8f).level (1.2f),
+                        clean.warp (WarpType::ripple, 0.3f)),
             bandPreset ("FX - Phantom Bells", 1500.0f,
-                        clean.warp (phantom, 0.7f).level (0.95f),
-                        clean.warp (phantom, 0.4f)),
+                        clean.warp (WarpType::phantom, 0.7f).level (0.95f),
+                        clean.warp (WarpType::phantom, 0.4f)),
             bandPreset ("FX - Hyper Parabola", 600.0f,
-                        clean.warp (hyperParabola, 0.6f),
-                        clean.warp (hyperParabola, 0.3f)),
+                        clean.warp (WarpType::hyperParabola, 0.6f),
+                        clean.warp (WarpType::hyperParabola, 0.3f)),
             bandPreset ("FX - Gravity Pull", 350.0f,
-                        clean.warp (gravityPull, 0.6f),
-                        clean.warp (gravityPull, 0.3f)),
+                        clean.warp (WarpType::gravityPull, 0.6f),
+                        clean.warp (WarpType::gravityPull, 0.3f)),
         };
         // clang-format on
     }

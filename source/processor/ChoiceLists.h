@@ -1,27 +1,47 @@
 #pragma once
 
+#include "state/Catalogue.h"
+
 #include <juce_core/juce_core.h>
 
-// The choice lists shared by every instance. Each type list has a parallel list of
-// short labels (at most five characters) that the editor prints on its selectors.
+// The catalogue's names as the framework's string lists, shared by every instance: the full
+// names for hosts and menus, the short labels the editor prints on its selectors.
 namespace halvex
 {
-inline const juce::StringArray shapeTypeNames { "Fold", "Oddify Shaper", "Neural Mutator", "Harmonic Clip", "Wave Shaper", "Phase Scatter", "Fracture" };
-inline const juce::StringArray shapeTypeShortNames { "FOLD", "ODDSH", "NRMUT", "HRCLP", "WASHP", "PHSCT", "FRCTU" };
+template <std::size_t size>
+juce::StringArray namesOf (const Catalogue<size>& catalogue)
+{
+    juce::StringArray names;
+    for (const auto& entry : catalogue)
+        names.add (entry.name);
+    return names;
+}
 
-inline const juce::StringArray warpTypeNames { "None", "Foldback", "Tension", "Bias", "Shred", "Harmoshift", "Phasetwist", "Spirophase", "Ripple", "Phantom", "Hyper Parabola", "Gravity Pull" };
-inline const juce::StringArray warpTypeShortNames { "NONE", "FOLDB", "TENSN", "BIAS", "SHRED", "HRMSH", "PHSTW", "SPIPH", "RIPPL", "PHNTM", "HYPAR", "GRVTY" };
+template <std::size_t size>
+juce::StringArray shortNamesOf (const Catalogue<size>& catalogue)
+{
+    juce::StringArray names;
+    for (const auto& entry : catalogue)
+        names.add (entry.shortName);
+    return names;
+}
 
-inline const juce::StringArray saturationTypeNames { "None", "Triode", "Pentode", "Tape", "Nickel", "Iron", "Germanium" };
-inline const juce::StringArray saturationTypeShortNames { "NONE", "TRIOD", "PNTOD", "TAPE", "NIKEL", "IRON", "GERMA" };
+inline const juce::StringArray shapeTypeNames = namesOf (shapeTypes);
+inline const juce::StringArray shapeTypeShortNames = shortNamesOf (shapeTypes);
 
-inline const juce::StringArray circuitryTypeNames { "Digital", "Unity108", "East4M", "West111", "Vern178", "Marin66A", "Unity12", "ApexComp", "Steeler" };
-inline const juce::StringArray circuitryTypeShortNames { "DGTAL", "U108N", "E4MOD", "W111N", "V178R", "M66A", "U12N", "APXCQ", "STELR" };
+inline const juce::StringArray warpTypeNames = namesOf (warpTypes);
+inline const juce::StringArray warpTypeShortNames = shortNamesOf (warpTypes);
 
-inline const juce::StringArray exciterTypeNames { "Type A", "Type B", "BBS" };
+inline const juce::StringArray saturationTypeNames = namesOf (saturationTypes);
+inline const juce::StringArray saturationTypeShortNames = shortNamesOf (saturationTypes);
 
-inline const juce::StringArray splitModeNames { "Band", "Mid/Side", "Left/Right" };
+inline const juce::StringArray circuitryTypeNames = namesOf (circuitryTypes);
+inline const juce::StringArray circuitryTypeShortNames = shortNamesOf (circuitryTypes);
 
-inline const juce::StringArray oversamplingNames { "2x", "4x", "8x", "16x" };
-inline const juce::StringArray renderOversamplingNames { "Same", "4x", "8x", "16x" };
+inline const juce::StringArray exciterTypeNames = namesOf (exciterTypes);
+
+inline const juce::StringArray splitModeNames = namesOf (splitModes);
+
+inline const juce::StringArray oversamplingNames = namesOf (oversamplingFactors);
+inline const juce::StringArray renderOversamplingNames = namesOf (renderOversamplingFactors);
 } // namespace halvex

@@ -1,6 +1,8 @@
 #include "ParameterTexts.h"
 
-#include "dsp/BandSplitter.h"
+#include "state/PolyControl.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
@@ -55,6 +57,6 @@ float fromCrossover (const juce::String& text)
     if (hertz <= 0.0f)
         return 0.0f;
 
-    return (float) (std::log10 (hertz / 20.0f) / 3.0);
+    return polyControlForCrossover (hertz);
 }
 } // namespace halvex::texts
