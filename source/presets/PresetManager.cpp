@@ -19,11 +19,20 @@ juce::Array<juce::File> sortedPresetFiles (const juce::File& folder)
 }
 } // namespace
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& stateRestorer)
-    : valueTreeState (state), restorer (stateRestorer)
+juce::File PresetManager::defaultFolder()
 {
-    presetDirectory = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (PRESET_FOLDER);
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (PRESET_FOLDER);
+}
 
+// Nothing is read or written here: an instance a host makes to scan its plug-ins, or a
+// renderer, leaves the user's folders alone until presets are asked for.
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& stateRestorer, const juce::File& folder)
+    : valueTreeState (state), restorer (stateRestorer), presetDirectory (folder)
+{
+}
+
+void PresetManager::prepareFolder()
+{
     if (! presetDirectory.exists())
         presetDirectory.createDirectory();
 
@@ -31,8 +40,6 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, halvex:
     // keeps them deleted until asking for them back.
     if (! getFactoryDirectory().exists())
         restoreFactoryPresets();
-
-    rescanPresets();
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const
@@ -202,6 +209,7 @@ juce::StringArray PresetManager::getPresetList() const
 
 void PresetManager::rescanPresets()
 {
+    prepareFolder();
     presetFiles = sortedPresetFiles (presetDirectory);
     presetFiles.addArray (sortedPresetFiles (getFactoryDirectory()));
 }

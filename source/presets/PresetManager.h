@@ -18,7 +18,12 @@ public:
     static const juce::String PRESET_EXTENSION;
     static const juce::String FACTORY_FOLDER;
 
-    PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& restorer);
+    // The folder is created, and the factory presets written into it, the first time the
+    // presets are listed or stepped through (never by the constructor).
+    PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& restorer, const juce::File& folder);
+
+    // Corvane/Halvex/Presets in the user's documents folder.
+    static juce::File defaultFolder();
 
     // Both return false, and change nothing the caller can see, when they fail; loadPreset
     // then says why, when asked.
@@ -66,6 +71,7 @@ public:
 
 private:
     bool step (int direction);
+    void prepareFolder();
     void setCurrentPreset (const juce::File& file);
 
     juce::AudioProcessorValueTreeState& valueTreeState;

@@ -5,18 +5,23 @@
 #include "state/ParameterIDs.h"
 
 HalvexAudioProcessor::HalvexAudioProcessor()
-    : HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout {})
+    : HalvexAudioProcessor (PresetManager::defaultFolder())
+{
+}
+
+HalvexAudioProcessor::HalvexAudioProcessor (const juce::File& presetFolder)
+    : HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout {}, presetFolder)
 {
 }
 
 // The parameters are created into the layout, which the state tree then takes over.
-HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout, const juce::File& presetFolder)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (layout),
       apvts (*this, nullptr, "PARAMETERS", std::move (layout)),
-      presetManager (apvts, restorer),
+      presetManager (apvts, restorer, presetFolder),
       editorSession (apvts, restorer, presetManager, [this] { flushPendingReset(); })
 {
     namespace ID = halvex::ParamIDs;

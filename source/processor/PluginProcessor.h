@@ -22,7 +22,10 @@ class HalvexAudioProcessor : public juce::AudioProcessor,
                              private juce::Timer
 {
 public:
+    // Keeps its presets in PresetManager::defaultFolder(), or in the folder given; neither is
+    // touched until presets are asked for.
     HalvexAudioProcessor();
+    explicit HalvexAudioProcessor (const juce::File& presetFolder);
     ~HalvexAudioProcessor() override;
 
     const juce::String getName() const override { return "Halvex"; }
@@ -104,7 +107,7 @@ public:
     halvex::EditorSession editorSession;
 
 private:
-    explicit HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout);
+    HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout, const juce::File& presetFolder);
 
     static constexpr int numRatePaths = halvex::Engine::numRatePaths;
 

@@ -73,7 +73,9 @@ TEST_F (FactoryLibraryTest, FirstRunWritesEveryPresetThatThenLoadsAndRoundTrips)
 
     HalvexAudioProcessor processor;
     auto& presets = processor.presetManager;
+    EXPECT_FALSE (presetFolder().exists()) << "nothing is written before the presets are listed";
 
+    presets.rescanPresets();
     EXPECT_EQ (presets.getFactoryDirectory(), factoryFolder());
     EXPECT_EQ (factoryFolder().findChildFiles (juce::File::findFiles, false, "*.hvxpreset").size(), factoryNames().size());
 
@@ -119,6 +121,7 @@ TEST_F (FactoryLibraryTest, AUserFileOfTheSameNameIsLeftAlone)
     ASSERT_TRUE (userFile.replaceWithText (userText));
 
     HalvexAudioProcessor processor;
+    processor.presetManager.rescanPresets();
     EXPECT_EQ (userFile.loadFileAsString(), userText);
     EXPECT_TRUE (factoryFile (name).existsAsFile());
 
@@ -133,6 +136,7 @@ TEST_F (FactoryLibraryTest, ADeletedPresetStaysDeletedUntilRestoredAndAnEditedOn
     const auto names = factoryNames();
     {
         HalvexAudioProcessor firstRun;
+        firstRun.presetManager.rescanPresets();
     }
 
     ASSERT_TRUE (factoryFile (names[1]).deleteFile());
@@ -141,6 +145,7 @@ TEST_F (FactoryLibraryTest, ADeletedPresetStaysDeletedUntilRestoredAndAnEditedOn
 
     HalvexAudioProcessor processor;
     auto& presets = processor.presetManager;
+    presets.rescanPresets();
     EXPECT_FALSE (factoryFile (names[1]).exists()) << "a later run brought a deleted preset back";
     EXPECT_FALSE (presets.getPresetList().contains (names[1]));
     EXPECT_EQ (presets.getPresetFiles().size(), names.size() - 2);

@@ -47,6 +47,7 @@ const std::vector<Render>& renders()
             for (const auto& signal : reference_signals::all())
             {
                 HalvexAudioProcessor processor;
+                processor.presetManager.rescanPresets(); // writes the factory folder on its first run
                 const auto file = processor.presetManager.getFactoryDirectory().getChildFile (preset.name + ".hvxpreset");
                 if (! processor.presetManager.loadPreset (file))
                     throw std::runtime_error ("cannot load " + file.getFullPathName().toStdString());

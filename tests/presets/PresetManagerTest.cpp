@@ -33,13 +33,17 @@ protected:
 };
 } // namespace
 
-TEST_F (PresetManagerTest, FirstInstanceCreatesTheFolderAndLoadsNothing)
+// A host scanning its plug-ins makes instances that never show presets: they leave the
+// documents folder alone. The folder appears when the presets are first listed.
+TEST_F (PresetManagerTest, TheFolderAppearsWhenPresetsAreFirstListedAndNothingLoads)
 {
     presetFolder().deleteRecursively();
 
     HalvexAudioProcessor processor;
     auto& presets = processor.presetManager;
+    EXPECT_FALSE (presetFolder().exists()) << "constructing an instance touches no folder";
 
+    presets.rescanPresets();
     EXPECT_TRUE (presetFolder().isDirectory());
     EXPECT_EQ (presets.getPresetDirectory(), presetFolder());
     EXPECT_TRUE (presets.getCurrentPresetName().isEmpty());
@@ -56,6 +60,7 @@ TEST_F (PresetManagerTest, ListIsSortedIgnoringCaseAndSkipsOtherFiles)
     presetFolder().getChildFile ("sub.hvxpreset").createDirectory();
 
     HalvexAudioProcessor processor;
+    processor.presetManager.rescanPresets();
     EXPECT_EQ (processor.presetManager.getPresetList(), juce::StringArray ({ "Alpha", "beta", "gamma" }));
 }
 
@@ -142,6 +147,7 @@ TEST_F (PresetManagerTest, FileOutsideTheFolderLoadsWithoutTouchingListOrIndex)
     writePreset ("inside", 0.1f);
     HalvexAudioProcessor processor;
     auto& presets = processor.presetManager;
+    presets.rescanPresets();
 
     const auto outside = juce::File::createTempFile (".hvxpreset");
     outside.replaceWithText (R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.7"/></PARAMETERS>)");

@@ -90,3 +90,18 @@ TEST_F (HostileFiles, ADamagedSettingsFileInTheHomeFolderIsIgnored)
 
     settings.deleteFile();
 }
+
+// Rendering, even with a factory preset by name, writes nothing into the user's documents.
+TEST_F (HostileFiles, TheRendererLeavesTheDocumentsFolderAlone)
+{
+    TempFolder home;
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (juce::StringArray { "env", "HOME=" + home.folder.getFullPathName(), HALVEX_RENDER_BINARY,
+                                                  temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(),
+                                                  "--preset", "Bus - Tape Glue" }));
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000));
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (temp.file ("out.wav").existsAsFile());
+    EXPECT_EQ (home.names(), juce::StringArray()) << "the home folder stays empty";
+}

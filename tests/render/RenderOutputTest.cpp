@@ -234,6 +234,7 @@ TEST (FactoryPresetRender, ANameRendersTheCompiledInPresetInAnyCase)
 
     const auto& preset = halvex::getFactoryPresets().front();
     HalvexAudioProcessor processor;
+    processor.presetManager.rescanPresets();
     ASSERT_TRUE (halvex::createFactoryPresetXml (preset, processor.apvts)->writeTo (temp.file ("same.hvxpreset")));
 
     // Deleted from the user's factory folder, it still renders: the renderer carries its own copy.
