@@ -210,7 +210,7 @@ void BandChain::prepare (int numChannels, int maxSamples)
 {
     dryBuffer.setSize (numChannels, maxSamples);
     dryBuffer.clear();
-    warpAmount.setCurrentAndTargetValue (0.0f);
+    warpAmount = 0.0f;
     circuitry.resize (numChannels);
 }
 
@@ -230,7 +230,7 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
                         { blendBlock (block, curve, trim, amount); });
     }
 
-    const auto a = warpAmount.getNextValue();
+    const auto a = warpAmount;
 
     if (a > idleAmount)
     {
@@ -264,7 +264,7 @@ float BandChain::processSample (float x, int channel, float dry) noexcept
     float scratch = 0.0f;
     auto& m = (channel >= 0 && static_cast<size_t> (channel) < memory.size()) ? memory[static_cast<size_t> (channel)] : scratch;
 
-    const auto y = chainSample (settings, warpAmount.getNextValue(), x, dry, m, *shred);
+    const auto y = chainSample (settings, warpAmount, x, dry, m, *shred);
 
     if (channel == 0)
         circuitry.publishMemory();

@@ -54,7 +54,7 @@ public:
 
     BandSettings settings;
     juce::AudioBuffer<float> dryBuffer;
-    juce::SmoothedValue<float> warpAmount; // never given a ramp: a new target applies at once
+    float warpAmount = 0.0f; // apart from settings: the transfer display probes it on its own
     CircuitryModel circuitry;
 
     // The oversampling factor over 2 (1, 2, 4 or 8) the block form runs at: the circuitry

@@ -105,9 +105,9 @@ void Engine::setSettings (const EngineSettings& newSettings) noexcept
     settings.ratePath = juce::jlimit (0, numRatePaths - 1, settings.ratePath);
 
     bands[0].settings = settings.bands.top;
-    bands[0].warpAmount.setTargetValue (settings.bands.topWarp);
+    bands[0].warpAmount = settings.bands.topWarp;
     bands[1].settings = settings.bands.bottom;
-    bands[1].warpAmount.setTargetValue (settings.bands.bottomWarp);
+    bands[1].warpAmount = settings.bands.bottomWarp;
 
     if (settings.splitMode == bandSplit)
     {

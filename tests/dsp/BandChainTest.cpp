@@ -72,7 +72,7 @@ protected:
     void apply (const ChainSetup& s)
     {
         chain.settings = s.settings;
-        chain.warpAmount.setTargetValue (s.warpAmount);
+        chain.warpAmount = s.warpAmount;
     }
 
     // Negative, small, full-scale and over-range samples on both channels.
@@ -377,7 +377,7 @@ TEST_F (BandChainTest, SingleSampleFormEqualsProcess)
         {
             c->prepare (numChannels, numSamples);
             c->settings = s.settings;
-            c->warpAmount.setTargetValue (s.warpAmount);
+            c->warpAmount = s.warpAmount;
             c->circuitry.memory = { 0.02f, -0.01f };
         }
 
@@ -418,12 +418,11 @@ TEST_F (BandChainTest, TransferSampleEqualsProcessSampleAndLeavesTheChainAlone)
             const auto publishedBefore = chain.circuitry.getPublishedMemory();
 
             ShredState probeHold { 0, 0.3f };
-            const auto transferred = BandChain::transferSample (chain.settings, chain.warpAmount.getTargetValue(), x, chain.circuitry.memory[0], probeHold);
+            const auto transferred = BandChain::transferSample (chain.settings, chain.warpAmount, x, chain.circuitry.memory[0], probeHold);
 
             EXPECT_EQ (chain.circuitry.memory, memoryBefore);
             EXPECT_EQ (chain.circuitry.getPublishedMemory(), publishedBefore);
-            EXPECT_FALSE (chain.warpAmount.isSmoothing());
-            EXPECT_EQ (chain.warpAmount.getTargetValue(), s.warpAmount);
+            EXPECT_EQ (chain.warpAmount, s.warpAmount);
 
             *chain.shred = ShredState { 0, 0.3f };
             ASSERT_EQ (transferred, chain.processSample (x, 0, x)) << "x " << x;

@@ -98,7 +98,7 @@ void setUpShredChain (BandChain& chain, int numChannels, int numSamples)
 {
     chain.prepare (numChannels, numSamples);
     chain.settings.warpType = shred;
-    chain.warpAmount.setTargetValue (1.0f);
+    chain.warpAmount = 1.0f;
 }
 
 void fillRamp (juce::AudioBuffer<float>& buffer, float first)

@@ -142,7 +142,7 @@ TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
                 {
                     c->prepare (numChannels, numSamples);
                     c->settings = stage.settings;
-                    c->warpAmount.setCurrentAndTargetValue (stage.warpAmount);
+                    c->warpAmount = stage.warpAmount;
                     c->circuitry.memory = { 0.03f, -0.02f };
                 }
 
@@ -204,7 +204,7 @@ TEST (SimdPathTest, EveryPathProducesTheSameBlock)
             BandChain chain;
             chain.prepare (numChannels, input.getNumSamples());
             chain.settings = stage.settings;
-            chain.warpAmount.setCurrentAndTargetValue (stage.warpAmount);
+            chain.warpAmount = stage.warpAmount;
 
             for (int ch = 0; ch < numChannels; ++ch)
                 chain.dryBuffer.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
