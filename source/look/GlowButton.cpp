@@ -1,4 +1,6 @@
-#include "PresetManagerComponent.h"
+#include "GlowButton.h"
+
+#include "CRTComboBoxLookAndFeel.h"
 
 namespace
 {
@@ -7,7 +9,7 @@ constexpr juce::uint32 restingOutline = 0xB2D3D3D3;
 constexpr juce::uint32 lightGrey = 0xFFD3D3D3;
 } // namespace
 
-void PresetManagerComponent::GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
+void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
