@@ -58,14 +58,8 @@ set(HALVEX_SOURCES
     ${HALVEX_DSP_SOURCES}
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
-    ${HALVEX_SOURCE_DIR}/look/SegmentMeter.h
-    ${HALVEX_SOURCE_DIR}/look/SegmentMeter.cpp
-    ${HALVEX_SOURCE_DIR}/look/OutputSliderLookAndFeel.h
-    ${HALVEX_SOURCE_DIR}/look/OutputSliderLookAndFeel.cpp
-    ${HALVEX_SOURCE_DIR}/look/LeftOutputSliderLookAndFeel.h
-    ${HALVEX_SOURCE_DIR}/look/LeftOutputSliderLookAndFeel.cpp
-    ${HALVEX_SOURCE_DIR}/look/DryWetSliderLookAndFeel.h
-    ${HALVEX_SOURCE_DIR}/look/DryWetSliderLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/SegmentMeterLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/look/SegmentMeterLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.h
