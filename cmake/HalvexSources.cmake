@@ -56,6 +56,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/state/StateRestorer.h
     ${HALVEX_SOURCE_DIR}/state/StateRestorer.cpp
     ${HALVEX_DSP_SOURCES}
+    ${HALVEX_SOURCE_DIR}/look/Palette.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/SegmentMeterLookAndFeel.h

@@ -1,10 +1,9 @@
 #include "SegmentMeterLookAndFeel.h"
 
+#include "Palette.h"
+
 namespace
 {
-constexpr juce::uint32 litColour = 0xFFD3D3D3;
-constexpr juce::uint32 unlitColour = 0x33555555;
-
 // One segment: its bottom edge is shifted left by the slant, so it leans to the right.
 void fillSegment (juce::Graphics& g, juce::Path& path, float left, float top, float width, float slant, float height, bool lit)
 {
@@ -15,7 +14,7 @@ void fillSegment (juce::Graphics& g, juce::Path& path, float left, float top, fl
     path.lineTo (left - slant, top + height);
     path.closeSubPath();
 
-    g.setColour (juce::Colour (lit ? litColour : unlitColour));
+    g.setColour (lit ? halvex::palette::lightGrey : halvex::palette::unlitSegment);
     g.fillPath (path);
 }
 
