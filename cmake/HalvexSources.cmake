@@ -56,35 +56,23 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/state/StateRestorer.h
     ${HALVEX_SOURCE_DIR}/state/StateRestorer.cpp
     ${HALVEX_DSP_SOURCES}
+    ${HALVEX_SOURCE_DIR}/look/Palette.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
-    ${HALVEX_SOURCE_DIR}/look/SegmentMeter.h
-    ${HALVEX_SOURCE_DIR}/look/SegmentMeter.cpp
-    ${HALVEX_SOURCE_DIR}/look/OutputSliderLookAndFeel.h
-    ${HALVEX_SOURCE_DIR}/look/OutputSliderLookAndFeel.cpp
-    ${HALVEX_SOURCE_DIR}/look/LeftOutputSliderLookAndFeel.h
-    ${HALVEX_SOURCE_DIR}/look/LeftOutputSliderLookAndFeel.cpp
-    ${HALVEX_SOURCE_DIR}/look/DryWetSliderLookAndFeel.h
-    ${HALVEX_SOURCE_DIR}/look/DryWetSliderLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/SegmentMeterLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/look/SegmentMeterLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.h
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.cpp
+    ${HALVEX_SOURCE_DIR}/look/CRTDialogLookAndFeel.h
+    ${HALVEX_SOURCE_DIR}/look/CRTDialogLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/GlowButton.h
+    ${HALVEX_SOURCE_DIR}/look/GlowButton.cpp
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.h
     ${HALVEX_SOURCE_DIR}/presets/PresetManager.cpp
     ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.h
     ${HALVEX_SOURCE_DIR}/presets/FactoryPresets.cpp
-    ${HALVEX_SOURCE_DIR}/presets/PresetManagerComponent.h
-    ${HALVEX_SOURCE_DIR}/presets/PresetManagerComponent.cpp
-    ${HALVEX_SOURCE_DIR}/presets/GlowButton.cpp
-    ${HALVEX_SOURCE_DIR}/presets/CRTDialogWindow.h
-    ${HALVEX_SOURCE_DIR}/presets/CRTDialogWindow.cpp
-    ${HALVEX_SOURCE_DIR}/presets/CRTDialogLookAndFeel.h
-    ${HALVEX_SOURCE_DIR}/presets/CRTDialogLookAndFeel.cpp
-    ${HALVEX_SOURCE_DIR}/presets/SavePrompt.h
-    ${HALVEX_SOURCE_DIR}/presets/SavePrompt.cpp
-    ${HALVEX_SOURCE_DIR}/presets/ReplacePrompt.h
-    ${HALVEX_SOURCE_DIR}/presets/ReplacePrompt.cpp
     ${HALVEX_SOURCE_DIR}/session/ParameterSnapshot.h
     ${HALVEX_SOURCE_DIR}/session/ParameterSnapshot.cpp
     ${HALVEX_SOURCE_DIR}/session/EditHistory.h
@@ -119,6 +107,14 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/PixelText.cpp
     ${HALVEX_SOURCE_DIR}/editor/ValueReadout.h
     ${HALVEX_SOURCE_DIR}/editor/ValueReadout.cpp
+    ${HALVEX_SOURCE_DIR}/editor/CRTDialogWindow.h
+    ${HALVEX_SOURCE_DIR}/editor/CRTDialogWindow.cpp
+    ${HALVEX_SOURCE_DIR}/editor/SavePrompt.h
+    ${HALVEX_SOURCE_DIR}/editor/SavePrompt.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ReplacePrompt.h
+    ${HALVEX_SOURCE_DIR}/editor/ReplacePrompt.cpp
+    ${HALVEX_SOURCE_DIR}/editor/PresetManagerComponent.h
+    ${HALVEX_SOURCE_DIR}/editor/PresetManagerComponent.cpp
     ${HALVEX_SOURCE_DIR}/editor/SessionButtons.h
     ${HALVEX_SOURCE_DIR}/editor/SessionButtons.cpp
     ${HALVEX_SOURCE_DIR}/editor/EditorSurface.h

@@ -1,5 +1,6 @@
 #include "BandPanel.h"
 
+#include "look/Palette.h"
 #include "processor/ChoiceLists.h"
 
 namespace ID = halvex::ParamIDs;
@@ -54,7 +55,7 @@ const char* shownParameter (const char* id, bool linked)
 
 void setUpDecorativePanel (juce::ImageButton& panel, const juce::Image& image, juce::Colour overColour, juce::Colour downColour)
 {
-    panel.setImages (false, true, false, image, 1.0f, juce::Colours::transparentBlack, image, 1.0f, overColour, image, 1.0f, downColour, 0.0f);
+    panel.setImages (false, true, false, image, 1.0f, halvex::palette::transparent, image, 1.0f, overColour, image, 1.0f, downColour, 0.0f);
     panel.setEnabled (false);
 }
 
@@ -102,13 +103,13 @@ BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse, const Side
     const bool isLeft = sideWord == "left";
 
     // Children are added back to front.
-    setUpDecorativePanel (circuitryPanel, art.background, juce::Colour (0x0dffffff), juce::Colour (0x1affffff));
+    setUpDecorativePanel (circuitryPanel, art.background, halvex::palette::faintSheen, halvex::palette::sheen);
     circuitryPanel.setComponentID (sideWord + "CircuitryPanel");
     circuitryPanel.setAlpha (0.88f);
 
     for (size_t i = 0; i < knobPanels.size(); ++i)
     {
-        setUpDecorativePanel (knobPanels[i], art.background, juce::Colour (0x0dffffff), juce::Colour (0x1affffff));
+        setUpDecorativePanel (knobPanels[i], art.background, halvex::palette::faintSheen, halvex::palette::sheen);
         knobPanels[i].setComponentID (side.knobPanelIDs[i]);
     }
 

@@ -1,20 +1,21 @@
 #include "CentrePanel.h"
 
 #include "BandPanel.h"
+#include "look/Palette.h"
 #include "processor/ChoiceLists.h"
 #include "state/ParameterIDs.h"
 
 namespace ID = halvex::ParamIDs;
 
 CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const EditorArtwork& art, juce::LookAndFeel& knobLook, CRTComboBoxLookAndFeel& comboLook)
-    : polyControlLabel (comboLook, 8.0f, juce::Colour (0xff36c0b3)), state (stateToUse)
+    : polyControlLabel (comboLook, 8.0f, halvex::palette::teal), state (stateToUse)
 {
     setInterceptsMouseClicks (false, true);
 
     // Children are added back to front.
     for (auto* panel : { &crossoverPanel, &splitPanel })
     {
-        setUpDecorativePanel (*panel, art.background, juce::Colour (0x0dffffff), juce::Colour (0x1affffff));
+        setUpDecorativePanel (*panel, art.background, halvex::palette::faintSheen, halvex::palette::sheen);
         panel->setInterceptsMouseClicks (false, false);
         panel->setAlpha (0.88f);
         addAndMakeVisible (*panel);
@@ -34,12 +35,12 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const 
     exciterTypeBox.setLookAndFeel (&comboLook);
     exciterTypeBox.addItemList (halvex::exciterTypeNames, 1);
     exciterTypeBox.setJustificationType (juce::Justification::centred);
-    exciterTypeBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
+    exciterTypeBox.setColour (juce::ComboBox::textColourId, halvex::palette::white);
     exciterTypeBox.setTooltip ("Select the exciter algorithm type");
     addAndMakeVisible (exciterTypeBox);
 
     // The frame takes clicks without reacting, so the display behind it is not clicked through.
-    setUpDecorativePanel (visualizerPanel, art.background, juce::Colour (0x1affffff), juce::Colour (0x33ffffff));
+    setUpDecorativePanel (visualizerPanel, art.background, halvex::palette::sheen, halvex::palette::brightSheen);
     visualizerPanel.setComponentID ("visualizerPanel");
     addAndMakeVisible (visualizerPanel);
 
@@ -56,7 +57,7 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const 
         bandLinkButton.setImages (linkOffDrawable.get(), linkOffDrawable.get(), linkOffDrawable.get(), nullptr, linkOnDrawable.get(), linkOnDrawable.get(), linkOnDrawable.get());
     }
 
-    bandLinkButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    bandLinkButton.setColour (juce::DrawableButton::backgroundOnColourId, halvex::palette::transparent);
     bandLinkButton.setComponentID ("bandLinkButton");
     bandLinkButton.setTooltip ("Link Bands: the Bottom band plays the Top band's settings");
     addAndMakeVisible (bandLinkButton);

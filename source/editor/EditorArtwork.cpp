@@ -1,6 +1,7 @@
 #include "EditorArtwork.h"
 
 #include "BinaryData.h"
+#include "look/Palette.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ juce::Image tintedLink (const juce::Image& image, juce::Colour tint)
 
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x)
-            pixels.setPixelColour (x, y, pixels.getPixelColour (x, y).getAlpha() > 0 ? tint : juce::Colours::transparentBlack);
+            pixels.setPixelColour (x, y, pixels.getPixelColour (x, y).getAlpha() > 0 ? tint : halvex::palette::transparent);
 
     return tinted;
 }
@@ -71,6 +72,6 @@ EditorArtwork::EditorArtwork()
     letterR = decode (RLabel_png, RLabel_pngSize);
 
     bandLink = upscaled (decode (BandLinkButton_png, BandLinkButton_pngSize));
-    bandLinkTinted = tintedLink (bandLink, juce::Colour::fromString ("#d3d3d3").withAlpha ((juce::uint8) 230));
-    bandLinkLit = tintedLink (bandLink, juce::Colour::fromString ("#E7FF29").withAlpha ((juce::uint8) 230));
+    bandLinkTinted = tintedLink (bandLink, halvex::palette::lightGrey.withAlpha ((juce::uint8) 230));
+    bandLinkLit = tintedLink (bandLink, halvex::palette::glowYellow.withAlpha ((juce::uint8) 230));
 }

@@ -1,5 +1,7 @@
 #include "EditorSurface.h"
 
+#include "look/Palette.h"
+
 EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state, PresetManager& presets, halvex::EditorSession& session, const EditorArtwork& artwork, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks)
     : bottomPanel (state, BandPanel::left, artwork, bottomLooks), topPanel (state, BandPanel::right, artwork, topLooks), centre (state, artwork, topLooks.knob, topLooks.combo), presetBar (presets), sessionButtons (session, topLooks.combo), readout (state, topLooks.combo, *this), art (artwork)
 {
@@ -57,7 +59,7 @@ void EditorSurface::paint (juce::Graphics& g)
     if (art.background.isValid())
         g.drawImage (art.background, juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), juce::RectanglePlacement::stretchToFit);
     else
-        g.fillAll (juce::Colour (0xff0a0a0c));
+        g.fillAll (halvex::palette::surfaceFill);
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
@@ -75,12 +77,12 @@ void EditorSurface::paint (juce::Graphics& g)
         g.drawImage (art.rightStripe, { (float) w - width - 33.0f + 10.0f, stripeY, width, stripeHeight }, juce::RectanglePlacement::stretchToFit);
     }
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff121214), 0.0f, 0.0f, juce::Colour (0xff060608), 0.0f, 50.0f, false));
+    g.setGradientFill (juce::ColourGradient (halvex::palette::headerTop, 0.0f, 0.0f, halvex::palette::headerBottom, 0.0f, 50.0f, false));
     g.fillRect (0, 0, w, 50);
 
-    g.setColour (juce::Colour (0x2effffff));
+    g.setColour (halvex::palette::headerRule);
     g.drawLine (0.0f, 50.0f, (float) w, 50.0f, 1.0f);
-    g.setColour (juce::Colour (0x0dffffff));
+    g.setColour (halvex::palette::faintSheen);
     g.drawLine (0.0f, 51.0f, (float) w, 51.0f, 1.0f);
 }
 

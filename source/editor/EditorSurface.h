@@ -4,9 +4,9 @@
 #include "CentrePanel.h"
 #include "EditorArtwork.h"
 #include "OversamplingSelector.h"
+#include "PresetManagerComponent.h"
 #include "SessionButtons.h"
 #include "ValueReadout.h"
-#include "presets/PresetManagerComponent.h"
 
 // Everything the editor draws, at its design size of 1000 x 400: the background art, the header
 // strip, both band panels, the centre panel and the preset bar. The editor scales it as a whole.

@@ -1,5 +1,6 @@
 #include "OversamplingSelector.h"
 
+#include "look/Palette.h"
 #include "processor/ChoiceLists.h"
 
 OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversampling, juce::RangedAudioParameter& renderOversampling)
@@ -10,7 +11,7 @@ OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversamp
     box.setLookAndFeel (&lookAndFeel);
     box.addItemList (halvex::oversamplingNames, 1);
     box.setJustificationType (juce::Justification::centred);
-    box.setColour (juce::ComboBox::textColourId, juce::Colour (0xffffffff));
+    box.setColour (juce::ComboBox::textColourId, halvex::palette::white);
     box.setTooltip ("Oversampling (right-click: the factor for offline renders)");
     addAndMakeVisible (box);
 

@@ -4,8 +4,8 @@
 
 HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p), audioProcessor (p),
-    // The Bottom band's output meter lights from the right, mirroring the Top band's.
-    surface (p.apvts, p.presetManager, p.editorSession, artwork, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetSliderLookAndFeel, leftOutputSliderLookAndFeel }, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetSliderLookAndFeel, outputSliderLookAndFeel })
+    // Bottom band first; both output meters light from the left.
+    surface (p.apvts, p.presetManager, p.editorSession, artwork, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetLookAndFeel, bottomOutputLookAndFeel }, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetLookAndFeel, topOutputLookAndFeel })
 {
     setName ("Halvex");
     addAndMakeVisible (surface);

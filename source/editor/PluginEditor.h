@@ -6,10 +6,8 @@
 #include "EditorSurface.h"
 #include "TransferProbe.h"
 #include "look/CRTComboBoxLookAndFeel.h"
-#include "look/DryWetSliderLookAndFeel.h"
 #include "look/HalvexKnobLookAndFeel.h"
-#include "look/LeftOutputSliderLookAndFeel.h"
-#include "look/OutputSliderLookAndFeel.h"
+#include "look/SegmentMeterLookAndFeel.h"
 #include "processor/PluginProcessor.h"
 
 // The plug-in window: the bitmap surface with the Bottom band's panel on the left, the Top
@@ -48,9 +46,10 @@ private:
 
     HalvexKnobLookAndFeel knobLookAndFeel;
     CRTComboBoxLookAndFeel comboLookAndFeel;
-    OutputSliderLookAndFeel outputSliderLookAndFeel;
-    LeftOutputSliderLookAndFeel leftOutputSliderLookAndFeel;
-    DryWetSliderLookAndFeel dryWetSliderLookAndFeel;
+    // Each band's output slider has a look-and-feel object of its own; both dry/wet sliders share one.
+    SegmentMeterLookAndFeel topOutputLookAndFeel { SegmentMeterLookAndFeel::Style::output };
+    SegmentMeterLookAndFeel bottomOutputLookAndFeel { SegmentMeterLookAndFeel::Style::output };
+    SegmentMeterLookAndFeel dryWetLookAndFeel { SegmentMeterLookAndFeel::Style::dryWet };
     EditorArtwork artwork;
 
     TransferProbe transferProbe { audioProcessor };

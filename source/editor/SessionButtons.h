@@ -1,7 +1,8 @@
 #pragma once
 
+#include "look/CRTComboBoxLookAndFeel.h"
+#include "look/GlowButton.h"
 #include "session/EditorSession.h"
-#include "presets/PresetManagerComponent.h"
 
 // The header's undo and redo buttons and the A/B comparison: a button that shows the active
 // slot and switches to the other, and one that copies the active slot to the other ("A>B" or
@@ -20,7 +21,7 @@ public:
     void undo();
     void redo();
 
-    PresetManagerComponent::GlowButton undoButton { "UNDO" }, redoButton { "REDO" }, compareButton { "A" }, copyButton { "A>B" };
+    GlowButton undoButton { "UNDO" }, redoButton { "REDO" }, compareButton { "A" }, copyButton { "A>B" };
 
 private:
     halvex::EditorSession& session;

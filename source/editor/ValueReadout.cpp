@@ -1,12 +1,10 @@
 #include "ValueReadout.h"
 
 #include "ParameterBindings.h"
+#include "look/Palette.h"
 
 namespace
 {
-constexpr juce::uint32 boxFill = 0xF00A0E14;
-constexpr juce::uint32 boxOutline = 0xB2D3D3D3;
-constexpr juce::uint32 nameColour = 0xFF36C0B3;
 constexpr int boxHeight = 30;
 } // namespace
 
@@ -108,15 +106,15 @@ void ValueReadout::place()
 void ValueReadout::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (boxFill));
+    g.setColour (halvex::palette::readoutFill);
     g.fillRoundedRectangle (bounds, 4.0f);
-    g.setColour (juce::Colour (boxOutline));
+    g.setColour (halvex::palette::buttonOutline);
     g.drawRoundedRectangle (bounds.reduced (0.5f), 4.0f, 1.0f);
 
     g.setFont (fonts.getPixelFont (8.0f));
-    g.setColour (juce::Colour (nameColour));
+    g.setColour (halvex::palette::teal);
     g.drawText (nameText, getLocalBounds().withHeight (boxHeight / 2).withTrimmedTop (4), juce::Justification::centred, false);
-    g.setColour (juce::Colours::white);
+    g.setColour (halvex::palette::white);
     g.drawText (valueText, getLocalBounds().withTrimmedTop (boxHeight / 2).withTrimmedBottom (4), juce::Justification::centred, false);
 }
 

@@ -1,28 +1,16 @@
 #include "CRTComboBoxLookAndFeel.h"
 
 #include "BinaryData.h"
-
-namespace
-{
-constexpr juce::uint32 boxTopLeft = 0xFF080C10;
-constexpr juce::uint32 boxBottomRight = 0xFF10161E;
-constexpr juce::uint32 scanline = 0x14000000;
-// Faint enough to stay in the background, but it keeps a box visible on a panel of nearly the
-// same dark tone.
-constexpr juce::uint32 outline = 0x38D3D3D3;
-constexpr juce::uint32 menuBackground = 0xFF0A0E14;
-constexpr juce::uint32 highlightedRow = 0xFF192837;
-constexpr juce::uint32 separator = 0x66D3D3D3;
-} // namespace
+#include "Palette.h"
 
 CRTComboBoxLookAndFeel::CRTComboBoxLookAndFeel()
 {
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xFF000000));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00000000));
-    setColour (juce::ComboBox::arrowColourId, juce::Colour (0x00000000));
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xFFFFFFFF));
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (menuBackground));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xFFFFFFFF));
+    setColour (juce::ComboBox::backgroundColourId, halvex::palette::black);
+    setColour (juce::ComboBox::outlineColourId, halvex::palette::transparent);
+    setColour (juce::ComboBox::arrowColourId, halvex::palette::transparent);
+    setColour (juce::ComboBox::textColourId, halvex::palette::white);
+    setColour (juce::PopupMenu::backgroundColourId, halvex::palette::panelFill);
+    setColour (juce::PopupMenu::textColourId, halvex::palette::white);
 
     pixelTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::PressStart2PRegular_ttf,
                                                              (size_t) BinaryData::PressStart2PRegular_ttfSize);
@@ -45,20 +33,22 @@ void CRTComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int width, int hei
     const auto w = (float) width;
     const auto h = (float) height;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (boxTopLeft), 0.0f, 0.0f, juce::Colour (boxBottomRight), w, h, false));
+    g.setGradientFill (juce::ColourGradient (halvex::palette::boxTop, 0.0f, 0.0f, halvex::palette::boxBottom, w, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
 
-    g.setColour (juce::Colour (scanline));
+    g.setColour (halvex::palette::scanline);
     for (int y = 2; y < height; y += 3)
         g.drawLine (0.0f, (float) y, w, (float) y);
 
-    g.setColour (juce::Colour (outline));
+    // Faint enough to stay in the background, but it keeps a box visible on a panel of nearly the
+    // same dark tone.
+    g.setColour (halvex::palette::boxOutline);
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 4.0f, 1.5f);
 
     // The box's own label would draw the text again in its own font: hide it, and draw the text
     // here in the pixel font. Setting an unchanged colour does nothing, so this costs nothing
     // after the first paint.
-    box.setColour (juce::ComboBox::textColourId, juce::Colour (0x00000000));
+    box.setColour (juce::ComboBox::textColourId, halvex::palette::transparent);
 
     // A five-letter short label needs 50 px at 10 px; in a narrow box the font steps down to the
     // pixel font's native 8 px (and no further) rather than cutting the label to "D...".
@@ -68,7 +58,7 @@ void CRTComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int width, int hei
     if (font.getStringWidthFloat (text) > textArea.getWidth())
         font = getPixelFont (8.0f);
 
-    g.setColour (juce::Colour (0xFFFFFFFF));
+    g.setColour (halvex::palette::white);
     g.setFont (font);
     g.drawText (text, textArea, juce::Justification::centred, true);
 }
@@ -78,15 +68,15 @@ void CRTComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
     if (isSeparator)
     {
         const auto middle = (float) (area.getY() + area.getHeight() / 2);
-        g.setColour (juce::Colour (separator));
+        g.setColour (halvex::palette::menuSeparator);
         g.drawLine ((float) area.getX(), middle, (float) area.getRight(), middle);
         return;
     }
 
-    g.setColour (juce::Colour (isHighlighted ? highlightedRow : menuBackground));
+    g.setColour (isHighlighted ? halvex::palette::highlightedRow : halvex::palette::panelFill);
     g.fillRect (area);
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (isHighlighted ? 0xFF : 0xE6)));
+    g.setColour (isHighlighted ? halvex::palette::white : halvex::palette::softWhite);
     g.setFont (getPixelFont (11.0f));
     g.drawText (text, area.reduced (6).toFloat(), juce::Justification::centred, true);
 }

@@ -1,6 +1,7 @@
 #include "HalvexKnobLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "Palette.h"
 
 namespace
 {
@@ -102,12 +103,12 @@ void HalvexKnobLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Re
     if (isSeparator)
     {
         const auto middle = (float) (area.getY() + area.getHeight() / 2);
-        g.setColour (juce::Colour (0xFF808080));
+        g.setColour (halvex::palette::midGrey);
         g.drawLine ((float) area.getX(), middle, (float) area.getRight(), middle);
         return;
     }
 
-    auto colour = textColour != nullptr ? *textColour : juce::Colour (0xFFFFFFFF);
+    auto colour = textColour != nullptr ? *textColour : halvex::palette::white;
 
     if (isHighlighted)
         colour = colour.brighter (0.4f);

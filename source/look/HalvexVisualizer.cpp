@@ -1,13 +1,13 @@
 #include "HalvexVisualizer.h"
 
+#include "Palette.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
-constexpr juce::uint32 displayBackground = 0xFF0A0F14;
-constexpr juce::uint32 traceColour = 0xE6FFFFFF;
 } // namespace
 
 HalvexVisualizer::TraceStyle HalvexVisualizer::TraceStyle::forLevel (float level) noexcept
@@ -22,7 +22,7 @@ HalvexVisualizer::TraceStyle HalvexVisualizer::TraceStyle::forLevel (float level
 }
 
 HalvexVisualizer::HalvexVisualizer()
-    : sineTable ((size_t) tableSize), displayBuffer ((size_t) tableSize, 0.0f), glowColour (juce::Colour::fromString ("#E7FF29"))
+    : sineTable ((size_t) tableSize), displayBuffer ((size_t) tableSize, 0.0f), glowColour (halvex::palette::glowYellow)
 {
     for (int i = 0; i < tableSize; ++i)
         sineTable[(size_t) i] = std::sin ((float) i * twoPi * (1.0f / (float) tableSize));
@@ -53,7 +53,8 @@ void HalvexVisualizer::timerCallback()
 {
     if (! transferFunction)
     {
-        traceChangedSincePaint |= ! std::all_of (displayBuffer.begin(), displayBuffer.end(), [] (float v) { return v == 0.0f; });
+        traceChangedSincePaint |= ! std::all_of (displayBuffer.begin(), displayBuffer.end(), [] (float v)
+                                                 { return v == 0.0f; });
         std::fill (displayBuffer.begin(), displayBuffer.end(), 0.0f);
         level = 0.0f;
         traceProbed = false;
@@ -96,7 +97,7 @@ void HalvexVisualizer::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     const auto n = (int) displayBuffer.size();
 
-    g.fillAll (juce::Colour (displayBackground));
+    g.fillAll (halvex::palette::displayBackground);
     paintedLevel = level;
     traceChangedSincePaint = false;
 
@@ -126,6 +127,6 @@ void HalvexVisualizer::paint (juce::Graphics& g)
         g.strokePath (trace, juce::PathStrokeType (style.glowThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
-    g.setColour (juce::Colour (traceColour));
+    g.setColour (halvex::palette::softWhite);
     g.strokePath (trace, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }

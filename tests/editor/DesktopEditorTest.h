@@ -2,7 +2,7 @@
 
 #include "EditorTestHelpers.h"
 
-#include "../presets/DesktopWindows.h"
+#include "DesktopWindows.h"
 
 namespace editor_testing
 {

@@ -3,11 +3,9 @@
 #include "BinaryData.h"
 #include "LookTestHelpers.h"
 #include "look/CRTComboBoxLookAndFeel.h"
-#include "look/DryWetSliderLookAndFeel.h"
 #include "look/HalvexKnobLookAndFeel.h"
 #include "look/HalvexVisualizer.h"
-#include "look/LeftOutputSliderLookAndFeel.h"
-#include "look/OutputSliderLookAndFeel.h"
+#include "look/SegmentMeterLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,9 +207,9 @@ TEST (LookRenders, KnobsAtTheirEditorSizes)
 
 TEST (LookRenders, MetersAtTheirEditorSizes)
 {
-    OutputSliderLookAndFeel output;
-    LeftOutputSliderLookAndFeel leftOutput;
-    DryWetSliderLookAndFeel dryWet;
+    SegmentMeterLookAndFeel output { SegmentMeterLookAndFeel::Style::output };
+    SegmentMeterLookAndFeel leftOutput { SegmentMeterLookAndFeel::Style::output };
+    SegmentMeterLookAndFeel dryWet { SegmentMeterLookAndFeel::Style::dryWet };
     Stage stage (460, 200);
 
     const double levels[] { 0.0, 0.5, 1.0, 1.5, 2.0 };
@@ -268,8 +266,10 @@ TEST (LookRenders, SelectorsAndTheirMenus)
 
     for (const auto* menu : { &crtMenu, &knobMenu })
     {
-        const auto row = [] (int index) { return juce::Rectangle<int> (0, index * 24, 160, 24); };
-        const auto background = look_testing::render (160, 24, [] (juce::Graphics& g) { g.fillAll (juce::Colour (0xFF0A0E14)); });
+        const auto row = [] (int index)
+        { return juce::Rectangle<int> (0, index * 24, 160, 24); };
+        const auto background = look_testing::render (160, 24, [] (juce::Graphics& g)
+                                                      { g.fillAll (juce::Colour (0xFF0A0E14)); });
 
         for (int i = 0; i < 5; ++i)
             EXPECT_GT (differingPixels (*menu, row (i), background, background.getBounds()), 0) << "row " << i << " drew nothing";

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "LookTestHelpers.h"
-#include "look/DryWetSliderLookAndFeel.h"
-#include "look/LeftOutputSliderLookAndFeel.h"
-#include "look/OutputSliderLookAndFeel.h"
+#include "look/SegmentMeterLookAndFeel.h"
 
 #include <vector>
 
 namespace
 {
 using look_testing::render;
+using Style = SegmentMeterLookAndFeel::Style;
 
 const juce::Colour lit (0xFFD3D3D3);
 
@@ -87,8 +86,8 @@ int countLit (const juce::Image& meter, const std::vector<Segment>& segments)
 
 TEST (SliderLookAndFeels, OutputMetersLightSegmentsFromTheLeft)
 {
-    OutputSliderLookAndFeel top;
-    LeftOutputSliderLookAndFeel bottom;
+    SegmentMeterLookAndFeel top { Style::output };
+    SegmentMeterLookAndFeel bottom { Style::output };
 
     // Output levels run from 0 to 2; the meter shows value over maximum.
     const struct
@@ -117,8 +116,8 @@ TEST (SliderLookAndFeels, OutputMetersLightSegmentsFromTheLeft)
 
 TEST (SliderLookAndFeels, BothOutputMetersDrawAlike)
 {
-    OutputSliderLookAndFeel top;
-    LeftOutputSliderLookAndFeel bottom;
+    SegmentMeterLookAndFeel top { Style::output };
+    SegmentMeterLookAndFeel bottom { Style::output };
 
     for (const auto value : { 0.0, 0.7, 1.3, 2.0 })
         EXPECT_TRUE (look_testing::samePixels (drawMeter (top, 180, 160, 20, value, 2.0), drawMeter (bottom, 180, 160, 20, value, 2.0))) << value;
@@ -126,7 +125,7 @@ TEST (SliderLookAndFeels, BothOutputMetersDrawAlike)
 
 TEST (SliderLookAndFeels, DryWetMeterLightsSegmentsFromTheLeft)
 {
-    DryWetSliderLookAndFeel lookAndFeel;
+    SegmentMeterLookAndFeel lookAndFeel { Style::dryWet };
 
     const struct
     {
@@ -145,7 +144,7 @@ TEST (SliderLookAndFeels, DryWetMeterLightsSegmentsFromTheLeft)
 
 TEST (SliderLookAndFeels, OutputSegmentsAtOneHundredSixtyPixelsRunPastTheRightEdge)
 {
-    OutputSliderLookAndFeel lookAndFeel;
+    SegmentMeterLookAndFeel lookAndFeel { Style::output };
     const auto meter = drawMeter (lookAndFeel, 220, 160, 20, 2.0, 2.0);
     const auto litAtTop = [&] (int x)
     { return meter.getPixelAt (x, 0).getAlpha() > 200; };
@@ -162,7 +161,7 @@ TEST (SliderLookAndFeels, OutputSegmentsAtOneHundredSixtyPixelsRunPastTheRightEd
 
 TEST (SliderLookAndFeels, SegmentsLeanToTheRight)
 {
-    OutputSliderLookAndFeel lookAndFeel;
+    SegmentMeterLookAndFeel lookAndFeel { Style::output };
     const auto meter = drawMeter (lookAndFeel, 220, 160, 40, 2.0, 2.0);
 
     // Segment 15 starts at 152 at the top and 0.3 x 14 = 4.2 pixels further left at the bottom,
@@ -175,7 +174,7 @@ TEST (SliderLookAndFeels, SegmentsLeanToTheRight)
 
 TEST (SliderLookAndFeels, DryWetAtOneHundredNinetyPixelsShowsNothingAboveTwentyThreeTwentyEighths)
 {
-    DryWetSliderLookAndFeel lookAndFeel;
+    SegmentMeterLookAndFeel lookAndFeel { Style::dryWet };
     const auto inArea = [&] (double value)
     { return drawMeter (lookAndFeel, 190, 190, 10, value, 1.0); };
 
@@ -204,8 +203,8 @@ TEST (SliderLookAndFeels, DryWetAtOneHundredNinetyPixelsShowsNothingAboveTwentyT
 
 TEST (SliderLookAndFeels, MetersDrawOnlyTheSegments)
 {
-    OutputSliderLookAndFeel output;
-    DryWetSliderLookAndFeel dryWet;
+    SegmentMeterLookAndFeel output { Style::output };
+    SegmentMeterLookAndFeel dryWet { Style::dryWet };
 
     // No track, thumb or background: the gaps stay transparent.
     const auto outputMeter = drawMeter (output, 200, 160, 20, 1.0, 2.0);

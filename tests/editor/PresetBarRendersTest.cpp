@@ -1,7 +1,7 @@
 #include "DesktopWindows.h"
 #include "PresetBarTestHelpers.h"
+#include "editor/CRTDialogWindow.h"
 #include "look/LookTestHelpers.h"
-#include "presets/CRTDialogWindow.h"
 
 using namespace preset_bar_testing;
 
@@ -41,7 +41,7 @@ juce::Image snapshot (juce::Component& component, float scale)
 juce::Image glowButton (bool highlighted, bool down)
 {
     CRTComboBoxLookAndFeel lookAndFeel;
-    PresetManagerComponent::GlowButton button ("LOAD");
+    GlowButton button ("LOAD");
     button.setLookAndFeel (&lookAndFeel);
     button.setSize (38, 33);
 

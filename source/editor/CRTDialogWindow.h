@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "CRTDialogLookAndFeel.h"
+#include "look/CRTDialogLookAndFeel.h"
 
 // A small dark "CRT" window that fades in and paints its own panel, glow, scanlines and border.
 // It owns its content. Closing it (close button, Escape or dismiss) ends its modal state, hides

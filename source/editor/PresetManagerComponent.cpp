@@ -3,6 +3,7 @@
 #include "CRTDialogWindow.h"
 #include "ReplacePrompt.h"
 #include "SavePrompt.h"
+#include "look/Palette.h"
 
 #include <cmath>
 
@@ -19,14 +20,6 @@ const char* const factoryRestoredText = "FACTORY RESTORED!";
 const char* const nothingToRestoreText = "NOTHING MISSING";
 const char* const restoreFailedText = "RESTORE FAILED!";
 const char* const restoreFactoryItemText = "Restore factory presets";
-
-constexpr juce::uint32 barTopLeft = 0xFF0A0E14;
-constexpr juce::uint32 barBottomRight = 0xFF04060A;
-constexpr juce::uint32 veilColour = 0x0FFFFFFF;
-constexpr juce::uint32 outlineColour = 0x99D3D3D3;
-constexpr juce::uint32 statusColour = 0x40E0D0;
-constexpr juce::uint32 boxTopLeft = 0xFF080C10;
-constexpr juce::uint32 boxBottomRight = 0xFF10161E;
 
 constexpr float fadeStep = 0.02f;
 } // namespace
@@ -293,13 +286,13 @@ void PresetManagerComponent::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     const juce::Rectangle<float> inner (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (barTopLeft), 1.0f, 1.0f, juce::Colour (barBottomRight), w - 1.0f, h - 1.0f, false));
+    g.setGradientFill (juce::ColourGradient (halvex::palette::panelFill, 1.0f, 1.0f, halvex::palette::fieldFill, w - 1.0f, h - 1.0f, false));
     g.fillRoundedRectangle (inner, 4.0f);
 
-    g.setColour (juce::Colour (veilColour));
+    g.setColour (halvex::palette::barVeil);
     g.fillRoundedRectangle (inner.expanded (2.0f, 3.0f), 5.0f);
 
-    g.setColour (juce::Colour (outlineColour));
+    g.setColour (halvex::palette::panelOutline);
     g.drawRoundedRectangle (inner.reduced (0.5f), 4.0f, 1.2f);
 }
 
@@ -316,11 +309,11 @@ void PresetManagerComponent::paintOverChildren (juce::Graphics& g)
     // texts overlap only while the message is already faint.
     const auto plateAlpha = juce::jmin (1.0f, messageAlpha * 3.0f);
     const auto plate = presetBox.getBounds().toFloat();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (boxTopLeft).withAlpha (plateAlpha), plate.getX(), plate.getY(), juce::Colour (boxBottomRight).withAlpha (plateAlpha), plate.getRight(), plate.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (halvex::palette::boxTop.withAlpha (plateAlpha), plate.getX(), plate.getY(), halvex::palette::boxBottom.withAlpha (plateAlpha), plate.getRight(), plate.getBottom(), false));
     g.fillRoundedRectangle (plate, 4.0f);
 
     // One weight only: the pixel font has no bold face.
-    g.setColour (juce::Colour (statusColour).withAlpha (alpha));
+    g.setColour (halvex::palette::turquoise.withAlpha (alpha));
     g.setFont (comboLookAndFeel.getPixelFont (9.0f));
     g.drawText (statusMessage, getLocalBounds().toFloat(), juce::Justification::centred, true);
 }

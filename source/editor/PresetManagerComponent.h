@@ -2,8 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "PresetManager.h"
 #include "look/CRTComboBoxLookAndFeel.h"
+#include "look/GlowButton.h"
+#include "presets/PresetManager.h"
 
 class CRTDialogWindow;
 
@@ -15,16 +16,6 @@ class PresetManagerComponent : public juce::Component,
                                private juce::Timer
 {
 public:
-    // A dark button with a light outline that glows brighter under the mouse.
-    class GlowButton : public juce::TextButton
-    {
-    public:
-        explicit GlowButton (const juce::String& buttonText)
-            : juce::TextButton (buttonText) {}
-
-        void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
-    };
-
     explicit PresetManagerComponent (PresetManager& manager);
     ~PresetManagerComponent() override;
 

@@ -1,27 +1,21 @@
-#include "SegmentMeter.h"
+#include "SegmentMeterLookAndFeel.h"
 
-namespace segmentMeter
-{
+#include "Palette.h"
+
 namespace
 {
-    // One segment: its bottom edge is shifted left by the slant, so it leans to the right.
-    void fillSegment (juce::Graphics& g, juce::Path& path, float left, float top, float width, float slant, float height, bool lit)
-    {
-        path.clear();
-        path.startNewSubPath (left, top);
-        path.lineTo (left + width, top);
-        path.lineTo (left + width - slant, top + height);
-        path.lineTo (left - slant, top + height);
-        path.closeSubPath();
-
-        g.setColour (juce::Colour (lit ? litColour : unlitColour));
-        g.fillPath (path);
-    }
-} // namespace
-
-float proportionOf (const juce::Slider& slider)
+// One segment: its bottom edge is shifted left by the slant, so it leans to the right.
+void fillSegment (juce::Graphics& g, juce::Path& path, float left, float top, float width, float slant, float height, bool lit)
 {
-    return (float) slider.getValue() / (float) slider.getMaximum();
+    path.clear();
+    path.startNewSubPath (left, top);
+    path.lineTo (left + width, top);
+    path.lineTo (left + width - slant, top + height);
+    path.lineTo (left - slant, top + height);
+    path.closeSubPath();
+
+    g.setColour (lit ? halvex::palette::lightGrey : halvex::palette::unlitSegment);
+    g.fillPath (path);
 }
 
 void drawOutputMeter (juce::Graphics& g, int x, int y, int width, int height, float proportion)
@@ -54,4 +48,14 @@ void drawDryWetMeter (juce::Graphics& g, int x, int y, int width, int height, fl
         left += step;
     }
 }
-} // namespace segmentMeter
+} // namespace
+
+void SegmentMeterLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+{
+    const auto proportion = (float) slider.getValue() / (float) slider.getMaximum();
+
+    if (style == Style::output)
+        drawOutputMeter (g, x, y, width, height, proportion);
+    else
+        drawDryWetMeter (g, x, y, width, height, proportion);
+}

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestHelpers.h"
-#include "presets/PresetManagerComponent.h"
+#include "editor/PresetManagerComponent.h"
 
 namespace preset_bar_testing
 {

@@ -1,8 +1,8 @@
-#include "presets/SavePrompt.h"
+#include "editor/SavePrompt.h"
 #include "DesktopWindows.h"
 #include "PresetBarTestHelpers.h"
-#include "presets/CRTDialogWindow.h"
-#include "presets/ReplacePrompt.h"
+#include "editor/CRTDialogWindow.h"
+#include "editor/ReplacePrompt.h"
 
 using namespace preset_bar_testing;
 

@@ -1,18 +1,14 @@
-#include "PresetManagerComponent.h"
+#include "GlowButton.h"
 
-namespace
-{
-constexpr juce::uint32 buttonFill = 0xFF0A0E14;
-constexpr juce::uint32 restingOutline = 0xB2D3D3D3;
-constexpr juce::uint32 lightGrey = 0xFFD3D3D3;
-} // namespace
+#include "CRTComboBoxLookAndFeel.h"
+#include "Palette.h"
 
-void PresetManagerComponent::GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
+void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
-    g.setColour (juce::Colour (buttonFill));
+    g.setColour (halvex::palette::panelFill);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
 
     if (isHighlighted)
@@ -23,13 +19,13 @@ void PresetManagerComponent::GlowButton::paintButton (juce::Graphics& g, bool is
         for (int k = 0; k < 3; ++k)
         {
             const auto inset = 0.5f + (float) k;
-            g.setColour (juce::Colour (lightGrey).withAlpha (ringAlphas[isDown ? 1 : 0][k]));
+            g.setColour (halvex::palette::lightGrey.withAlpha (ringAlphas[isDown ? 1 : 0][k]));
             g.drawRoundedRectangle (inset, inset, juce::jmax (0.0f, w - 2.0f * inset), juce::jmax (0.0f, h - 2.0f * inset), 4.0f, 1.0f);
         }
     }
     else
     {
-        g.setColour (juce::Colour (restingOutline));
+        g.setColour (halvex::palette::buttonOutline);
         g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 4.0f, 1.0f);
     }
 
@@ -46,6 +42,6 @@ void PresetManagerComponent::GlowButton::paintButton (juce::Graphics& g, bool is
         font = pixelFont (8.0f);
 
     g.setFont (font);
-    g.setColour (juce::Colour (0xFFFFFFFF));
+    g.setColour (halvex::palette::white);
     g.drawText (getButtonText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
 }

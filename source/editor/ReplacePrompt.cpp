@@ -1,6 +1,7 @@
 #include "ReplacePrompt.h"
 
 #include "CRTDialogWindow.h"
+#include "look/Palette.h"
 
 namespace
 {
@@ -14,7 +15,7 @@ ReplacePromptPanel::ReplacePromptPanel (const juce::String& presetName, const ju
 
     message.setText ("REPLACE \"" + presetName + "\"?", juce::dontSendNotification);
     message.setFont (textFont);
-    message.setColour (juce::Label::textColourId, juce::Colour (0xFFFFFFFF));
+    message.setColour (juce::Label::textColourId, halvex::palette::white);
     message.setJustificationType (juce::Justification::centred);
     message.setMinimumHorizontalScale (0.6f);
     message.setBounds (30, 36, 300, 32);

@@ -1,6 +1,7 @@
 #include "SavePrompt.h"
 
 #include "CRTDialogWindow.h"
+#include "look/Palette.h"
 
 namespace
 {
@@ -13,15 +14,15 @@ SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::F
     setSize (panelWidth, panelHeight);
 
     question.setFont (textFont);
-    question.setColour (juce::Label::textColourId, juce::Colour (0xFFD3D3D3));
+    question.setColour (juce::Label::textColourId, halvex::palette::lightGrey);
     question.setJustificationType (juce::Justification::centredLeft);
     question.setBorderSize ({});
     question.setBounds (40, 18, 280, 16);
     addAndMakeVisible (question);
 
     nameEditor.setText (currentName, true);
-    nameEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF04060A));
-    nameEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFFFFFF));
+    nameEditor.setColour (juce::TextEditor::backgroundColourId, halvex::palette::fieldFill);
+    nameEditor.setColour (juce::TextEditor::textColourId, halvex::palette::white);
     // setFont only affects text typed later; the pre-filled name needs the pixel font too.
     nameEditor.applyFontToAllText (textFont);
     nameEditor.setJustification (juce::Justification::centredLeft);

@@ -1,19 +1,16 @@
 #include "CRTDialogWindow.h"
 
+#include "look/Palette.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr juce::uint32 windowBackground = 0xFF06080C;
-constexpr juce::uint32 panelColour = 0xFF080A0E;
-constexpr juce::uint32 scanlineColour = 0x14000000;
-constexpr juce::uint32 borderColour = 0x99D3D3D3;
-constexpr juce::uint32 lightGrey = 0xD3D3D3;
 constexpr float fadeStep = 0.08f;
 } // namespace
 
 CRTDialogWindow::CRTDialogWindow (const juce::String& title, std::unique_ptr<juce::Component> content)
-    : juce::DialogWindow (title, juce::Colour (windowBackground), true, true, 1.0f)
+    : juce::DialogWindow (title, halvex::palette::dialogBackground, true, true, 1.0f)
 {
     setLookAndFeel (&lookAndFeel);
     setResizable (false, false);
@@ -99,24 +96,24 @@ void CRTDialogWindow::paint (juce::Graphics& g)
 
     const auto t = (float) juce::Time::getMillisecondCounterHiRes();
     const auto glowAlpha = (std::sin (t * 0.003f) * 0.2f + 0.8f) * 0.15f;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (lightGrey).withAlpha (glowAlpha), w / 2.0f, h / 2.0f, juce::Colour (lightGrey).withAlpha ((juce::uint8) 0), w, h, true));
+    g.setGradientFill (juce::ColourGradient (halvex::palette::lightGrey.withAlpha (glowAlpha), w / 2.0f, h / 2.0f, halvex::palette::lightGrey.withAlpha ((juce::uint8) 0), w, h, true));
     g.fillRoundedRectangle (-12.0f, -12.0f, w + 24.0f, h + 24.0f, 16.0f);
 
     const juce::Rectangle<float> panel (8.0f, 8.0f, juce::jmax (0.0f, w - 16.0f), juce::jmax (0.0f, h - 16.0f));
-    g.setColour (juce::Colour (panelColour));
+    g.setColour (halvex::palette::dialogPanel);
     g.fillRoundedRectangle (panel, 10.0f);
 
-    g.setColour (juce::Colour (scanlineColour));
+    g.setColour (halvex::palette::scanline);
     for (int y = 0; y < getHeight(); y += 3)
         g.fillRect (0, y, getWidth(), 1);
 
-    g.setColour (juce::Colour (borderColour));
+    g.setColour (halvex::palette::panelOutline);
     g.drawRoundedRectangle (panel, 10.0f, 1.5f);
 }
 
 void styleDialogButton (juce::TextButton& button)
 {
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x0040E0D0));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xFFFFFFFF));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xFF000000));
+    button.setColour (juce::TextButton::buttonColourId, halvex::palette::turquoise.withAlpha ((juce::uint8) 0));
+    button.setColour (juce::TextButton::textColourOffId, halvex::palette::white);
+    button.setColour (juce::TextButton::textColourOnId, halvex::palette::black);
 }

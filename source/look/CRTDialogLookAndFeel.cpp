@@ -1,5 +1,7 @@
 #include "CRTDialogLookAndFeel.h"
 
+#include "Palette.h"
+
 namespace
 {
 constexpr int closeSize = 16;
@@ -14,7 +16,7 @@ public:
 
     void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override
     {
-        const auto colour = juce::Colour (0xFFD3D3D3).withAlpha (isDown ? 1.0f : (isHighlighted ? 0.9f : 0.6f));
+        const auto colour = halvex::palette::lightGrey.withAlpha (isDown ? 1.0f : (isHighlighted ? 0.9f : 0.6f));
         const auto area = getLocalBounds().toFloat().reduced (4.0f);
 
         g.setColour (colour);
