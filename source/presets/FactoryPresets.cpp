@@ -2,6 +2,7 @@
 
 #include "state/ParameterIDs.h"
 #include "state/StateRestore.h"
+#include "state/StateVersion.h"
 
 #include <cmath>
 
@@ -328,6 +329,9 @@ std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& p
         tree.appendChild (child, nullptr);
     }
 
-    return tree.createXml();
+    auto xml = tree.createXml();
+    if (xml != nullptr)
+        writeStateFormat (*xml);
+    return xml;
 }
 } // namespace halvex
