@@ -51,6 +51,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/state/Catalogue.h
     ${HALVEX_SOURCE_DIR}/state/StateXml.h
     ${HALVEX_SOURCE_DIR}/state/StateXml.cpp
+    ${HALVEX_SOURCE_DIR}/state/StateVersion.h
+    ${HALVEX_SOURCE_DIR}/state/StateVersion.cpp
     ${HALVEX_SOURCE_DIR}/state/StateRestore.h
     ${HALVEX_SOURCE_DIR}/state/StateRestore.cpp
     ${HALVEX_SOURCE_DIR}/state/StateRestorer.h

@@ -8,7 +8,9 @@ source "$(dirname "$0")/common.sh"
 
 build_dir="$repo_root/build/release"
 cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DHALVEX_BUILD_TESTS=OFF
-cmake --build "$build_dir" --target Halvex_VST3 Halvex_LV2 -j "$jobs"
+# Halvex_All is both formats as one target, so make can build their wrappers side by side (two
+# targets named here would be built one after the other).
+cmake --build "$build_dir" --target Halvex_All -j "$jobs"
 
 artefacts="$build_dir/Halvex_artefacts/Release"
 

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "state/StateRestore.h"
+#include "state/StateVersion.h"
 
 namespace testing_helpers
 {

@@ -4,6 +4,7 @@
 #include "state/ParameterIDs.h"
 #include "state/PolyControl.h"
 #include "state/StateRestore.h"
+#include "state/StateVersion.h"
 
 #include <cmath>
 
@@ -264,6 +265,9 @@ std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& p
         tree.appendChild (child, nullptr);
     }
 
-    return tree.createXml();
+    auto xml = tree.createXml();
+    if (xml != nullptr)
+        writeStateFormat (*xml);
+    return xml;
 }
 } // namespace halvex

@@ -2,6 +2,7 @@
 
 #include "FactoryPresets.h"
 #include "state/StateRestore.h"
+#include "state/StateVersion.h"
 
 const juce::String PresetManager::PRESET_FOLDER { "Corvane/Halvex/Presets" };
 const juce::String PresetManager::PRESET_EXTENSION { ".hvxpreset" };
@@ -103,6 +104,8 @@ bool PresetManager::savePreset (const juce::String& presetName)
     if (xml == nullptr)
         return false;
 
+    halvex::writeStateFormat (*xml);
+
     if (! presetDirectory.isDirectory() && ! presetDirectory.createDirectory())
         return false;
 
@@ -115,7 +118,7 @@ bool PresetManager::savePreset (const juce::String& presetName)
     return true;
 }
 
-bool PresetManager::loadPreset (const juce::File& presetFile, juce::String* whyFailed)
+bool PresetManager::loadPreset (const juce::File& presetFile, juce::String* whyFailed, juce::String* note)
 {
     // Read before anything is marked: a file that is not one of ours changes nothing.
     const auto xml = halvex::readStateFile (presetFile, whyFailed);
@@ -136,6 +139,9 @@ bool PresetManager::loadPreset (const juce::File& presetFile, juce::String* whyF
             *whyFailed = "it is not a Halvex preset (an XML file whose root element is PARAMETERS)";
         return false;
     }
+
+    if (note != nullptr)
+        *note = halvex::describeUnknownFormat (halvex::readStateFormat (*xml));
 
     setCurrentPreset (presetFile);
     return true;

@@ -26,9 +26,10 @@ public:
     static juce::File defaultFolder();
 
     // Both return false, and change nothing the caller can see, when they fail; loadPreset
-    // then says why, when asked.
+    // then says why, when asked. A preset from a newer Halvex still loads, as far as this build
+    // understands it; note, when given, then says so (and is emptied by any other load).
     bool savePreset (const juce::String& presetName);
-    bool loadPreset (const juce::File& presetFile, juce::String* whyFailed = nullptr);
+    bool loadPreset (const juce::File& presetFile, juce::String* whyFailed = nullptr, juce::String* note = nullptr);
 
     // Run around each preset load, loaded or not, so that an undo history can record it as one step.
     std::function<void()> onLoadStarting, onLoadFinished;

@@ -11,6 +11,7 @@
 #include "session/EditorSession.h"
 #include "state/ParameterIDs.h"
 #include "state/StateRestorer.h"
+#include "state/StateVersion.h"
 
 #include <array>
 #include <atomic>
@@ -65,6 +66,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Any thread: the format of the state the host last restored (this build's before any). A
+    // newer one was loaded as far as this build understands it; describeUnknownFormat words it.
+    halvex::StateFormat getRestoredStateFormat() const noexcept { return { restoredStateVersion.load() }; }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
@@ -133,6 +138,7 @@ private:
     bool bypassedByHost = false; // the LV2 "enabled" port, for this block
     std::atomic<bool> renderModeChanged { false };
     mutable halvex::ShredState displayShredHold; // the transfer display's, apart from the sound's
+    std::atomic<int> restoredStateVersion { halvex::stateVersion::current };
 
     // The split-mode reset of Poly Control, made on the message thread.
     std::unique_ptr<halvex::ParameterResetter> polyControlReset;

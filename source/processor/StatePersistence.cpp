@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "state/StateRestore.h"
+#include "state/StateVersion.h"
 
 namespace
 {
@@ -26,6 +27,8 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (const auto xml = apvts.copyState().createXml())
     {
+        halvex::writeStateFormat (*xml);
+
         // Saving changes nothing: a split-mode reset the sound already uses is saved as it
         // sounds, and is still made (or, once someone moves Poly Control, dropped) as before.
         if (const auto pending = polyControlReset->pendingValue(); ! std::isnan (pending))
@@ -82,5 +85,8 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
     updateReportedLatency();
 
     if (parametersRestored)
+    {
+        restoredStateVersion = halvex::readStateFormat (*xml).version;
         editorSession.restore (editorElement.get());
+    }
 }

@@ -1,5 +1,7 @@
 #include "StateRestore.h"
 
+#include "StateVersion.h"
+
 #include <charconv>
 
 namespace halvex
@@ -54,6 +56,10 @@ juce::ValueTree makeRestorableTree (const juce::AudioProcessorValueTreeState& st
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid())
         return {};
+
+    // The version describes the file it came from, not the parameters: kept in the live state it
+    // would stamp undo steps and A/B slots with another build's format.
+    tree.removeProperty (stateVersion::attribute, nullptr);
 
     for (int i = tree.getNumChildren(); --i >= 0;)
         if (const auto child = tree.getChild (i); ! child.hasType (stateXml::param) && child.hasProperty (stateXml::id))

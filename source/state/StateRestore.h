@@ -22,7 +22,9 @@ std::vector<juce::RangedAudioParameter*> treeParameters (const juce::AudioProces
 // The tree that replaces the parameter state for a saved "PARAMETERS" element (host state or
 // preset file), or an invalid tree for a missing element or another root. Parameters the
 // element does not mention, or mentions with a non-finite value, keep their current values;
-// unknown IDs are carried along without effect. Only PARAM elements set parameters: the state
+// unknown IDs are carried along without effect, as is whatever else a newer format adds, so a
+// newer state loads as far as this build understands it (its version is not kept: see
+// StateVersion.h). Only PARAM elements set parameters: the state
 // tree would take any child with a parameter's id, so other elements carrying an id are dropped.
 // StateRestorer applies it.
 juce::ValueTree makeRestorableTree (const juce::AudioProcessorValueTreeState& state, const juce::XmlElement* xml);

@@ -223,6 +223,9 @@ TEST_F (Lv2Bundle, KeepsTheSameStateAsTheOtherFormats)
     // The LV2 stores the processor's own state block: it restores in the processor as it is.
     juce::MemoryBlock block;
     ASSERT_TRUE (block.fromBase64Encoding (saved.loadFileAsString().trim()));
+    const auto xml = HalvexAudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("formatVersion"), juce::String (halvex::stateVersion::current)) << "it names its format like the VST3's";
     HalvexAudioProcessor processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
     for (const auto& v : values)

@@ -89,6 +89,7 @@ TEST_F (FactoryLibraryTest, FirstRunWritesEveryPresetThatThenLoadsAndRoundTrips)
         const auto file = factoryFile (preset.name);
         ASSERT_TRUE (file.existsAsFile()) << preset.name;
         EXPECT_TRUE (presets.isFactoryPreset (file));
+        EXPECT_TRUE (file.loadFileAsString().contains (R"(<PARAMETERS formatVersion=")" + juce::String (halvex::stateVersion::current) + "\">")) << preset.name;
 
         // Each file sets every parameter, so nothing of the previous sound survives a load.
         for (auto* parameter : stateParameters (processor))

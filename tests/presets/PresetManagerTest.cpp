@@ -261,6 +261,7 @@ TEST_F (PresetManagerTest, EveryParameterRoundTripsThroughAFile)
     const auto text = source.presetManager.getPresetFile ("everything").loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml"));
     EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_TRUE (text.contains ("<PARAMETERS formatVersion=\"" + juce::String (halvex::stateVersion::current) + "\">")) << text;
 
     HalvexAudioProcessor target;
     ASSERT_TRUE (target.presetManager.loadPreset (source.presetManager.getPresetFile ("everything")));
@@ -396,4 +397,65 @@ TEST_F (PresetManagerTest, AnyOtherRestoreForgetsTheCurrentPreset)
     processor.editorSession.copyActiveToOther();
     processor.editorSession.switchSlot();
     EXPECT_TRUE (presets.getCurrentPresetName().isEmpty());
+}
+
+// A preset from a newer Halvex loads as far as this build understands it, and says so; presets
+// from before the version, or of this build's version, load without a word.
+TEST_F (PresetManagerTest, APresetOfAnotherFormatLoadsWhatItKnowsAndANewerOneGivesANote)
+{
+    struct Case
+    {
+        const char* name;
+        const char* rootAttributes;
+        bool expectNote;
+    };
+
+    const std::vector<Case> cases {
+        { "no version", "", false },
+        { "version 1", R"( formatVersion="1")", false },
+        { "this build's version", R"( formatVersion="2")", false },
+        { "a newer version", R"( formatVersion="3")", true },
+        { "letters", R"( formatVersion="abc")", true },
+        { "an exponent", R"( formatVersion="1e99")", true },
+        { "nan", R"( formatVersion="nan")", true },
+    };
+
+    HalvexAudioProcessor processor;
+    auto& presets = processor.presetManager;
+    const auto file = presetFolder().getChildFile ("versioned.hvxpreset");
+
+    for (const auto& c : cases)
+    {
+        setPlain (processor, "halvexTopShapeAmount", 0.1f);
+        setPlain (processor, "halvexBottomShapeAmount", 0.6f);
+
+        // A newer format's parameter and element beside the ones this build knows.
+        ASSERT_TRUE (file.replaceWithText (juce::String (R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS)") + c.rootAttributes + R"(>
+            <PARAM id="halvexTopShapeAmount" value="0.7"/>
+            <PARAM id="halvexFutureDrive" value="0.8"/>
+            <MODULATION source="lfo1" target="halvexTopShapeAmount" depth="1"/>
+            <PARAM id="halvexSplitMode" value="2"/>
+        </PARAMETERS>)"));
+
+        juce::String whyFailed, note = "left from before";
+        EXPECT_TRUE (presets.loadPreset (file, &whyFailed, &note)) << c.name << ": " << whyFailed;
+        EXPECT_EQ (note.isNotEmpty(), c.expectNote) << c.name << ": " << note;
+        EXPECT_EQ (presets.getCurrentPresetName(), "versioned") << c.name;
+
+        EXPECT_NEAR (topShape (processor), 0.7f, 1e-6f) << c.name;
+        EXPECT_EQ (getPlain (processor, "halvexSplitMode"), 2.0f) << c.name;
+        EXPECT_NEAR (getPlain (processor, "halvexBottomShapeAmount"), 0.6f, 1e-6f) << c.name << ": not in the file, kept";
+    }
+
+    // The note names what happened in words a user can act on.
+    ASSERT_TRUE (file.replaceWithText (R"(<PARAMETERS formatVersion="9"><PARAM id="halvexTopShapeAmount" value="0.2"/></PARAMETERS>)"));
+    juce::String note;
+    ASSERT_TRUE (presets.loadPreset (file, nullptr, &note));
+    EXPECT_TRUE (note.contains ("newer Halvex")) << note;
+
+    // Saved again, it is this build's format.
+    ASSERT_TRUE (presets.savePreset ("versioned"));
+    EXPECT_TRUE (file.loadFileAsString().contains (R"(formatVersion="2")"));
+    ASSERT_TRUE (presets.loadPreset (file, nullptr, &note));
+    EXPECT_TRUE (note.isEmpty()) << note;
 }

@@ -336,3 +336,120 @@ TEST (StatePersistence, EditorScaleAndCompareSlotsRoundTripOutsideTheParameters)
     EXPECT_FALSE (presetFile.loadFileAsString().contains ("COMPARE"));
     presetFile.deleteFile();
 }
+
+// The saved state names its format on the root; a state without the name is the format before
+// it (version 1) and loads exactly as it always did.
+TEST (StatePersistence, TheStateCarriesItsFormatVersionAndNothingElseChanges)
+{
+    HalvexAudioProcessor source;
+    setSomeValues (source);
+    source.flushPendingReset();
+    const auto block = stateOf (source);
+
+    const auto xml = HalvexAudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumAttributes(), 1);
+    EXPECT_EQ (xml->getAttributeName (0), "formatVersion");
+    EXPECT_EQ (xml->getStringAttribute ("formatVersion"), juce::String (halvex::stateVersion::current));
+
+    // The same state as a build before the version wrote it: it restores the same values, and
+    // is saved again as the versioned block, byte for byte.
+    xml->removeAttribute ("formatVersion");
+    juce::MemoryBlock unversioned;
+    HalvexAudioProcessor::copyXmlToBinary (*xml, unversioned);
+    ASSERT_NE (unversioned, block);
+
+    HalvexAudioProcessor restored;
+    restored.setStateInformation (unversioned.getData(), (int) unversioned.getSize());
+    EXPECT_EQ (allPlainValues (restored), allPlainValues (source));
+    EXPECT_EQ (restored.getRestoredStateFormat().version, 1);
+    EXPECT_EQ (stateOf (restored), block);
+}
+
+TEST (StatePersistence, FormatVersionsAreReadAndANewerStateIsNoticedButLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        const char* attribute; // the root's attributes as written
+        int expectedVersion;
+        bool expectNote;
+    };
+
+    const std::vector<Case> cases {
+        { "no attribute", "", 1, false },
+        { "version 1", R"(formatVersion="1")", 1, false },
+        { "this build's version", R"(formatVersion="2")", halvex::stateVersion::current, false },
+        { "a newer version", R"(formatVersion="3")", 3, true },
+        { "far newer than an int holds", R"(formatVersion="99999999999999999999")", std::numeric_limits<int>::max(), true },
+        { "letters", R"(formatVersion="abc")", 0, true },
+        { "an exponent", R"(formatVersion="1e99")", 0, true },
+        { "nan", R"(formatVersion="nan")", 0, true },
+        { "a number with trailing text", R"(formatVersion="2abc")", 0, true },
+        { "a fraction", R"(formatVersion="2.5")", 0, true },
+        { "a sign", R"(formatVersion="+2")", 0, true },
+        { "negative", R"(formatVersion="-3")", 0, true },
+        { "zero", R"(formatVersion="0")", 0, true },
+        { "empty", R"(formatVersion="")", 0, true },
+        { "blank around the number", R"(formatVersion=" 2 ")", 0, true },
+        { "beside other attributes", R"(name="x" formatVersion="7" other="y")", 7, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        HalvexAudioProcessor processor;
+        const auto block = wrapXml (juce::String ("<PARAMETERS ") + c.attribute + R"(>
+            <PARAM id="halvexTopShapeAmount" value="0.35"/>
+            <PARAM id="halvexOversampling" value="2"/>
+        </PARAMETERS>)");
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), 0.35f, 1e-6f) << c.name;
+        EXPECT_EQ (getPlain (processor, "halvexOversampling"), 2.0f) << c.name;
+
+        const auto format = processor.getRestoredStateFormat();
+        EXPECT_EQ (format.version, c.expectedVersion) << c.name;
+        EXPECT_EQ (format.isNewer(), c.expectedVersion > halvex::stateVersion::current) << c.name;
+        EXPECT_EQ (halvex::describeUnknownFormat (format).isNotEmpty(), c.expectNote) << c.name;
+
+        // Whatever it was read as, it is saved again as this build's format.
+        const auto saved = stateOf (processor);
+        const auto xml = HalvexAudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr) << c.name;
+        EXPECT_EQ (xml->getStringAttribute ("formatVersion"), juce::String (halvex::stateVersion::current)) << c.name;
+    }
+}
+
+// A later Halvex may add parameters, attributes and elements: this build takes the parameters it
+// knows, leaves the others unset, and no longer reports the newer state once its own is restored.
+TEST (StatePersistence, ANewerStateLoadsTheParametersThisBuildKnows)
+{
+    HalvexAudioProcessor processor;
+    setPlain (processor, "halvexBottomShapeAmount", 0.6f);
+
+    const auto newer = wrapXml (R"(<PARAMETERS formatVersion="5" colour="teal">
+        <PARAM id="halvexTopShapeAmount" value="0.3"/>
+        <PARAM id="halvexFutureDrive" value="0.8"/>
+        <PARAM id="halvexTopWarpAmount" value="0.45" curve="s"/>
+        <MODULATION source="lfo1" target="halvexTopShapeAmount" depth="1"/>
+        <PARAM id="halvexBypass" value="1"/>
+    </PARAMETERS>)");
+
+    processor.setStateInformation (newer.getData(), (int) newer.getSize());
+
+    EXPECT_TRUE (processor.getRestoredStateFormat().isNewer());
+    EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), 0.3f, 1e-6f);
+    EXPECT_NEAR (getPlain (processor, "halvexTopWarpAmount"), 0.45f, 1e-6f);
+    EXPECT_NEAR (getPlain (processor, "halvexBottomShapeAmount"), 0.6f, 1e-6f) << "not in the state: kept";
+    EXPECT_EQ (getPlain (processor, "halvexBypass"), 1.0f);
+
+    // The live state holds no version of its own, so undo steps and A/B slots taken from it are
+    // not mistaken for the newer format.
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("formatVersion"));
+
+    const auto own = stateOf (processor);
+    processor.setStateInformation (own.getData(), (int) own.getSize());
+    EXPECT_FALSE (processor.getRestoredStateFormat().isNewer());
+    EXPECT_EQ (processor.getRestoredStateFormat().version, halvex::stateVersion::current);
+}
