@@ -96,12 +96,30 @@ TEST_F (HostileFiles, TheRendererLeavesTheDocumentsFolderAlone)
 {
     TempFolder home;
     juce::ChildProcess child;
-    ASSERT_TRUE (child.start (juce::StringArray { "env", "HOME=" + home.folder.getFullPathName(), HALVEX_RENDER_BINARY,
-                                                  temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(),
-                                                  "--preset", "Bus - Tape Glue" }));
+    ASSERT_TRUE (child.start (juce::StringArray { "env", "HOME=" + home.folder.getFullPathName(), HALVEX_RENDER_BINARY, temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--preset", "Bus - Tape Glue" }));
     const auto output = child.readAllProcessOutput();
     ASSERT_TRUE (child.waitForProcessToFinish (60000));
     EXPECT_EQ (child.getExitCode(), 0u) << output;
     EXPECT_TRUE (temp.file ("out.wav").existsAsFile());
     EXPECT_EQ (home.names(), juce::StringArray()) << "the home folder stays empty";
+}
+
+// A preset from a newer Halvex renders with what this build knows, and the run says so.
+TEST_F (HostileFiles, APresetFromANewerHalvexRendersWhatItKnowsWithANote)
+{
+    const auto preset = temp.file ("newer.hvxpreset");
+    ASSERT_TRUE (preset.replaceWithText (R"(<PARAMETERS formatVersion="99"><PARAM id="halvexTopShapeAmount" value="0.5"/><PARAM id="halvexFutureKnob" value="3"/></PARAMETERS>)"));
+
+    const auto run = render (preset.getFullPathName());
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("note: newer.hvxpreset")) << run.output;
+
+    const auto expected = renderDirectly (readAudioFile (temp.file ("in.wav")).samples, 48000.0, 512, { { "halvexTopShapeAmount", 0.5f } });
+    EXPECT_EQ (largestDifference (readAudioFile (temp.file ("out.wav")).samples, expected), 0.0f);
+
+    // A preset of this build's format gives no note.
+    ASSERT_TRUE (preset.replaceWithText (R"(<PARAMETERS formatVersion="2"><PARAM id="halvexTopShapeAmount" value="0.5"/></PARAMETERS>)"));
+    const auto current = render (preset.getFullPathName(), "current.wav");
+    ASSERT_EQ (current.exitCode, 0) << current.output;
+    EXPECT_FALSE (current.output.contains ("note:")) << current.output;
 }

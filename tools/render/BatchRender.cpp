@@ -111,9 +111,13 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
             return exitBadCommandLine;
         }
 
-        auto state = readPreset (check, options.preset, preset);
+        juce::String presetNote;
+        auto state = readPreset (check, options.preset, preset, &presetNote);
         if (state.wasOk())
             state = applyStartingState (check, preset.get(), settings);
+
+        if (state.wasOk() && presetNote.isNotEmpty())
+            std::cout << "note: " << options.preset.getFileName() << ": " << presetNote << std::endl;
 
         if (state.failed())
         {

@@ -56,8 +56,12 @@ int runCommandLine (const juce::StringArray& arguments, const std::atomic<bool>&
     if (auto resolved = resolveSettings (processor, options.settings, settings); resolved.failed())
         return commandLineError (resolved.getErrorMessage());
 
-    if (auto state = setUpStartingState (processor, options.preset, settings); state.failed())
+    juce::String presetNote;
+    if (auto state = setUpStartingState (processor, options.preset, settings, &presetNote); state.failed())
         return fail (state.getErrorMessage(), exitFailed);
+
+    if (presetNote.isNotEmpty())
+        std::cout << "note: " << options.preset.getFileName() << ": " << presetNote << std::endl;
 
     // The output named on the command line is replaced, as a file a user names always was (never
     // the input itself: renderFile refuses that).

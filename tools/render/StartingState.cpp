@@ -2,6 +2,7 @@
 
 #include "presets/FactoryPresets.h"
 #include "state/StateRestore.h"
+#include "state/StateVersion.h"
 #include "state/StateXml.h"
 
 namespace halvex::render
@@ -28,9 +29,12 @@ juce::String listFactoryPresets()
     return text;
 }
 
-juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& preset, std::unique_ptr<juce::XmlElement>& xml)
+juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& preset, std::unique_ptr<juce::XmlElement>& xml, juce::String* note)
 {
     xml.reset();
+
+    if (note != nullptr)
+        note->clear();
 
     if (preset == juce::File())
         return juce::Result::ok();
@@ -59,6 +63,9 @@ juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& pres
     if (! halvex::makeRestorableTree (processor.apvts, parsed.get()).isValid())
         return juce::Result::fail ("cannot load preset " + name + ": not a Halvex preset (an XML file whose root element is PARAMETERS)");
 
+    if (note != nullptr)
+        *note = halvex::describeUnknownFormat (halvex::readStateFormat (*parsed));
+
     xml = std::move (parsed);
     return juce::Result::ok();
 }
@@ -77,10 +84,10 @@ juce::Result applyStartingState (HalvexAudioProcessor& processor, const juce::Xm
                                            return juce::Result::ok(); });
 }
 
-juce::Result setUpStartingState (HalvexAudioProcessor& processor, const juce::File& preset, const std::vector<ResolvedSetting>& settings)
+juce::Result setUpStartingState (HalvexAudioProcessor& processor, const juce::File& preset, const std::vector<ResolvedSetting>& settings, juce::String* note)
 {
     std::unique_ptr<juce::XmlElement> xml;
-    if (auto read = readPreset (processor, preset, xml); read.failed())
+    if (auto read = readPreset (processor, preset, xml, note); read.failed())
         return read;
 
     return applyStartingState (processor, xml.get(), settings);
