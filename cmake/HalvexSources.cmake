@@ -121,6 +121,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/SessionButtons.cpp
     ${HALVEX_SOURCE_DIR}/editor/EditorSurface.h
     ${HALVEX_SOURCE_DIR}/editor/EditorSurface.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ParameterWatcher.h
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.h
     ${HALVEX_SOURCE_DIR}/editor/ParameterBindings.cpp
     ${HALVEX_SOURCE_DIR}/editor/OversamplingSelector.h

@@ -3,6 +3,7 @@
 #include "BandPanel.h"
 #include "look/Palette.h"
 #include "processor/ChoiceLists.h"
+#include "state/Catalogue.h"
 #include "state/ParameterIDs.h"
 
 namespace ID = halvex::ParamIDs;
@@ -72,10 +73,11 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const 
     exciterTypeBinding = std::make_unique<ComboBoxBinding> (state, ID::exciterType, exciterTypeBox);
     splitModeBinding = std::make_unique<ComboBoxBinding> (state, ID::splitMode, splitModeBox);
     bandLinkBinding = std::make_unique<ButtonBinding> (state, ID::linkBands, bandLinkButton);
-    showPolyControlLabel (splitModeBox.getSelectedItemIndex());
+    // The split mode reaches the panel one way, through its binding, whoever changed it.
+    showSplitMode (splitModeBox.getSelectedItemIndex());
     splitModeBinding->onShown = [this]
     {
-        showPolyControlLabel (splitModeBox.getSelectedItemIndex());
+        showSplitMode (splitModeBox.getSelectedItemIndex());
 
         if (onSplitModeShown != nullptr)
             onSplitModeShown (splitModeBox.getSelectedItemIndex());
@@ -102,13 +104,13 @@ CentrePanel::~CentrePanel()
 
 void CentrePanel::showPolyControlLabel (int splitMode)
 {
-    polyControlLabel.setText (splitMode == 0 ? "CROSSOVER" : "EXCITE");
+    polyControlLabel.setText (splitMode == halvex::bandSplit ? "CROSSOVER" : "EXCITE");
 }
 
 void CentrePanel::showSplitMode (int splitMode)
 {
     showPolyControlLabel (splitMode);
-    exciterTypeBox.setVisible (splitMode != 0);
+    exciterTypeBox.setVisible (splitMode != halvex::bandSplit);
     crossoverKnob.repaint();
 }
 

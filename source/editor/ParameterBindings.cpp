@@ -53,7 +53,7 @@ ParameterBinding::ParameterBinding (juce::RangedAudioParameter& parameterToBind)
 
 ParameterBinding::~ParameterBinding()
 {
-    stopTimer();
+    watcher->remove (this);
     parameter.removeListener (this);
 
     if (inGesture())
@@ -72,7 +72,8 @@ void ParameterBinding::startFollowing()
 {
     show();
     parameter.addListener (this);
-    startTimerHz (30);
+    watcher->add (this, [this]
+                  { tick(); });
 }
 
 void ParameterBinding::setFromControl (float plainValue)
@@ -128,7 +129,7 @@ void ParameterBinding::parameterValueChanged (int, float)
         changedElsewhere = true;
 }
 
-void ParameterBinding::timerCallback()
+void ParameterBinding::tick()
 {
     if (changedElsewhere.exchange (false))
         showAndTell();

@@ -2,17 +2,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ParameterWatcher.h"
+
 #include <atomic>
 #include <functional>
 
 // Ties an editor control to a parameter, both ways. Unlike the framework's attachments, a
 // change made on another thread (host automation on the audio thread) never posts a message
-// from there: it only raises a flag, and the binding's own timer shows the new value. A change
+// from there: it only raises a flag, and the next tick of the editor's one ParameterWatcher
+// shows the new value. A change
 // on the message thread shows at once. Every change made with the mouse is a host gesture: a
 // drag is one, and so is a turn of the wheel, which ends once the wheel has rested a moment.
 // The control carries its parameter's ID as the property "parameterID", for value readouts.
-class ParameterBinding : private juce::AudioProcessorParameter::Listener,
-                         private juce::Timer
+class ParameterBinding : private juce::AudioProcessorParameter::Listener
 {
 public:
     ~ParameterBinding() override;
@@ -26,7 +28,7 @@ public:
     std::function<void()> onShown;
 
     static constexpr const char* parameterIDProperty = "parameterID";
-    static constexpr int wheelRestTicks = 12; // of the 30 Hz timer: 0.4 s
+    static constexpr int wheelRestTicks = 12; // of the watcher's 30 Hz: 0.4 s
 
 protected:
     explicit ParameterBinding (juce::RangedAudioParameter&);
@@ -48,7 +50,7 @@ private:
     void showAndTell();
     void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int, bool) override {}
-    void timerCallback() override;
+    void tick();
 
     bool inGesture() const noexcept { return dragging || wheeling; }
 
@@ -56,6 +58,7 @@ private:
     bool dragging = false;
     bool wheeling = false;
     int wheelQuietTicks = 0;
+    juce::SharedResourcePointer<ParameterWatcher> watcher;
 };
 
 class SliderBinding final : public ParameterBinding,

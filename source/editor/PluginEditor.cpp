@@ -1,7 +1,5 @@
 #include "PluginEditor.h"
 
-
-
 HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p), audioProcessor (p),
     // Bottom band first; both output meters light from the left.
@@ -48,12 +46,13 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     rememberedScale = scale;
     setSize (juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale));
     lastSeenRestoreCount = audioProcessor.restorer.getCount();
-    startTimer (33);
+    watcher->add (this, [this]
+                  { tick(); });
 }
 
 HalvexAudioProcessorEditor::~HalvexAudioProcessorEditor()
 {
-    stopTimer();
+    watcher->remove (this);
 
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (nullptr);
@@ -102,7 +101,7 @@ bool HalvexAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void HalvexAudioProcessorEditor::timerCallback()
+void HalvexAudioProcessorEditor::tick()
 {
     surface.sessionButtons.update();
 
@@ -124,12 +123,6 @@ void HalvexAudioProcessorEditor::timerCallback()
     {
         lastSeenRestoreCount = restores;
         surface.presetBar.refreshPresetBox();
-    }
-
-    if (const auto mode = splitModeIndex(); mode != lastSeenSplitMode)
-    {
-        lastSeenSplitMode = mode;
-        surface.centre.showSplitMode (mode);
     }
 }
 

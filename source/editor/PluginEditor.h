@@ -4,6 +4,7 @@
 
 #include "EditorArtwork.h"
 #include "EditorSurface.h"
+#include "ParameterWatcher.h"
 #include "TransferProbe.h"
 #include "look/CRTComboBoxLookAndFeel.h"
 #include "look/HalvexKnobLookAndFeel.h"
@@ -13,8 +14,7 @@
 // The plug-in window: the bitmap surface with the Bottom band's panel on the left, the Top
 // band's on the right, the centre column and the preset bar on top. Every control is bound to
 // its parameter; the editor keeps no parameter values of its own.
-class HalvexAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                   private juce::Timer
+class HalvexAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit HalvexAudioProcessorEditor (HalvexAudioProcessor&);
@@ -38,7 +38,8 @@ private:
         void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
     };
 
-    void timerCallback() override;
+    // On the watcher's tick: the session's buttons, the scale and the restores of other parts.
+    void tick();
     int splitModeIndex() const;
     void showLink (bool linked);
 
@@ -57,11 +58,9 @@ private:
     CornerGripLookAndFeel cornerGripLookAndFeel;
     float rememberedScale = 0.0f; // the scale last written for new instances
 
-    // The split mode as the timer last saw it: a change by automation, a restore or a preset
-    // is found here, on the message thread, whichever thread made it.
-    int lastSeenSplitMode = -1;
-    // The processor's restore count as the timer last saw it.
+    // The processor's restore count as the last tick saw it.
     std::uint32_t lastSeenRestoreCount = 0;
+    juce::SharedResourcePointer<ParameterWatcher> watcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessorEditor)
 };

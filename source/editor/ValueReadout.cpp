@@ -19,6 +19,7 @@ ValueReadout::ValueReadout (juce::AudioProcessorValueTreeState& stateToRead, con
 
 ValueReadout::~ValueReadout()
 {
+    parameterWatcher->remove (this);
     surface.removeMouseListener (&watcher);
 }
 
@@ -48,13 +49,15 @@ bool ValueReadout::showFor (juce::Component& control)
     place();
     setVisible (true);
     toFront (false);
-    startTimerHz (30);
+    parameterWatcher->remove (this);
+    parameterWatcher->add (this, [this]
+                           { refresh(); });
     return true;
 }
 
 void ValueReadout::hide()
 {
-    stopTimer();
+    parameterWatcher->remove (this);
     shownControl = nullptr;
     setVisible (false);
 }
@@ -155,9 +158,4 @@ void ValueReadout::released()
 
     if (auto* control = shownControl.getComponent(); control != nullptr && ! control->isMouseOver (true))
         hide();
-}
-
-void ValueReadout::timerCallback()
-{
-    refresh();
 }

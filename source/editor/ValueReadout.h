@@ -2,15 +2,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ParameterWatcher.h"
 #include "look/CRTComboBoxLookAndFeel.h"
 
 // While the mouse is over a bound control, or drags it, a small box in the pixel font shows the
 // control's parameter by name and its value with its unit (the parameter's own text, the one
 // hosts show). It sits just above the control, or below it where there is no room above, and
-// follows the value while it changes. The readout lives on the editor's surface and watches the
-// mouse over every part of it.
-class ValueReadout : public juce::Component,
-                     private juce::Timer
+// follows the value while it changes (on the editor's ParameterWatcher ticks). The readout lives
+// on the editor's surface and watches the mouse over every part of it.
+class ValueReadout : public juce::Component
 {
 public:
     ValueReadout (juce::AudioProcessorValueTreeState&, const CRTComboBoxLookAndFeel& pixelFontSource, juce::Component& surfaceToWatch);
@@ -37,7 +37,6 @@ private:
     void exited (const juce::MouseEvent&);
     void released();
     void dragged (const juce::MouseEvent&);
-    void timerCallback() override;
 
     // Hears the mouse over every part of the surface.
     struct Watcher : public juce::MouseListener
@@ -59,6 +58,8 @@ private:
     juce::String nameText, valueText;
     bool dragging = false;
     Watcher watcher { *this };
+
+    juce::SharedResourcePointer<ParameterWatcher> parameterWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueReadout)
 };

@@ -2,14 +2,16 @@
 
 #include "processor/ChoiceLists.h"
 
+#include <thread>
+
 using namespace editor_testing;
 
 namespace
 {
 // Records every parameter write (host-notifying set), in order, by parameter ID.
-struct WriteLog : ParameterWatcher
+struct WriteLog : ParameterTrace
 {
-    using ParameterWatcher::ParameterWatcher;
+    using ParameterTrace::ParameterTrace;
 
     juce::StringArray ids() const
     {
@@ -79,7 +81,9 @@ TEST (EditorBehaviour, OpeningTheEditorWritesNoParameter)
     }
 }
 
-TEST (EditorBehaviour, ExciterBoxShowsFirstAndFollowsTheModeWithinTenTicks)
+// The split mode reaches the panel one way, through its binding: right as the editor opens, and
+// for a change made on another thread (automation), at the watcher's next tick.
+TEST (EditorBehaviour, TheExciterBoxAndLabelFollowTheModeFromTheStartAndAfterOneTick)
 {
     for (int mode : { 0, 1, 2 })
     {
@@ -89,10 +93,16 @@ TEST (EditorBehaviour, ExciterBoxShowsFirstAndFollowsTheModeWithinTenTicks)
         rig.open();
 
         auto& exciter = rig.box ("exciterTypeBox");
-        EXPECT_TRUE (exciter.isVisible()) << "before the first poll, mode " << mode;
+        EXPECT_EQ (exciter.isVisible(), mode != 0) << "as the editor opens, mode " << mode;
 
-        runMessageLoop (500);
-        EXPECT_EQ (exciter.isVisible(), mode != 0) << "after the first poll, mode " << mode;
+        const auto next = (mode + 1) % 3;
+        std::thread automation ([&rig, next]
+                                { testing_helpers::param (rig.processor, "halvexSplitMode").setValueNotifyingHost ((float) next / 2.0f); });
+        automation.join();
+        EXPECT_EQ (exciter.isVisible(), mode != 0) << "not before the watcher's tick, mode " << mode;
+
+        juce::SharedResourcePointer<::ParameterWatcher>()->tickNow();
+        EXPECT_EQ (exciter.isVisible(), next != 0) << "after one tick, mode " << next;
     }
 }
 

@@ -265,16 +265,16 @@ inline void onAnotherThread (std::function<void()> work)
 }
 
 // Listens to every parameter of a processor for as long as it lives.
-struct ParameterWatcher : protected juce::AudioProcessorParameter::Listener
+struct ParameterTrace : protected juce::AudioProcessorParameter::Listener
 {
-    explicit ParameterWatcher (HalvexAudioProcessor& p)
+    explicit ParameterTrace (HalvexAudioProcessor& p)
         : processor (p)
     {
         for (auto* parameter : processor.getParameters())
             parameter->addListener (this);
     }
 
-    ~ParameterWatcher() override
+    ~ParameterTrace() override
     {
         for (auto* parameter : processor.getParameters())
             parameter->removeListener (this);
@@ -295,9 +295,9 @@ protected:
 
 // Records, in order, "begin ID", "set ID" and "end ID" for every gesture and host-notifying write
 // on the message thread, as a host sees them.
-struct GestureLog : ParameterWatcher
+struct GestureLog : ParameterTrace
 {
-    using ParameterWatcher::ParameterWatcher;
+    using ParameterTrace::ParameterTrace;
 
     juce::StringArray events;
 
