@@ -31,8 +31,9 @@ int depthOf (const juce::XmlElement& root)
 void check (std::unique_ptr<juce::XmlElement> xml)
 {
     // Whatever the scan lets through must nest no deeper than it counted: anything deeper
-    // means the scan and the parser read the markup differently.
-    if (xml != nullptr && depthOf (*xml) > halvex::stateXmlLimits::maximumNesting)
+    // means the scan and the parser read the markup differently. The scan counts elements left
+    // open, so a self-closing one inside the deepest of them is one level more.
+    if (xml != nullptr && depthOf (*xml) > halvex::stateXmlLimits::maximumNesting + 1)
         std::abort();
 }
 } // namespace
