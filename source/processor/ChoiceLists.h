@@ -8,22 +8,26 @@
 // names for hosts and menus, the short labels the editor prints on its selectors.
 namespace halvex
 {
+// One column of a catalogue (its names, or its short labels) as a string list.
 template <std::size_t size>
-juce::StringArray namesOf (const Catalogue<size>& catalogue)
+juce::StringArray columnOf (const Catalogue<size>& catalogue, const char* CatalogueEntry::*column)
 {
     juce::StringArray names;
     for (const auto& entry : catalogue)
-        names.add (entry.name);
+        names.add (entry.*column);
     return names;
+}
+
+template <std::size_t size>
+juce::StringArray namesOf (const Catalogue<size>& catalogue)
+{
+    return columnOf (catalogue, &CatalogueEntry::name);
 }
 
 template <std::size_t size>
 juce::StringArray shortNamesOf (const Catalogue<size>& catalogue)
 {
-    juce::StringArray names;
-    for (const auto& entry : catalogue)
-        names.add (entry.shortName);
-    return names;
+    return columnOf (catalogue, &CatalogueEntry::shortName);
 }
 
 inline const juce::StringArray shapeTypeNames = namesOf (shapeTypes);
