@@ -16,10 +16,7 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     // Colour only on a terminal, so a saved table stays plain text.
-    RatioReporter()
-        : benchmark::ConsoleReporter (isatty (fileno (stdout)) ? OO_Defaults : OO_None)
-    {
-    }
+    RatioReporter() : benchmark::ConsoleReporter (isatty (fileno (stdout)) ? OO_Defaults : OO_None) {}
 
     void ReportRuns (const std::vector<Run>& reports) override
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "state/ParameterIDs.h"
 
 #include <utility>
 #include <vector>
@@ -17,7 +17,6 @@ inline void apply (HalvexAudioProcessor& processor, const std::vector<Setting>& 
         if (auto* parameter = processor.getParameterWithID (id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
-
 
 // Both bands with shape, saturation and circuitry, as a mix usually has them.
 inline std::vector<Setting> typicalSettings()

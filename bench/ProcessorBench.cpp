@@ -25,8 +25,8 @@ juce::AudioBuffer<float> noiseInput (int numSamples)
 // CPU seconds spent per second of audio processed: 0.01 is one percent of a core.
 void addCpuPerAudioSecond (benchmark::State& state, int blockSize)
 {
-    state.counters["cpu_per_audio_s"] = benchmark::Counter (blockSize / sampleRate,
-                                                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cpu_per_audio_s"] = benchmark::Counter (
+        blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void processorCase (benchmark::State& state, std::vector<halvex_bench::Setting> settings)
@@ -93,11 +93,14 @@ void OversamplerAndCrossover (benchmark::State& state)
     const auto oversampledRate = 2.0 * sampleRate;
     const auto oversampledBlock = 2 * blockSize;
 
-    juce::dsp::Oversampling<float> oversampler (numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    juce::dsp::Oversampling<float> oversampler (
+        numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     oversampler.initProcessing (static_cast<size_t> (blockSize));
 
     juce::dsp::LinkwitzRileyFilter<float> low, high;
-    const juce::dsp::ProcessSpec spec { oversampledRate, static_cast<juce::uint32> (oversampledBlock), static_cast<juce::uint32> (numChannels) };
+    const juce::dsp::ProcessSpec spec { oversampledRate,
+                                        static_cast<juce::uint32> (oversampledBlock),
+                                        static_cast<juce::uint32> (numChannels) };
     low.prepare (spec);
     high.prepare (spec);
     low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
@@ -144,7 +147,11 @@ double fastest (const std::vector<double>& times)
 
 // The idle path first: the reporter takes every other case's ratio from it.
 BENCHMARK (Idle)->Name ("Processor/Idle")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
-BENCHMARK (OversamplerAndCrossover)->Name ("Processor/BareOversamplerCrossover")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (OversamplerAndCrossover)
+    ->Name ("Processor/BareOversamplerCrossover")
+    ->Arg (64)
+    ->Arg (512)
+    ->ComputeStatistics ("min", fastest);
 BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstAt4x)->Name ("Processor/WorstAt4x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
@@ -152,4 +159,8 @@ BENCHMARK (WorstAt8x)->Name ("Processor/WorstAt8x")->Arg (64)->Arg (512)->Comput
 BENCHMARK (WorstAt16x)->Name ("Processor/WorstAt16x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (MidSideExciter)->Name ("Processor/MidSideExciter")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstOnSse2)->Name ("Processor/WorstOnSse2")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
-BENCHMARK (WorstOnPlainLoops)->Name ("Processor/WorstOnPlainLoops")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstOnPlainLoops)
+    ->Name ("Processor/WorstOnPlainLoops")
+    ->Arg (64)
+    ->Arg (512)
+    ->ComputeStatistics ("min", fastest);

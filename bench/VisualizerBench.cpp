@@ -16,10 +16,8 @@ void visualizerTick (benchmark::State& state, bool changingSettings)
     TransferProbe probe (processor);
     HalvexVisualizer visualizer;
     visualizer.stopTimer(); // ticked by hand below
-    visualizer.takeProbeSettings = [&probe]
-    { return probe.takeSnapshot(); };
-    visualizer.transferFunction = [&probe] (float x)
-    { return probe.valueAt (x); };
+    visualizer.takeProbeSettings = [&probe] { return probe.takeSnapshot(); };
+    visualizer.transferFunction = [&probe] (float x) { return probe.valueAt (x); };
 
     auto* shapeAmount = processor.apvts.getParameter (halvex::ParamIDs::topShapeAmount);
     const float amounts[] = { shapeAmount->convertTo0to1 (0.5f), shapeAmount->convertTo0to1 (0.6f) };
@@ -45,8 +43,7 @@ void Paint (benchmark::State& state)
     HalvexVisualizer visualizer;
     visualizer.stopTimer();
     visualizer.setSize (400, 160);
-    visualizer.transferFunction = [] (float x)
-    { return std::tanh (2.0f * x); };
+    visualizer.transferFunction = [] (float x) { return std::tanh (2.0f * x); };
     visualizer.timerCallback();
 
     juce::Image image (juce::Image::ARGB, visualizer.getWidth(), visualizer.getHeight(), true);

@@ -15,7 +15,9 @@ inline juce::File presetFolder()
 // True when the home folder is the temporary one the test run set up, never the user's own.
 inline bool runsInTestHome()
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().contains ("halvex-test-home");
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getFullPathName()
+        .contains ("halvex-test-home");
 }
 
 // Any of the plug-in's parameters, the processor's own (bypass, oversampling) included.

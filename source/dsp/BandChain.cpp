@@ -31,51 +31,67 @@ namespace
         return k;
     }
 
-    const std::array<CircuitryCoefficients, 4> chainCircuitryAt { chainCircuitry, slowedBy (2), slowedBy (4), slowedBy (8) };
+    const std::array<CircuitryCoefficients, 4> chainCircuitryAt { chainCircuitry,
+                                                                  slowedBy (2),
+                                                                  slowedBy (4),
+                                                                  slowedBy (8) };
 
     const CircuitryCoefficients& circuitryAt (int rateMultiple) noexcept
     {
         switch (rateMultiple)
         {
-            case 2: return chainCircuitryAt[1];
-            case 4: return chainCircuitryAt[2];
-            case 8: return chainCircuitryAt[3];
-            default: return chainCircuitryAt[0];
+            case 2:
+                return chainCircuitryAt[1];
+            case 4:
+                return chainCircuitryAt[2];
+            case 8:
+                return chainCircuitryAt[3];
+            default:
+                return chainCircuitryAt[0];
         }
     }
 
-    float outputGain (const BandSettings& settings) noexcept
-    {
-        return juce::jlimit (0.0f, 2.0f, settings.outputLevel);
-    }
+    float outputGain (const BandSettings& settings) noexcept { return juce::jlimit (0.0f, 2.0f, settings.outputLevel); }
 
-    float chainSample (const BandSettings& settings, float warpAmount, float x, float dry, float& memory, ShredState& shred) noexcept
+    float chainSample (const BandSettings& settings,
+                       float warpAmount,
+                       float x,
+                       float dry,
+                       float& memory,
+                       ShredState& shred) noexcept
     {
         if (settings.shapeAmount > idleAmount)
         {
             const auto trim = trimGainAt (shapeTrimGains, settings.shapeType);
-            x = withShapeCurve (settings.shapeType, settings.shapeAmount, [&] (const auto& curve) noexcept
+            x = withShapeCurve (settings.shapeType,
+                                settings.shapeAmount,
+                                [&] (const auto& curve) noexcept
                                 { return blendStage (x, curve, trim, settings.shapeAmount); });
         }
 
         if (warpAmount > idleAmount)
         {
             const auto trim = trimGainAt (warpTrimGains, settings.warpType);
-            x = withWarpCurve (settings.warpType, warpAmount, [&] (const auto& curve) noexcept
+            x = withWarpCurve (settings.warpType,
+                               warpAmount,
+                               [&] (const auto& curve) noexcept
                                { return warpStage (x, curve, trim, warpAmount, shred); });
         }
 
         if (settings.saturationAmount > idleAmount)
         {
             const auto trim = trimGainAt (saturationTrimGains, settings.saturationType);
-            x = withSaturationCurve (settings.saturationType, [&] (const auto& curve) noexcept
+            x = withSaturationCurve (settings.saturationType,
+                                     [&] (const auto& curve) noexcept
                                      { return saturationStage (x, curve, trim, settings.saturationAmount); });
         }
 
         if (settings.circuitryType != 0)
         {
             const auto& k = chainCircuitry;
-            x = withCircuitryCurve (settings.circuitryType, k, [&] (const auto& curve, float trim) noexcept
+            x = withCircuitryCurve (settings.circuitryType,
+                                    k,
+                                    [&] (const auto& curve, float trim) noexcept
                                     { return circuitryOutput (x, curve, trim, memory); });
         }
 
@@ -94,21 +110,23 @@ namespace
     template <typename Curve>
     void blendBlock (const Block& block, const Curve& curve, float trim, float amount) noexcept
     {
-        withSimdArch ([&] (auto arch) noexcept
-                      {
-                          for (int ch = 0; ch < block.numChannels; ++ch)
-                              stageloops::blend<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
-                      });
+        withSimdArch (
+            [&] (auto arch) noexcept
+            {
+                for (int ch = 0; ch < block.numChannels; ++ch)
+                    stageloops::blend<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
+            });
     }
 
     template <typename Curve>
     void saturateBlock (const Block& block, const Curve& curve, float trim, float amount) noexcept
     {
-        withSimdArch ([&] (auto arch) noexcept
-                      {
-                          for (int ch = 0; ch < block.numChannels; ++ch)
-                              stageloops::saturate<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
-                      });
+        withSimdArch (
+            [&] (auto arch) noexcept
+            {
+                for (int ch = 0; ch < block.numChannels; ++ch)
+                    stageloops::saturate<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
+            });
     }
 
     template <typename Curve>
@@ -130,11 +148,12 @@ namespace
         }
         else
         {
-            withSimdArch ([&] (auto arch) noexcept
-                          {
-                              for (int ch = 0; ch < block.numChannels; ++ch)
-                                  stageloops::warp<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
-                          });
+            withSimdArch (
+                [&] (auto arch) noexcept
+                {
+                    for (int ch = 0; ch < block.numChannels; ++ch)
+                        stageloops::warp<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim, amount);
+                });
         }
     }
 
@@ -154,11 +173,12 @@ namespace
     template <typename Curve>
     void circuitryBlock (const Block& block, const Curve& curve, float trim, std::vector<float>& memory) noexcept
     {
-        withSimdArch ([&] (auto arch) noexcept
-                      {
-                          for (int ch = 0; ch < block.numChannels; ++ch)
-                              stageloops::circuitry<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim);
-                      });
+        withSimdArch (
+            [&] (auto arch) noexcept
+            {
+                for (int ch = 0; ch < block.numChannels; ++ch)
+                    stageloops::circuitry<decltype (arch)> (block.channels[ch], block.numSamples, curve, trim);
+            });
 
         if constexpr (Curve::hasMemory)
         {
@@ -198,11 +218,13 @@ namespace
 
     void mixBlock (const Block& block, const juce::AudioBuffer<float>& dryBuffer, float dryWet, float gain) noexcept
     {
-        withSimdArch ([&] (auto arch) noexcept
-                      {
-                          for (int ch = 0; ch < block.numChannels; ++ch)
-                              stageloops::mix<decltype (arch)> (block.channels[ch], dryBuffer.getReadPointer (ch), block.numSamples, dryWet, gain);
-                      });
+        withSimdArch (
+            [&] (auto arch) noexcept
+            {
+                for (int ch = 0; ch < block.numChannels; ++ch)
+                    stageloops::mix<decltype (arch)> (
+                        block.channels[ch], dryBuffer.getReadPointer (ch), block.numSamples, dryWet, gain);
+            });
     }
 } // namespace
 
@@ -216,7 +238,8 @@ void BandChain::prepare (int numChannels, int maxSamples)
 
 void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    jassert (dryBuffer.getNumChannels() >= buffer.getNumChannels() && dryBuffer.getNumSamples() >= buffer.getNumSamples());
+    jassert (dryBuffer.getNumChannels() >= buffer.getNumChannels()
+             && dryBuffer.getNumSamples() >= buffer.getNumSamples());
 
     const Block block { buffer.getArrayOfWritePointers(),
                         juce::jmin (buffer.getNumChannels(), dryBuffer.getNumChannels()),
@@ -226,8 +249,8 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto amount = settings.shapeAmount;
         const auto trim = trimGainAt (shapeTrimGains, settings.shapeType);
-        withShapeCurve (settings.shapeType, amount, [&] (const auto& curve) noexcept
-                        { blendBlock (block, curve, trim, amount); });
+        withShapeCurve (
+            settings.shapeType, amount, [&] (const auto& curve) noexcept { blendBlock (block, curve, trim, amount); });
     }
 
     const auto a = warpAmount;
@@ -235,22 +258,24 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
     if (a > idleAmount)
     {
         const auto trim = trimGainAt (warpTrimGains, settings.warpType);
-        withWarpCurve (settings.warpType, a, [&] (const auto& curve) noexcept
-                       { warpBlock (block, curve, trim, a, *shred); });
+        withWarpCurve (
+            settings.warpType, a, [&] (const auto& curve) noexcept { warpBlock (block, curve, trim, a, *shred); });
     }
 
     if (settings.saturationAmount > idleAmount)
     {
         const auto amount = settings.saturationAmount;
         const auto trim = trimGainAt (saturationTrimGains, settings.saturationType);
-        withSaturationCurve (settings.saturationType, [&] (const auto& curve) noexcept
-                             { saturateBlock (block, curve, trim, amount); });
+        withSaturationCurve (settings.saturationType,
+                             [&] (const auto& curve) noexcept { saturateBlock (block, curve, trim, amount); });
     }
 
     if (settings.circuitryType != 0)
     {
         const auto& k = circuitryAt (rateMultiple);
-        withCircuitryCurve (settings.circuitryType, k, [&] (const auto& curve, float trim) noexcept
+        withCircuitryCurve (settings.circuitryType,
+                            k,
+                            [&] (const auto& curve, float trim) noexcept
                             { circuitryBlock (block, curve, trim, circuitry.memory); });
     }
 
@@ -262,7 +287,8 @@ float BandChain::processSample (float x, int channel, float dry) noexcept
 {
     auto& memory = circuitry.memory;
     float scratch = 0.0f;
-    auto& m = (channel >= 0 && static_cast<size_t> (channel) < memory.size()) ? memory[static_cast<size_t> (channel)] : scratch;
+    auto& m = (channel >= 0 && static_cast<size_t> (channel) < memory.size()) ? memory[static_cast<size_t> (channel)]
+                                                                              : scratch;
 
     const auto y = chainSample (settings, warpAmount, x, dry, m, *shred);
 
@@ -272,7 +298,11 @@ float BandChain::processSample (float x, int channel, float dry) noexcept
     return y;
 }
 
-float BandChain::transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory, ShredState& shred) noexcept
+float BandChain::transferSample (const BandSettings& bandSettings,
+                                 float currentWarpAmount,
+                                 float x,
+                                 float circuitryMemory,
+                                 ShredState& shred) noexcept
 {
     return chainSample (bandSettings, currentWarpAmount, x, x, circuitryMemory, shred);
 }
@@ -280,10 +310,14 @@ float BandChain::transferSample (const BandSettings& bandSettings, float current
 bool BandChain::transferCarriesState (const BandSettings& bandSettings, float currentWarpAmount) noexcept
 {
     // The curve types know which of them keep something between samples.
-    const bool warpHolds = currentWarpAmount > idleAmount
-                           && withWarpCurve (bandSettings.warpType, currentWarpAmount, [] (const auto& curve) noexcept
-                                             { return std::decay_t<decltype (curve)>::holdsState; });
-    const bool circuitryRemembers = withCircuitryCurve (bandSettings.circuitryType, chainCircuitry, [] (const auto& curve, float) noexcept
+    const bool warpHolds =
+        currentWarpAmount > idleAmount
+        && withWarpCurve (bandSettings.warpType,
+                          currentWarpAmount,
+                          [] (const auto& curve) noexcept { return std::decay_t<decltype (curve)>::holdsState; });
+    const bool circuitryRemembers = withCircuitryCurve (bandSettings.circuitryType,
+                                                        chainCircuitry,
+                                                        [] (const auto& curve, float) noexcept
                                                         { return std::decay_t<decltype (curve)>::hasMemory; });
     return warpHolds || circuitryRemembers;
 }

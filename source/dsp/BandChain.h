@@ -22,8 +22,8 @@ struct BandSettings
     bool operator== (const BandSettings& other) const noexcept
     {
         return shapeAmount == other.shapeAmount && saturationAmount == other.saturationAmount && dryWet == other.dryWet
-            && outputLevel == other.outputLevel && shapeType == other.shapeType && warpType == other.warpType
-            && saturationType == other.saturationType && circuitryType == other.circuitryType;
+               && outputLevel == other.outputLevel && shapeType == other.shapeType && warpType == other.warpType
+               && saturationType == other.saturationType && circuitryType == other.circuitryType;
     }
 
     bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
@@ -46,7 +46,11 @@ public:
     // The chain for one sample with x as its own dry value, for a caller on another thread: it
     // reads only its arguments and writes no chain state (only the caller's Shred hold moves).
     // A memory model starts from circuitryMemory and updates a local copy.
-    static float transferSample (const BandSettings& bandSettings, float currentWarpAmount, float x, float circuitryMemory, ShredState& shred) noexcept;
+    static float transferSample (const BandSettings& bandSettings,
+                                 float currentWarpAmount,
+                                 float x,
+                                 float circuitryMemory,
+                                 ShredState& shred) noexcept;
 
     // True when transferSample's result depends on more than its arguments: an active Shred
     // hold, or a circuitry model with a memory. Its values can then change from call to call.

@@ -18,10 +18,7 @@ namespace
     }
 } // namespace
 
-float maximumCrossoverFrequency (double sampleRate) noexcept
-{
-    return static_cast<float> (sampleRate * 0.45);
-}
+float maximumCrossoverFrequency (double sampleRate) noexcept { return static_cast<float> (sampleRate * 0.45); }
 
 void splitBands (const juce::dsp::AudioBlock<float>& input,
                  juce::AudioBuffer<float>& topBuffer,

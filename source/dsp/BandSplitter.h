@@ -26,7 +26,6 @@ void recombineBands (const juce::AudioBuffer<float>& topBuffer,
                      juce::AudioBuffer<float>& mixBuffer,
                      int splitMode) noexcept;
 
-
 // The highest cutoff the band-split filters may take at a sample rate: the bilinear warp
 // turns a cutoff at or above Nyquist into an unstable filter.
 float maximumCrossoverFrequency (double sampleRate) noexcept;

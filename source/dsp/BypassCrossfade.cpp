@@ -67,7 +67,8 @@ void BypassCrossfade::mixDry (juce::dsp::AudioBlock<float>& processed) noexcept
         // Settled: either side as it is, bit for bit.
         if (wetGain.getTargetValue() == 0.0f)
             for (int ch = 0; ch < numChannels; ++ch)
-                juce::FloatVectorOperations::copy (processed.getChannelPointer (static_cast<size_t> (ch)), delayedDry.getReadPointer (ch), numSamples);
+                juce::FloatVectorOperations::copy (
+                    processed.getChannelPointer (static_cast<size_t> (ch)), delayedDry.getReadPointer (ch), numSamples);
 
         return;
     }

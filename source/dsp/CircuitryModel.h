@@ -75,10 +75,7 @@ struct CircuitryCurve<2>
         return vmath::tanh ((x + V (0.05f)) * V (k.eastScale)) - V (k.eastOffset);
     }
 
-    float drift (float u, float& m) const noexcept
-    {
-        return driftToward (u, m, k.eastRate, k.c);
-    }
+    float drift (float u, float& m) const noexcept { return driftToward (u, m, k.eastRate, k.c); }
 
     const CircuitryCoefficients& k;
 };
@@ -92,13 +89,11 @@ struct CircuitryCurve<3>
     template <typename V>
     V shape (const V& x) const noexcept
     {
-        return V (0.7f) * (vmath::tanh ((x + V (0.05f)) * V (k.westScale)) - V (k.westOffset)) + V (0.3f) * vmath::tanh (V (k.westScale) * x);
+        return V (0.7f) * (vmath::tanh ((x + V (0.05f)) * V (k.westScale)) - V (k.westOffset))
+               + V (0.3f) * vmath::tanh (V (k.westScale) * x);
     }
 
-    float drift (float u, float& m) const noexcept
-    {
-        return driftToward (u, m, k.westRate, k.f);
-    }
+    float drift (float u, float& m) const noexcept { return driftToward (u, m, k.westRate, k.f); }
 
     const CircuitryCoefficients& k;
 };
@@ -112,7 +107,8 @@ struct CircuitryCurve<4>
     template <typename V>
     V shape (const V& x) const noexcept
     {
-        return V (0.5f) * (vmath::tanh ((x + V (0.05f)) * V (k.vernScale)) - V (k.vernOffset)) + V (0.5f) * vmath::tanh (V (k.d) * x);
+        return V (0.5f) * (vmath::tanh ((x + V (0.05f)) * V (k.vernScale)) - V (k.vernOffset))
+               + V (0.5f) * vmath::tanh (V (k.d) * x);
     }
 
     const CircuitryCoefficients& k;
@@ -169,10 +165,7 @@ struct CircuitryCurve<8>
         return V (0.05f) * vmath::tanh (V (k.steelerScale) * x) + V (0.95f) * x;
     }
 
-    float drift (float u, float& m) const noexcept
-    {
-        return driftToward (u, m, k.steelerRate, k.steelerAmount);
-    }
+    float drift (float u, float& m) const noexcept { return driftToward (u, m, k.steelerRate, k.steelerAmount); }
 
     const CircuitryCoefficients& k;
 };
@@ -184,9 +177,7 @@ decltype (auto) withCircuitryCurve (int type, const CircuitryCoefficients& k, Fn
 {
     const auto trim = type >= 1 && type < (int) circuitryTypes.size() ? circuitryTrimGains[(size_t) type - 1] : 1.0f;
     return withCurveOf<CircuitryCurve, 0, (int) circuitryTypes.size()> (
-        type, [&] (const auto& curve) noexcept
-        { return fn (curve, trim); },
-        k);
+        type, [&] (const auto& curve) noexcept { return fn (curve, trim); }, k);
 }
 
 // The circuitry model of the given type applied to x with its final trim, using and updating

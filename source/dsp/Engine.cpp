@@ -15,7 +15,8 @@ Engine::Engine()
 
 std::unique_ptr<juce::dsp::Oversampling<float>> Engine::makeOversampler (int ratePath)
 {
-    return std::make_unique<juce::dsp::Oversampling<float>> (numChannels, (size_t) ratePath + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    return std::make_unique<juce::dsp::Oversampling<float>> (
+        numChannels, (size_t) ratePath + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
 }
 
 int Engine::latencyOf (int ratePath)
@@ -55,7 +56,9 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
         path.oversampler->reset();
         path.oversampler->initProcessing (static_cast<size_t> (path.longestPiece));
 
-        const juce::dsp::ProcessSpec spec { path.factor * newSampleRate, static_cast<juce::uint32> (path.factor * path.longestPiece), static_cast<juce::uint32> (numChannels) };
+        const juce::dsp::ProcessSpec spec { path.factor * newSampleRate,
+                                            static_cast<juce::uint32> (path.factor * path.longestPiece),
+                                            static_cast<juce::uint32> (numChannels) };
         for (auto* filter : { &path.lowBandFilter, &path.highBandFilter })
         {
             filter->reset();
@@ -245,7 +248,8 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     const auto length = static_cast<int> (upsampled.getNumSamples());
     const auto splitMode = settings.splitMode;
 
-    splitBands (upsampled, topBuffer, bottomBuffer, splitMode, crossoverFrequency, path.lowBandFilter, path.highBandFilter);
+    splitBands (
+        upsampled, topBuffer, bottomBuffer, splitMode, crossoverFrequency, path.lowBandFilter, path.highBandFilter);
 
     bands[0].dryBuffer.makeCopyOf (topBuffer, true);
     bands[1].dryBuffer.makeCopyOf (bottomBuffer, true);
@@ -266,7 +270,8 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     }
 
     for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::copy (upsampled.getChannelPointer ((size_t) ch), mixBuffer.getReadPointer (ch), length);
+        juce::FloatVectorOperations::copy (
+            upsampled.getChannelPointer ((size_t) ch), mixBuffer.getReadPointer (ch), length);
 
     path.oversampler->processSamplesDown (hostBlock);
 }

@@ -25,7 +25,8 @@ namespace
                 tables[m].resize (static_cast<size_t> (period));
 
                 for (int i = 0; i < period; ++i)
-                    tables[m][static_cast<size_t> (i)] = std::sin (twoPi * static_cast<float> (i) / static_cast<float> (period));
+                    tables[m][static_cast<size_t> (i)] =
+                        std::sin (twoPi * static_cast<float> (i) / static_cast<float> (period));
             }
         }
 
@@ -44,18 +45,16 @@ namespace
     const Wobble<37> leftRightWobble;
     const Wobble<53> midSideWobble;
 
-    float limited (float v) noexcept
-    {
-        return juce::jlimit (-1.0f, 1.0f, v);
-    }
+    float limited (float v) noexcept { return juce::jlimit (-1.0f, 1.0f, v); }
 
     // Everything of one excitation that depends only on the type and the amount.
     struct Excitation
     {
-        Excitation (int exciterType, float amount) noexcept
-            : type (exciterType), a (amount)
+        Excitation (int exciterType, float amount) noexcept : type (exciterType), a (amount)
         {
-            const auto trim = (type >= 0 && type < (int) exciterTrimsDb.size()) ? juce::Decibels::decibelsToGain (exciterTrimsDb[(size_t) type]) : 1.0f;
+            const auto trim = (type >= 0 && type < (int) exciterTrimsDb.size())
+                                  ? juce::Decibels::decibelsToGain (exciterTrimsDb[(size_t) type])
+                                  : 1.0f;
             compensation = 1.0f + std::sqrt (a) * (trim - 1.0f);
         }
 
@@ -88,10 +87,7 @@ namespace
     };
 } // namespace
 
-float exciteSample (float v, int type, float amount) noexcept
-{
-    return Excitation (type, amount) (v);
-}
+float exciteSample (float v, int type, float amount) noexcept { return Excitation (type, amount) (v); }
 
 void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float amount, ExciterPhase& phase) noexcept
 {
@@ -134,7 +130,11 @@ void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float am
     phase.leftRight = position;
 }
 
-void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midAmount, float sideAmount, ExciterPhase& phase) noexcept
+void applyMidSideExciter (juce::AudioBuffer<float>& buffer,
+                          int type,
+                          float midAmount,
+                          float sideAmount,
+                          ExciterPhase& phase) noexcept
 {
     if (buffer.getNumChannels() < 2)
         return;

@@ -29,7 +29,11 @@ void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float am
 
 // Mid/Side variant: mid at 0.95 A, side at 1.08 B, then a faint cross-feed.
 // Does nothing with fewer than two channels.
-void applyMidSideExciter (juce::AudioBuffer<float>& buffer, int type, float midAmount, float sideAmount, ExciterPhase& phase) noexcept;
+void applyMidSideExciter (juce::AudioBuffer<float>& buffer,
+                          int type,
+                          float midAmount,
+                          float sideAmount,
+                          ExciterPhase& phase) noexcept;
 
 // Both variants excite the signal limited to -1..1 and add back what the limit took off, so a
 // mix above full scale keeps its peaks instead of being clipped.

@@ -4,7 +4,6 @@ namespace halvex
 {
 float saturateSample (float x, int type) noexcept
 {
-    return withSaturationCurve (type, [x] (const auto& curve) noexcept
-                                { return curve (x); });
+    return withSaturationCurve (type, [x] (const auto& curve) noexcept { return curve (x); });
 }
 } // namespace halvex

@@ -12,7 +12,10 @@ template <int type>
 struct SaturationCurve
 {
     template <typename V>
-    V operator() (const V& x) const noexcept { return x; }
+    V operator() (const V& x) const noexcept
+    {
+        return x;
+    }
 };
 
 // Triode
@@ -20,7 +23,10 @@ template <>
 struct SaturationCurve<1>
 {
     template <typename V>
-    V operator() (const V& x) const noexcept { return V (0.1f) * (x * x * x) + vmath::tanh (V (2.1875f) * x); }
+    V operator() (const V& x) const noexcept
+    {
+        return V (0.1f) * (x * x * x) + vmath::tanh (V (2.1875f) * x);
+    }
 };
 
 // Pentode
@@ -28,7 +34,10 @@ template <>
 struct SaturationCurve<2>
 {
     template <typename V>
-    V operator() (const V& x) const noexcept { return V (0.175f) * (x * x * x * x * x) + vmath::tanh (V (3.0f) * x); }
+    V operator() (const V& x) const noexcept
+    {
+        return V (0.175f) * (x * x * x * x * x) + vmath::tanh (V (3.0f) * x);
+    }
 };
 
 // Tape
@@ -36,7 +45,10 @@ template <>
 struct SaturationCurve<3>
 {
     template <typename V>
-    V operator() (const V& x) const noexcept { return vmath::atan (V (2.25f) * x); }
+    V operator() (const V& x) const noexcept
+    {
+        return vmath::atan (V (2.25f) * x);
+    }
 };
 
 // Nickel
@@ -44,7 +56,10 @@ template <>
 struct SaturationCurve<4>
 {
     template <typename V>
-    V operator() (const V& x) const noexcept { return V (0.8f) * vmath::tanh (V (1.75f) * x) + V (0.2f) * x; }
+    V operator() (const V& x) const noexcept
+    {
+        return V (0.8f) * vmath::tanh (V (1.75f) * x) + V (0.2f) * x;
+    }
 };
 
 // Iron
@@ -52,7 +67,10 @@ template <>
 struct SaturationCurve<5>
 {
     template <typename V>
-    V operator() (const V& x) const noexcept { return V (0.9f) * vmath::tanh (V (2.5f) * x); }
+    V operator() (const V& x) const noexcept
+    {
+        return V (0.9f) * vmath::tanh (V (2.5f) * x);
+    }
 };
 
 // Germanium: an odd power curve, so the sign comes back after the power of the magnitude.
@@ -60,7 +78,10 @@ template <>
 struct SaturationCurve<6>
 {
     template <typename V>
-    V operator() (const V& x) const noexcept { return vmath::copySign (vmath::powPositive (vmath::absOf (x), 0.85f), x); }
+    V operator() (const V& x) const noexcept
+    {
+        return vmath::copySign (vmath::powPositive (vmath::absOf (x), 0.85f), x);
+    }
 };
 
 // Calls fn with the curve of the given type; "None" and unknown types pass the sample on.

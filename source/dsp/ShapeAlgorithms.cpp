@@ -4,7 +4,6 @@ namespace halvex
 {
 float shapeSample (float x, int type, float amount) noexcept
 {
-    return withShapeCurve (type, amount, [x] (const auto& curve) noexcept
-                           { return curve (x); });
+    return withShapeCurve (type, amount, [x] (const auto& curve) noexcept { return curve (x); });
 }
 } // namespace halvex

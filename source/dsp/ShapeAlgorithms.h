@@ -14,17 +14,22 @@ struct ShapeCurve
 {
     explicit ShapeCurve (float) noexcept {}
     template <typename V>
-    V operator() (const V& x) const noexcept { return x; }
+    V operator() (const V& x) const noexcept
+    {
+        return x;
+    }
 };
 
 // Fold
 template <>
 struct ShapeCurve<0>
 {
-    explicit ShapeCurve (float a) noexcept
-        : k (16.0f * a + 1.0f) {}
+    explicit ShapeCurve (float a) noexcept : k (16.0f * a + 1.0f) {}
     template <typename V>
-    V operator() (const V& x) const noexcept { return vmath::sin (V (k) * x); }
+    V operator() (const V& x) const noexcept
+    {
+        return vmath::sin (V (k) * x);
+    }
     float k;
 };
 
@@ -32,10 +37,12 @@ struct ShapeCurve<0>
 template <>
 struct ShapeCurve<1>
 {
-    explicit ShapeCurve (float a) noexcept
-        : depth (4.5f * a) {}
+    explicit ShapeCurve (float a) noexcept : depth (4.5f * a) {}
     template <typename V>
-    V operator() (const V& x) const noexcept { return (V (1.0f) + V (depth) * vmath::sin (V (5.0f) * x)) * x; }
+    V operator() (const V& x) const noexcept
+    {
+        return (V (1.0f) + V (depth) * vmath::sin (V (5.0f) * x)) * x;
+    }
     float depth;
 };
 
@@ -43,10 +50,12 @@ struct ShapeCurve<1>
 template <>
 struct ShapeCurve<2>
 {
-    explicit ShapeCurve (float a) noexcept
-        : negativeSlope (-(30.0f * a + 1.0f)) {}
+    explicit ShapeCurve (float a) noexcept : negativeSlope (-(30.0f * a + 1.0f)) {}
     template <typename V>
-    V operator() (const V& x) const noexcept { return V (2.0f) / (V (1.0f) + vmath::exp (V (negativeSlope) * x)) - V (1.0f); }
+    V operator() (const V& x) const noexcept
+    {
+        return V (2.0f) / (V (1.0f) + vmath::exp (V (negativeSlope) * x)) - V (1.0f);
+    }
     float negativeSlope;
 };
 
@@ -54,10 +63,12 @@ struct ShapeCurve<2>
 template <>
 struct ShapeCurve<3>
 {
-    explicit ShapeCurve (float a) noexcept
-        : depth (8.0f * a) {}
+    explicit ShapeCurve (float a) noexcept : depth (8.0f * a) {}
     template <typename V>
-    V operator() (const V& x) const noexcept { return vmath::tanh (x + V (depth) * vmath::sin (V (3.0f) * x)); }
+    V operator() (const V& x) const noexcept
+    {
+        return vmath::tanh (x + V (depth) * vmath::sin (V (3.0f) * x));
+    }
     float depth;
 };
 
@@ -65,10 +76,12 @@ struct ShapeCurve<3>
 template <>
 struct ShapeCurve<4>
 {
-    explicit ShapeCurve (float a) noexcept
-        : depth (6.0f * a) {}
+    explicit ShapeCurve (float a) noexcept : depth (6.0f * a) {}
     template <typename V>
-    V operator() (const V& x) const noexcept { return vmath::sin (x + V (depth) * vmath::sin (V (2.0f) * x)); }
+    V operator() (const V& x) const noexcept
+    {
+        return vmath::sin (x + V (depth) * vmath::sin (V (2.0f) * x));
+    }
     float depth;
 };
 
@@ -76,10 +89,12 @@ struct ShapeCurve<4>
 template <>
 struct ShapeCurve<5>
 {
-    explicit ShapeCurve (float a) noexcept
-        : depth (a), rate (20.0f * a + 5.0f) {}
+    explicit ShapeCurve (float a) noexcept : depth (a), rate (20.0f * a + 5.0f) {}
     template <typename V>
-    V operator() (const V& x) const noexcept { return vmath::sin (x + V (depth) * vmath::sin (V (rate) * x)); }
+    V operator() (const V& x) const noexcept
+    {
+        return vmath::sin (x + V (depth) * vmath::sin (V (rate) * x));
+    }
     float depth, rate;
 };
 
@@ -87,10 +102,12 @@ struct ShapeCurve<5>
 template <>
 struct ShapeCurve<6>
 {
-    explicit ShapeCurve (float a) noexcept
-        : f (0.1f * a), rate (400.0f * f + 50.0f), keep (1.0f - f) {}
+    explicit ShapeCurve (float a) noexcept : f (0.1f * a), rate (400.0f * f + 50.0f), keep (1.0f - f) {}
     template <typename V>
-    V operator() (const V& x) const noexcept { return V (f) * vmath::sin (V (rate) * x) + V (keep) * x; }
+    V operator() (const V& x) const noexcept
+    {
+        return V (f) * vmath::sin (V (rate) * x) + V (keep) * x;
+    }
     float f, rate, keep;
 };
 

@@ -8,14 +8,14 @@ namespace
 {
     SimdPath detectFastestPath() noexcept
     {
-       #if HALVEX_SIMD_LOOPS
+#if HALVEX_SIMD_LOOPS
         // The compiler's CPU check also asks whether the operating system saves the AVX
         // registers, which a bare CPUID bit does not tell.
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") ? SimdPath::avx2 : SimdPath::sse2;
-       #else
+#else
         return SimdPath::scalar;
-       #endif
+#endif
     }
 
     // Both are set when the library loads, so the audio thread only ever reads an atomic.
@@ -26,24 +26,21 @@ namespace
     {
         switch (path)
         {
-            case SimdPath::scalar: return true;
-            case SimdPath::sse2: return HALVEX_SIMD_LOOPS != 0;
-            case SimdPath::avx2: return fastestPath == SimdPath::avx2;
+            case SimdPath::scalar:
+                return true;
+            case SimdPath::sse2:
+                return HALVEX_SIMD_LOOPS != 0;
+            case SimdPath::avx2:
+                return fastestPath == SimdPath::avx2;
         }
 
         return false;
     }
 } // namespace
 
-SimdPath fastestSimdPath() noexcept
-{
-    return fastestPath;
-}
+SimdPath fastestSimdPath() noexcept { return fastestPath; }
 
-SimdPath activeSimdPath() noexcept
-{
-    return activePath.load (std::memory_order_relaxed);
-}
+SimdPath activeSimdPath() noexcept { return activePath.load (std::memory_order_relaxed); }
 
 SimdPath useSimdPath (SimdPath path) noexcept
 {

@@ -65,28 +65,37 @@ namespace
 template <class Arch, class Curve>
 void blend (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept
 {
-    forEachBatch<Arch> (samples, nullptr, numSamples, [&] (const auto& x, const auto&) noexcept
-                        { return blendStage (x, curve, trim, amount); });
+    forEachBatch<Arch> (samples,
+                        nullptr,
+                        numSamples,
+                        [&] (const auto& x, const auto&) noexcept { return blendStage (x, curve, trim, amount); });
 }
 
 template <class Arch, class Curve>
 void saturate (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept
 {
-    forEachBatch<Arch> (samples, nullptr, numSamples, [&] (const auto& x, const auto&) noexcept
-                        { return saturationStage (x, curve, trim, amount); });
+    forEachBatch<Arch> (samples,
+                        nullptr,
+                        numSamples,
+                        [&] (const auto& x, const auto&) noexcept { return saturationStage (x, curve, trim, amount); });
 }
 
 template <class Arch, class Curve>
 void warp (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept
 {
-    forEachBatch<Arch> (samples, nullptr, numSamples, [&] (const auto& x, const auto&) noexcept
-                        { return warpStage (x, curve, trim, amount); });
+    forEachBatch<Arch> (samples,
+                        nullptr,
+                        numSamples,
+                        [&] (const auto& x, const auto&) noexcept { return warpStage (x, curve, trim, amount); });
 }
 
 template <class Arch, class Curve>
 void circuitry (float* samples, int numSamples, const Curve& curve, float trim) noexcept
 {
-    forEachBatch<Arch> (samples, nullptr, numSamples, [&] (const auto& x, const auto&) noexcept
+    forEachBatch<Arch> (samples,
+                        nullptr,
+                        numSamples,
+                        [&] (const auto& x, const auto&) noexcept
                         {
                             using Batch = std::decay_t<decltype (x)>;
 
@@ -100,7 +109,10 @@ void circuitry (float* samples, int numSamples, const Curve& curve, float trim) 
 template <class Arch>
 void mix (float* samples, const float* dry, int numSamples, float dryWet, float gain) noexcept
 {
-    forEachBatch<Arch> (samples, dry, numSamples, [&] (const auto& x, const auto& dryValue) noexcept
+    forEachBatch<Arch> (samples,
+                        dry,
+                        numSamples,
+                        [&] (const auto& x, const auto& dryValue) noexcept
                         { return mixStage (x, dryValue, dryWet, gain); });
 }
 } // namespace halvex::stageloops
@@ -115,40 +127,40 @@ void mix (float* samples, const float* dry, int numSamples, float dryWet, float 
 #define HALVEX_STAGE_LOOP_CIRCUITRY(Arch, Curve) \
     template void halvex::stageloops::circuitry<Arch, Curve> (float*, int, const Curve&, float) noexcept;
 
-#define HALVEX_INSTANTIATE_STAGE_LOOPS(Arch)                       \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<-1>)         \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<0>)          \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<1>)          \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<2>)          \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<3>)          \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<4>)          \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<5>)          \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<6>)          \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<0>)     \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<1>)     \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<2>)     \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<3>)     \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<4>)     \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<5>)     \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<6>)     \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<0>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<1>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<2>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<3>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<5>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<6>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<7>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<8>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<9>)            \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<10>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<11>)           \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<0>)  \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<1>)  \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<2>)  \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<3>)  \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<4>)  \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<5>)  \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<6>)  \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<7>)  \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<8>)  \
+#define HALVEX_INSTANTIATE_STAGE_LOOPS(Arch)                      \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<-1>)        \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<0>)         \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<1>)         \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<2>)         \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<3>)         \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<4>)         \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<5>)         \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<6>)         \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<0>) \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<1>) \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<2>) \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<3>) \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<4>) \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<5>) \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<6>) \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<0>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<1>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<2>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<3>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<5>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<6>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<7>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<8>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<9>)           \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<10>)          \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<11>)          \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<0>) \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<1>) \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<2>) \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<3>) \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<4>) \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<5>) \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<6>) \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<7>) \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<8>) \
     template void halvex::stageloops::mix<Arch> (float*, const float*, int, float, float) noexcept;

@@ -12,11 +12,11 @@ namespace halvex
 // The SIMD loops are built for x86-64 only. Elsewhere (or when HALVEX_FORCE_SCALAR is set)
 // the plain loops are the only ones.
 #if defined(HALVEX_FORCE_SCALAR) && HALVEX_FORCE_SCALAR
- #define HALVEX_SIMD_LOOPS 0
+#define HALVEX_SIMD_LOOPS 0
 #elif defined(__x86_64__) || defined(_M_X64)
- #define HALVEX_SIMD_LOOPS 1
+#define HALVEX_SIMD_LOOPS 1
 #else
- #define HALVEX_SIMD_LOOPS 0
+#define HALVEX_SIMD_LOOPS 0
 #endif
 
 // The ways the stage loops can run. The plain loop goes one sample at a time through the
@@ -71,14 +71,19 @@ namespace stageloops
 template <typename Fn>
 void withSimdArch (Fn&& fn) noexcept
 {
-   #if HALVEX_SIMD_LOOPS
+#if HALVEX_SIMD_LOOPS
     switch (activeSimdPath())
     {
-        case SimdPath::avx2: fn (xsimd::avx2 {}); return;
-        case SimdPath::sse2: fn (xsimd::sse2 {}); return;
-        case SimdPath::scalar: break;
+        case SimdPath::avx2:
+            fn (xsimd::avx2 {});
+            return;
+        case SimdPath::sse2:
+            fn (xsimd::sse2 {});
+            return;
+        case SimdPath::scalar:
+            break;
     }
-   #endif
+#endif
 
     fn (stageloops::Scalar {});
 }

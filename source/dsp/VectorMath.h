@@ -19,7 +19,10 @@ namespace halvex::vmath
 {
 // --- The few primitives that differ between a float and a batch --------------------------
 
-inline float choose (bool condition, float whenTrue, float whenFalse) noexcept { return condition ? whenTrue : whenFalse; }
+inline float choose (bool condition, float whenTrue, float whenFalse) noexcept
+{
+    return condition ? whenTrue : whenFalse;
+}
 inline bool either (bool a, bool b) noexcept { return a || b; }
 inline bool both (bool a, bool b) noexcept { return a && b; }
 inline bool anyOf (bool condition) noexcept { return condition; }
@@ -55,25 +58,41 @@ template <class A>
 using MaskBatch = xsimd::batch_bool<float, A>;
 
 template <class A>
-FloatBatch<A> choose (const MaskBatch<A>& condition, const FloatBatch<A>& whenTrue, const FloatBatch<A>& whenFalse) noexcept
+FloatBatch<A>
+    choose (const MaskBatch<A>& condition, const FloatBatch<A>& whenTrue, const FloatBatch<A>& whenFalse) noexcept
 {
     return xsimd::select (condition, whenTrue, whenFalse);
 }
 
 template <class A>
-MaskBatch<A> either (const MaskBatch<A>& a, const MaskBatch<A>& b) noexcept { return a | b; }
+MaskBatch<A> either (const MaskBatch<A>& a, const MaskBatch<A>& b) noexcept
+{
+    return a | b;
+}
 
 template <class A>
-MaskBatch<A> both (const MaskBatch<A>& a, const MaskBatch<A>& b) noexcept { return a & b; }
+MaskBatch<A> both (const MaskBatch<A>& a, const MaskBatch<A>& b) noexcept
+{
+    return a & b;
+}
 
 template <class A>
-bool anyOf (const MaskBatch<A>& condition) noexcept { return xsimd::any (condition); }
+bool anyOf (const MaskBatch<A>& condition) noexcept
+{
+    return xsimd::any (condition);
+}
 
 template <class A>
-bool allOf (const MaskBatch<A>& condition) noexcept { return xsimd::all (condition); }
+bool allOf (const MaskBatch<A>& condition) noexcept
+{
+    return xsimd::all (condition);
+}
 
 template <class A>
-FloatBatch<A> absOf (const FloatBatch<A>& x) noexcept { return xsimd::abs (x); }
+FloatBatch<A> absOf (const FloatBatch<A>& x) noexcept
+{
+    return xsimd::abs (x);
+}
 
 template <class A>
 FloatBatch<A> copySign (const FloatBatch<A>& magnitude, const FloatBatch<A>& sign) noexcept
@@ -95,7 +114,10 @@ FloatBatch<A> floatOfBits (const xsimd::batch<std::int32_t, A>& bits) noexcept
 
 // The lanes that need it are recomputed one by one; the rest keep the fast result.
 template <class A, typename Fallback>
-FloatBatch<A> patchLanes (const MaskBatch<A>& needsFallback, const FloatBatch<A>& fast, const FloatBatch<A>& x, Fallback&& fallback) noexcept
+FloatBatch<A> patchLanes (const MaskBatch<A>& needsFallback,
+                          const FloatBatch<A>& fast,
+                          const FloatBatch<A>& x,
+                          Fallback&& fallback) noexcept
 {
     if (! xsimd::any (needsFallback))
         return fast;
@@ -171,7 +193,9 @@ SineCosine<V> sineCosineFast (const V& x) noexcept
     const auto z = r * r;
 
     const auto s = r + r * (z * ((V (-1.9515295891e-4f) * z + V (8.3321608736e-3f)) * z + V (-1.6666654611e-1f)));
-    const auto c = (V (1.0f) - V (0.5f) * z) + z * z * ((V (2.443315711809948e-5f) * z + V (-1.388731625493765e-3f)) * z + V (4.166664568298827e-2f));
+    const auto c =
+        (V (1.0f) - V (0.5f) * z)
+        + z * z * ((V (2.443315711809948e-5f) * z + V (-1.388731625493765e-3f)) * z + V (4.166664568298827e-2f));
 
     // The quadrant 0..3 picks the polynomial and the sign.
     const auto quadrant = j - V (4.0f) * floorOf (j * V (0.25f));
@@ -194,7 +218,8 @@ V sin (const V& x) noexcept
 template <typename V>
 V cos (const V& x) noexcept
 {
-    return patchLanes (absOf (x) > V (sineFastLimit), sineCosineFast (x).cosine, x, [] (float v) { return std::cos (v); });
+    return patchLanes (
+        absOf (x) > V (sineFastLimit), sineCosineFast (x).cosine, x, [] (float v) { return std::cos (v); });
 }
 
 // sin(x) + cos(x), sharing the reduction.
@@ -202,7 +227,10 @@ template <typename V>
 V sinPlusCos (const V& x) noexcept
 {
     const auto both = sineCosineFast (x);
-    return patchLanes (absOf (x) > V (sineFastLimit), both.sine + both.cosine, x, [] (float v) { return std::sin (v) + std::cos (v); });
+    return patchLanes (absOf (x) > V (sineFastLimit),
+                       both.sine + both.cosine,
+                       x,
+                       [] (float v) { return std::sin (v) + std::cos (v); });
 }
 
 // e^x for x in -87..88, where neither the result nor 2^n leaves the normal range.
@@ -213,7 +241,15 @@ V expInRange (const V& x) noexcept
     auto r = x - n * V (0.693359375f);
     r = r - n * V (-2.12194440e-4f);
     const auto z = r * r;
-    const auto p = ((((((V (1.9875691500e-4f) * r + V (1.3981999507e-3f)) * r + V (8.3334519073e-3f)) * r + V (4.1665795894e-2f)) * r + V (1.6666665459e-1f)) * r + V (5.0000001201e-1f)) * z + r) + V (1.0f);
+    const auto p =
+        ((((((V (1.9875691500e-4f) * r + V (1.3981999507e-3f)) * r + V (8.3334519073e-3f)) * r + V (4.1665795894e-2f))
+               * r
+           + V (1.6666665459e-1f))
+              * r
+          + V (5.0000001201e-1f))
+             * z
+         + r)
+        + V (1.0f);
     return p * powerOfTwo (clampNumber (n, -126.0f, 127.0f));
 }
 
@@ -237,7 +273,13 @@ V tanh (const V& x) noexcept
     const auto nearZero = [&a]
     {
         const auto z = a * a;
-        return a + a * (z * ((((V (-5.70498872745e-3f) * z + V (2.06390887954e-2f)) * z + V (-5.37397155531e-2f)) * z + V (1.33314422036e-1f)) * z + V (-3.33332819422e-1f)));
+        return a
+               + a
+                     * (z
+                        * ((((V (-5.70498872745e-3f) * z + V (2.06390887954e-2f)) * z + V (-5.37397155531e-2f)) * z
+                            + V (1.33314422036e-1f))
+                               * z
+                           + V (-3.33332819422e-1f)));
     };
     const auto further = [&a]
     {
@@ -265,10 +307,15 @@ V atan (const V& x) noexcept
     const auto a = absOf (x);
     const auto beyond = a > V (2.414213562373095f);
     const auto middle = a > V (0.4142135623730950f);
-    const auto base = choose (beyond, V (1.57079632679489661923f), choose (middle, V (0.78539816339744830962f), V (0.0f)));
+    const auto base =
+        choose (beyond, V (1.57079632679489661923f), choose (middle, V (0.78539816339744830962f), V (0.0f)));
     const auto t = choose (beyond, V (-1.0f) / a, choose (middle, (a - V (1.0f)) / (a + V (1.0f)), a));
     const auto z = t * t;
-    const auto y = base + ((((V (8.05374449538e-2f) * z + V (-1.38776856032e-1f)) * z + V (1.99777106478e-1f)) * z + V (-3.33329491539e-1f)) * z * t + t);
+    const auto y = base
+                   + ((((V (8.05374449538e-2f) * z + V (-1.38776856032e-1f)) * z + V (1.99777106478e-1f)) * z
+                       + V (-3.33329491539e-1f))
+                          * z * t
+                      + t);
     return copySign (y, x);
 }
 
@@ -298,7 +345,19 @@ V logOfNormal (const V& x) noexcept
     m = choose (belowRootHalf, (m + m) - V (1.0f), m - V (1.0f));
 
     const auto z = m * m;
-    auto y = ((((((((V (7.0376836292e-2f) * m + V (-1.1514610310e-1f)) * m + V (1.1676998740e-1f)) * m + V (-1.2420140846e-1f)) * m + V (1.4249322787e-1f)) * m + V (-1.6668057665e-1f)) * m + V (2.0000714765e-1f)) * m + V (-2.4999993993e-1f)) * m + V (3.3333331174e-1f)) * m * z;
+    auto y = ((((((((V (7.0376836292e-2f) * m + V (-1.1514610310e-1f)) * m + V (1.1676998740e-1f)) * m
+                   + V (-1.2420140846e-1f))
+                      * m
+                  + V (1.4249322787e-1f))
+                     * m
+                 + V (-1.6668057665e-1f))
+                    * m
+                + V (2.0000714765e-1f))
+                   * m
+               + V (-2.4999993993e-1f))
+                  * m
+              + V (3.3333331174e-1f))
+             * m * z;
     y = y + V (-2.12194440e-4f) * e;
     y = y - V (0.5f) * z;
     return (m + y) + V (0.693359375f) * e;
@@ -312,7 +371,8 @@ V powPositive (const V& base, float exponent) noexcept
     const auto normal = both (base >= V (FLT_MIN), base <= V (FLT_MAX));
     const auto safeBase = choose (normal, base, V (1.0f));
     const auto fast = choose (base == V (0.0f), V (0.0f), vmath::exp (V (exponent) * logOfNormal (safeBase)));
-    return patchLanes (! either (normal, base == V (0.0f)), fast, base, [exponent] (float v) { return std::pow (v, exponent); });
+    return patchLanes (
+        ! either (normal, base == V (0.0f)), fast, base, [exponent] (float v) { return std::pow (v, exponent); });
 }
 
 // fmod(a, period) for |a| < 32 * period, exactly as the C library gives it: multiples

@@ -11,7 +11,7 @@ float warpSample (float x, int type, float amount, ShredState& shred) noexcept
 {
     const auto trim = trimGainAt (warpTrimGains, type);
 
-    return withWarpCurve (type, amount, [&] (const auto& curve) noexcept
-                          { return warpOutput (x, curve, trim, shred); });
+    return withWarpCurve (
+        type, amount, [&] (const auto& curve) noexcept { return warpOutput (x, curve, trim, shred); });
 }
 } // namespace halvex

@@ -62,7 +62,10 @@ struct WarpCurve
     static constexpr bool holdsState = false;
     explicit WarpCurve (float) noexcept {}
     template <typename V>
-    V operator() (const V& xc) const noexcept { return xc; }
+    V operator() (const V& xc) const noexcept
+    {
+        return xc;
+    }
 };
 
 // Foldback
@@ -83,7 +86,8 @@ struct WarpCurve<1>
         const auto w = V (2.0f) * vmath::absOf (r - V (t)) - V (t);
 
         // The fold takes the sign bit of the input, so -0 folds to the negative side.
-        return vmath::tanh (V (4.0f) * (V (m) * vmath::copySign (vmath::absOf (w), xc) + V (keep) * xc)) / V (warp::foldbackNorm);
+        return vmath::tanh (V (4.0f) * (V (m) * vmath::copySign (vmath::absOf (w), xc) + V (keep) * xc))
+               / V (warp::foldbackNorm);
     }
 
     float t, period, m, keep;
@@ -114,8 +118,7 @@ struct WarpCurve<2>
 template <>
 struct WarpCurve<3>
 {
-    explicit WarpCurve (float a) noexcept
-        : m (warp::weight (a)), keep (1.0f - m) {}
+    explicit WarpCurve (float a) noexcept : m (warp::weight (a)), keep (1.0f - m) {}
 
     static constexpr bool holdsState = false;
 
@@ -133,7 +136,10 @@ template <>
 struct WarpCurve<4>
 {
     explicit WarpCurve (float a) noexcept
-        : holdLength (std::clamp (static_cast<int> (31.0f * a + 1.0f), 1, 32)), steps (static_cast<float> (4 - static_cast<int> (-32.0f * a))), m (warp::weight (a)), keep (1.0f - m)
+        : holdLength (std::clamp (static_cast<int> (31.0f * a + 1.0f), 1, 32))
+        , steps (static_cast<float> (4 - static_cast<int> (-32.0f * a)))
+        , m (warp::weight (a))
+        , keep (1.0f - m)
     {
     }
 
@@ -159,8 +165,7 @@ struct WarpCurve<4>
 template <>
 struct WarpCurve<5>
 {
-    explicit WarpCurve (float a) noexcept
-        : depth (2.0f * a) {}
+    explicit WarpCurve (float a) noexcept : depth (2.0f * a) {}
 
     static constexpr bool holdsState = false;
 
@@ -178,8 +183,7 @@ struct WarpCurve<5>
 template <>
 struct WarpCurve<6>
 {
-    explicit WarpCurve (float a) noexcept
-        : depth (1.5f * a), rate (6.0f * a + 3.0f) {}
+    explicit WarpCurve (float a) noexcept : depth (1.5f * a), rate (6.0f * a + 3.0f) {}
 
     static constexpr bool holdsState = false;
 
@@ -217,8 +221,7 @@ struct WarpCurve<7>
 template <>
 struct WarpCurve<8>
 {
-    explicit WarpCurve (float a) noexcept
-        : m (warp::weight (a)), keep (1.0f - m), depth (4.0f * a) {}
+    explicit WarpCurve (float a) noexcept : m (warp::weight (a)), keep (1.0f - m), depth (4.0f * a) {}
 
     static constexpr bool holdsState = false;
 
@@ -235,8 +238,7 @@ struct WarpCurve<8>
 template <>
 struct WarpCurve<9>
 {
-    explicit WarpCurve (float a) noexcept
-        : depth (5.0f * a) {}
+    explicit WarpCurve (float a) noexcept : depth (5.0f * a) {}
 
     static constexpr bool holdsState = false;
 
@@ -253,8 +255,7 @@ struct WarpCurve<9>
 template <>
 struct WarpCurve<10>
 {
-    explicit WarpCurve (float a) noexcept
-        : exponent (10.0f * a + 1.5f) {}
+    explicit WarpCurve (float a) noexcept : exponent (10.0f * a + 1.5f) {}
 
     static constexpr bool holdsState = false;
 
@@ -272,8 +273,7 @@ struct WarpCurve<10>
 template <>
 struct WarpCurve<11>
 {
-    explicit WarpCurve (float a) noexcept
-        : depth (5.0f * a), rate (8.0f * a + 1.0f), keep (1.0f - a) {}
+    explicit WarpCurve (float a) noexcept : depth (5.0f * a), rate (8.0f * a + 1.0f), keep (1.0f - a) {}
 
     static constexpr bool holdsState = false;
 

@@ -10,8 +10,12 @@ namespace
 constexpr int columnY = 159; // the knobs' top edge
 constexpr int knobPanelCentreY = 225;
 
-const juce::StringArray* const typeNames[] = { &halvex::shapeTypeNames, &halvex::warpTypeNames, &halvex::saturationTypeNames };
-const juce::StringArray* const typeShortNames[] = { &halvex::shapeTypeShortNames, &halvex::warpTypeShortNames, &halvex::saturationTypeShortNames };
+const juce::StringArray* const typeNames[] = { &halvex::shapeTypeNames,
+                                               &halvex::warpTypeNames,
+                                               &halvex::saturationTypeNames };
+const juce::StringArray* const typeShortNames[] = { &halvex::shapeTypeShortNames,
+                                                    &halvex::warpTypeShortNames,
+                                                    &halvex::saturationTypeShortNames };
 const char* const columnWords[] = { "Shape", "Warp", "Sat" };
 const char* const titleWords[] = { "Shaper", "Warper", "Warmer" };
 
@@ -53,49 +57,63 @@ const char* shownParameter (const char* id, bool linked)
 }
 } // namespace
 
-void setUpDecorativePanel (juce::ImageButton& panel, const juce::Image& image, juce::Colour overColour, juce::Colour downColour)
+void setUpDecorativePanel (juce::ImageButton& panel,
+                           const juce::Image& image,
+                           juce::Colour overColour,
+                           juce::Colour downColour)
 {
-    panel.setImages (false, true, false, image, 1.0f, halvex::palette::transparent, image, 1.0f, overColour, image, 1.0f, downColour, 0.0f);
+    panel.setImages (false,
+                     true,
+                     false,
+                     image,
+                     1.0f,
+                     halvex::palette::transparent,
+                     image,
+                     1.0f,
+                     overColour,
+                     image,
+                     1.0f,
+                     downColour,
+                     0.0f);
     panel.setEnabled (false);
 }
 
-const BandPanel::Side BandPanel::left {
-    "bottom",
-    "left",
-    ID::bottomBand,
-    ID::topCircuitryType,
-    "topCircuitryBox",
-    { "knobPanel0", "knobPanel1", "knobPanel2" },
-    { 131, 249, 367 },
-    { 65, 183, 301 },
-    { 120, 60, 255, 89 },
-    { 284, 93, 60, 25 },
-    { 261, 70, 76, 19 },
-    { 133, 85, 52, 39 },
-    { 209, 318, 200, 10 },
-    { 229, 341, 160, 20 },
-    { "letterB", "letterM", "letterL" }
-};
+const BandPanel::Side BandPanel::left { "bottom",
+                                        "left",
+                                        ID::bottomBand,
+                                        ID::topCircuitryType,
+                                        "topCircuitryBox",
+                                        { "knobPanel0", "knobPanel1", "knobPanel2" },
+                                        { 131, 249, 367 },
+                                        { 65, 183, 301 },
+                                        { 120, 60, 255, 89 },
+                                        { 284, 93, 60, 25 },
+                                        { 261, 70, 76, 19 },
+                                        { 133, 85, 52, 39 },
+                                        { 209, 318, 200, 10 },
+                                        { 229, 341, 160, 20 },
+                                        { "letterB", "letterM", "letterL" } };
 
-const BandPanel::Side BandPanel::right {
-    "top",
-    "right",
-    ID::topBand,
-    ID::bottomCircuitryType,
-    "bottomCircuitryBox",
-    { "knobPanel5", "knobPanel4", "knobPanel3" },
-    { 633, 751, 869 },
-    { 567, 685, 803 },
-    { 625, 60, 255, 89 },
-    { 696, 93, 60, 25 },
-    { 663, 70, 76, 19 },
-    { 815, 85, 52, 39 },
-    { 651, 318, 200, 10 },
-    { 671, 341, 160, 20 },
-    { "letterT", "letterS", "letterR" }
-};
+const BandPanel::Side BandPanel::right { "top",
+                                         "right",
+                                         ID::topBand,
+                                         ID::bottomCircuitryType,
+                                         "bottomCircuitryBox",
+                                         { "knobPanel5", "knobPanel4", "knobPanel3" },
+                                         { 633, 751, 869 },
+                                         { 567, 685, 803 },
+                                         { 625, 60, 255, 89 },
+                                         { 696, 93, 60, 25 },
+                                         { 663, 70, 76, 19 },
+                                         { 815, 85, 52, 39 },
+                                         { 651, 318, 200, 10 },
+                                         { 671, 341, 160, 20 },
+                                         { "letterT", "letterS", "letterR" } };
 
-BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse, const Side& sideToShow, const EditorArtwork& art, const Looks& looks)
+BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse,
+                      const Side& sideToShow,
+                      const EditorArtwork& art,
+                      const Looks& looks)
     : state (stateToUse), side (sideToShow)
 {
     setInterceptsMouseClicks (false, true);
@@ -123,8 +141,7 @@ BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse, const Side
     circuitryBox.setLookAndFeel (&looks.combo);
     circuitryBox.addItemList (halvex::circuitryTypeNames, 1);
     circuitryBox.setTextWhenNothingSelected ("DGTAL");
-    circuitryBox.onChange = [this]
-    { showCircuitryLabel (circuitryBox); };
+    circuitryBox.onChange = [this] { showCircuitryLabel (circuitryBox); };
     addAndMakeVisible (circuitryBox);
 
     EditorArtwork::setTitleImage (outputTitle, art.outputTitle);
@@ -134,7 +151,9 @@ BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse, const Side
     mixTitle.setComponentID (band + "MixTitle");
     addAndMakeVisible (mixTitle);
 
-    const juce::Image* letterImages[] = { isLeft ? &art.letterB : &art.letterT, isLeft ? &art.letterM : &art.letterS, isLeft ? &art.letterL : &art.letterR };
+    const juce::Image* letterImages[] = { isLeft ? &art.letterB : &art.letterT,
+                                          isLeft ? &art.letterM : &art.letterS,
+                                          isLeft ? &art.letterL : &art.letterR };
 
     for (size_t i = 0; i < letters.size(); ++i)
     {
@@ -158,8 +177,7 @@ BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse, const Side
         box.setLookAndFeel (&looks.combo);
         box.addItemList (*typeNames[i], 1);
         box.setTextWhenNothingSelected ((*typeShortNames[i])[0]);
-        box.onChange = [&box, shortNames = typeShortNames[i]]
-        { showShortLabel (box, *shortNames); };
+        box.onChange = [&box, shortNames = typeShortNames[i]] { showShortLabel (box, *shortNames); };
         addAndMakeVisible (box);
     }
 
@@ -231,17 +249,22 @@ void BandPanel::bind()
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         knobBindings[i].reset();
-        knobBindings[i] = std::make_unique<SliderBinding> (state, lockIfShowingAnother (knobs[i], amountIDs[i]), knobs[i]);
+        knobBindings[i] =
+            std::make_unique<SliderBinding> (state, lockIfShowingAnother (knobs[i], amountIDs[i]), knobs[i]);
         typeBindings[i].reset();
-        typeBindings[i] = std::make_unique<ComboBoxBinding> (state, lockIfShowingAnother (typeBoxes[i], typeIDs[i]), typeBoxes[i]);
+        typeBindings[i] =
+            std::make_unique<ComboBoxBinding> (state, lockIfShowingAnother (typeBoxes[i], typeIDs[i]), typeBoxes[i]);
     }
 
     circuitryBinding.reset();
-    circuitryBinding = std::make_unique<ComboBoxBinding> (state, lockIfShowingAnother (circuitryBox, side.circuitryParameterID), circuitryBox);
+    circuitryBinding = std::make_unique<ComboBoxBinding> (
+        state, lockIfShowingAnother (circuitryBox, side.circuitryParameterID), circuitryBox);
     dryWetBinding.reset();
-    dryWetBinding = std::make_unique<SliderBinding> (state, lockIfShowingAnother (dryWetSlider, side.band.dryWet), dryWetSlider);
+    dryWetBinding =
+        std::make_unique<SliderBinding> (state, lockIfShowingAnother (dryWetSlider, side.band.dryWet), dryWetSlider);
     outputBinding.reset();
-    outputBinding = std::make_unique<SliderBinding> (state, lockIfShowingAnother (outputSlider, side.band.outputLevel), outputSlider);
+    outputBinding = std::make_unique<SliderBinding> (
+        state, lockIfShowingAnother (outputSlider, side.band.outputLevel), outputSlider);
 }
 
 void BandPanel::setLinked (bool shouldBeLinked)

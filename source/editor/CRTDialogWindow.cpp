@@ -30,7 +30,9 @@ CRTDialogWindow::~CRTDialogWindow()
     setLookAndFeel (nullptr);
 }
 
-CRTDialogWindow* CRTDialogWindow::launch (const juce::String& title, std::unique_ptr<juce::Component> content, juce::Component* owner)
+CRTDialogWindow* CRTDialogWindow::launch (const juce::String& title,
+                                          std::unique_ptr<juce::Component> content,
+                                          juce::Component* owner)
 {
     const auto width = content->getWidth();
     const auto height = content->getHeight();
@@ -62,10 +64,7 @@ void CRTDialogWindow::dismiss()
                                      { delete window.getComponent(); });
 }
 
-void CRTDialogWindow::closeButtonPressed()
-{
-    dismiss();
-}
+void CRTDialogWindow::closeButtonPressed() { dismiss(); }
 
 bool CRTDialogWindow::escapeKeyPressed()
 {
@@ -96,7 +95,13 @@ void CRTDialogWindow::paint (juce::Graphics& g)
 
     const auto t = (float) juce::Time::getMillisecondCounterHiRes();
     const auto glowAlpha = (std::sin (t * 0.003f) * 0.2f + 0.8f) * 0.15f;
-    g.setGradientFill (juce::ColourGradient (halvex::palette::lightGrey.withAlpha (glowAlpha), w / 2.0f, h / 2.0f, halvex::palette::lightGrey.withAlpha ((juce::uint8) 0), w, h, true));
+    g.setGradientFill (juce::ColourGradient (halvex::palette::lightGrey.withAlpha (glowAlpha),
+                                             w / 2.0f,
+                                             h / 2.0f,
+                                             halvex::palette::lightGrey.withAlpha ((juce::uint8) 0),
+                                             w,
+                                             h,
+                                             true));
     g.fillRoundedRectangle (-12.0f, -12.0f, w + 24.0f, h + 24.0f, 16.0f);
 
     const juce::Rectangle<float> panel (8.0f, 8.0f, juce::jmax (0.0f, w - 16.0f), juce::jmax (0.0f, h - 16.0f));

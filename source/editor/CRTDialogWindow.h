@@ -7,8 +7,7 @@
 // A small dark "CRT" window that fades in and paints its own panel, glow, scanlines and border.
 // It owns its content. Closing it (close button, Escape or dismiss) ends its modal state, hides
 // it and deletes it.
-class CRTDialogWindow : public juce::DialogWindow,
-                        private juce::Timer
+class CRTDialogWindow : public juce::DialogWindow, private juce::Timer
 {
 public:
     CRTDialogWindow (const juce::String& title, std::unique_ptr<juce::Component> content);
@@ -17,7 +16,8 @@ public:
     // Opens a modal window around the content, centred over the window that holds owner (the
     // screen's centre without one), without waiting for it. The window deletes itself when it
     // closes.
-    static CRTDialogWindow* launch (const juce::String& title, std::unique_ptr<juce::Component> content, juce::Component* owner);
+    static CRTDialogWindow*
+        launch (const juce::String& title, std::unique_ptr<juce::Component> content, juce::Component* owner);
 
     // Dismisses the window that holds this content, if any.
     static void dismissWindowOf (juce::Component& content);

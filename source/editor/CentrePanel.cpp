@@ -8,7 +8,10 @@
 
 namespace ID = halvex::ParamIDs;
 
-CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const EditorArtwork& art, juce::LookAndFeel& knobLook, CRTComboBoxLookAndFeel& comboLook)
+CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse,
+                          const EditorArtwork& art,
+                          juce::LookAndFeel& knobLook,
+                          CRTComboBoxLookAndFeel& comboLook)
     : polyControlLabel (comboLook, 8.0f, halvex::palette::teal), state (stateToUse)
 {
     setInterceptsMouseClicks (false, true);
@@ -55,7 +58,13 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse, const 
     {
         linkOffDrawable = std::make_unique<juce::DrawableImage> (art.bandLinkTinted);
         linkOnDrawable = std::make_unique<juce::DrawableImage> (art.bandLinkLit);
-        bandLinkButton.setImages (linkOffDrawable.get(), linkOffDrawable.get(), linkOffDrawable.get(), nullptr, linkOnDrawable.get(), linkOnDrawable.get(), linkOnDrawable.get());
+        bandLinkButton.setImages (linkOffDrawable.get(),
+                                  linkOffDrawable.get(),
+                                  linkOffDrawable.get(),
+                                  nullptr,
+                                  linkOnDrawable.get(),
+                                  linkOnDrawable.get(),
+                                  linkOnDrawable.get());
     }
 
     bandLinkButton.setColour (juce::DrawableButton::backgroundOnColourId, halvex::palette::transparent);

@@ -17,7 +17,10 @@
 class CentrePanel : public juce::Component
 {
 public:
-    CentrePanel (juce::AudioProcessorValueTreeState&, const EditorArtwork&, juce::LookAndFeel& knobLook, CRTComboBoxLookAndFeel& comboLook);
+    CentrePanel (juce::AudioProcessorValueTreeState&,
+                 const EditorArtwork&,
+                 juce::LookAndFeel& knobLook,
+                 CRTComboBoxLookAndFeel& comboLook);
     ~CentrePanel() override;
 
     void resized() override;

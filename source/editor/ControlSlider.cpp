@@ -24,10 +24,7 @@ void ControlSlider::mouseDrag (const juce::MouseEvent& e)
     juce::Slider::mouseDrag (e.withNewPosition (slowedPointer));
 }
 
-void ControlSlider::mouseUp (const juce::MouseEvent& e)
-{
-    juce::Slider::mouseUp (e.withNewPosition (slowedPointer));
-}
+void ControlSlider::mouseUp (const juce::MouseEvent& e) { juce::Slider::mouseUp (e.withNewPosition (slowedPointer)); }
 
 void ControlSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {

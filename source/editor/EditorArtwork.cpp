@@ -17,15 +17,13 @@ juce::Image tintedLink (const juce::Image& image, juce::Colour tint)
 
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x)
-            pixels.setPixelColour (x, y, pixels.getPixelColour (x, y).getAlpha() > 0 ? tint : halvex::palette::transparent);
+            pixels.setPixelColour (
+                x, y, pixels.getPixelColour (x, y).getAlpha() > 0 ? tint : halvex::palette::transparent);
 
     return tinted;
 }
 
-juce::Image cached (const void* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
+juce::Image cached (const void* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 } // namespace
 
 juce::Image EditorArtwork::decode (const void* data, int size)

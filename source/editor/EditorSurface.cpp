@@ -2,14 +2,27 @@
 
 #include "look/Palette.h"
 
-EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state, PresetManager& presets, halvex::EditorSession& session, const EditorArtwork& artwork, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks)
-    : bottomPanel (state, BandPanel::left, artwork, bottomLooks), topPanel (state, BandPanel::right, artwork, topLooks), centre (state, artwork, topLooks.knob, topLooks.combo), presetBar (presets), sessionButtons (session, topLooks.combo), readout (state, topLooks.combo, *this), art (artwork)
+EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state,
+                              PresetManager& presets,
+                              halvex::EditorSession& session,
+                              const EditorArtwork& artwork,
+                              const BandPanel::Looks& bottomLooks,
+                              const BandPanel::Looks& topLooks)
+    : bottomPanel (state, BandPanel::left, artwork, bottomLooks)
+    , topPanel (state, BandPanel::right, artwork, topLooks)
+    , centre (state, artwork, topLooks.knob, topLooks.combo)
+    , presetBar (presets)
+    , sessionButtons (session, topLooks.combo)
+    , readout (state, topLooks.combo, *this)
+    , art (artwork)
 {
     setComponentID ("surface");
     setInterceptsMouseClicks (false, true);
 
     // The Top band's MIX title reaches over the edge of the split-mode panel.
-    for (auto* panel : { static_cast<juce::Component*> (&bottomPanel), static_cast<juce::Component*> (&centre), static_cast<juce::Component*> (&topPanel) })
+    for (auto* panel : { static_cast<juce::Component*> (&bottomPanel),
+                         static_cast<juce::Component*> (&centre),
+                         static_cast<juce::Component*> (&topPanel) })
         addAndMakeVisible (*panel);
 
     presetBar.setComponentID ("presetBar");
@@ -38,7 +51,8 @@ EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state, PresetM
 
 EditorSurface::~EditorSurface() = default;
 
-void EditorSurface::addOversamplingSelector (juce::RangedAudioParameter& oversampling, juce::RangedAudioParameter& renderOversampling)
+void EditorSurface::addOversamplingSelector (juce::RangedAudioParameter& oversampling,
+                                             juce::RangedAudioParameter& renderOversampling)
 {
     oversamplingSelector = std::make_unique<OversamplingSelector> (oversampling, renderOversampling);
     addAndMakeVisible (*oversamplingSelector);
@@ -57,7 +71,9 @@ void EditorSurface::paint (juce::Graphics& g)
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
 
     if (art.background.isValid())
-        g.drawImage (art.background, juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (art.background,
+                     juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h),
+                     juce::RectanglePlacement::stretchToFit);
     else
         g.fillAll (halvex::palette::surfaceFill);
 
@@ -69,15 +85,20 @@ void EditorSurface::paint (juce::Graphics& g)
     { return (float) image.getWidth() / (float) image.getHeight() * stripeHeight; };
 
     if (art.leftStripe.isValid())
-        g.drawImage (art.leftStripe, { 25.0f, stripeY, stripeWidth (art.leftStripe), stripeHeight }, juce::RectanglePlacement::stretchToFit);
+        g.drawImage (art.leftStripe,
+                     { 25.0f, stripeY, stripeWidth (art.leftStripe), stripeHeight },
+                     juce::RectanglePlacement::stretchToFit);
 
     if (art.rightStripe.isValid())
     {
         const auto width = stripeWidth (art.rightStripe);
-        g.drawImage (art.rightStripe, { (float) w - width - 33.0f + 10.0f, stripeY, width, stripeHeight }, juce::RectanglePlacement::stretchToFit);
+        g.drawImage (art.rightStripe,
+                     { (float) w - width - 33.0f + 10.0f, stripeY, width, stripeHeight },
+                     juce::RectanglePlacement::stretchToFit);
     }
 
-    g.setGradientFill (juce::ColourGradient (halvex::palette::headerTop, 0.0f, 0.0f, halvex::palette::headerBottom, 0.0f, 50.0f, false));
+    g.setGradientFill (juce::ColourGradient (
+        halvex::palette::headerTop, 0.0f, 0.0f, halvex::palette::headerBottom, 0.0f, 50.0f, false));
     g.fillRect (0, 0, w, 50);
 
     g.setColour (halvex::palette::headerRule);
@@ -89,7 +110,9 @@ void EditorSurface::paint (juce::Graphics& g)
 // The panels span the whole surface and place their parts in its coordinates.
 void EditorSurface::resized()
 {
-    for (auto* panel : { static_cast<juce::Component*> (&bottomPanel), static_cast<juce::Component*> (&topPanel), static_cast<juce::Component*> (&centre) })
+    for (auto* panel : { static_cast<juce::Component*> (&bottomPanel),
+                         static_cast<juce::Component*> (&topPanel),
+                         static_cast<juce::Component*> (&centre) })
         panel->setBounds (getLocalBounds());
 
     presetBar.setBounds ((designWidth - 420) / 2, 2, 420, 46);

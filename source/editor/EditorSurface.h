@@ -16,11 +16,17 @@ public:
     static constexpr int designWidth = 1000;
     static constexpr int designHeight = 400;
 
-    EditorSurface (juce::AudioProcessorValueTreeState&, PresetManager&, halvex::EditorSession&, const EditorArtwork&, const BandPanel::Looks& bottomLooks, const BandPanel::Looks& topLooks);
+    EditorSurface (juce::AudioProcessorValueTreeState&,
+                   PresetManager&,
+                   halvex::EditorSession&,
+                   const EditorArtwork&,
+                   const BandPanel::Looks& bottomLooks,
+                   const BandPanel::Looks& topLooks);
     ~EditorSurface() override;
 
     // The header's oversampling selector, for the processor's two oversampling choices.
-    void addOversamplingSelector (juce::RangedAudioParameter& oversampling, juce::RangedAudioParameter& renderOversampling);
+    void addOversamplingSelector (juce::RangedAudioParameter& oversampling,
+                                  juce::RangedAudioParameter& renderOversampling);
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -3,7 +3,8 @@
 #include "look/Palette.h"
 #include "processor/ChoiceLists.h"
 
-OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversampling, juce::RangedAudioParameter& renderOversampling)
+OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversampling,
+                                            juce::RangedAudioParameter& renderOversampling)
     : renderParameter (renderOversampling)
 {
     setComponentID ("oversamplingSelector");
@@ -28,10 +29,7 @@ OversamplingSelector::~OversamplingSelector()
     box.setLookAndFeel (nullptr);
 }
 
-void OversamplingSelector::resized()
-{
-    box.setBounds (getLocalBounds());
-}
+void OversamplingSelector::resized() { box.setBounds (getLocalBounds()); }
 
 void OversamplingSelector::mouseDown (const juce::MouseEvent& event)
 {
@@ -51,7 +49,8 @@ void OversamplingSelector::showRenderMenu()
         menu.addItem (i + 1, halvex::renderOversamplingNames[i], true, i == current);
 
     const juce::Component::SafePointer<OversamplingSelector> safeThis (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&box), [safeThis] (int chosen)
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&box),
+                        [safeThis] (int chosen)
                         {
                             if (safeThis == nullptr || chosen <= 0)
                                 return;
@@ -59,5 +58,6 @@ void OversamplingSelector::showRenderMenu()
                             auto& parameter = safeThis->renderParameter;
                             parameter.beginChangeGesture();
                             parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) (chosen - 1)));
-                            parameter.endChangeGesture(); });
+                            parameter.endChangeGesture();
+                        });
 }

@@ -46,10 +46,7 @@ juce::NormalisableRange<double> sliderRangeFor (const juce::RangedAudioParameter
 } // namespace
 
 //==============================================================================
-ParameterBinding::ParameterBinding (juce::RangedAudioParameter& parameterToBind)
-    : parameter (parameterToBind)
-{
-}
+ParameterBinding::ParameterBinding (juce::RangedAudioParameter& parameterToBind) : parameter (parameterToBind) {}
 
 ParameterBinding::~ParameterBinding()
 {
@@ -72,8 +69,7 @@ void ParameterBinding::startFollowing()
 {
     show();
     parameter.addListener (this);
-    watcher->add (this, [this]
-                  { tick(); });
+    watcher->add (this, [this] { tick(); });
 }
 
 void ParameterBinding::setFromControl (float plainValue)
@@ -144,21 +140,21 @@ void ParameterBinding::tick()
 }
 
 //==============================================================================
-SliderBinding::SliderBinding (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::Slider& sliderToBind)
+SliderBinding::SliderBinding (juce::AudioProcessorValueTreeState& state,
+                              const juce::String& parameterID,
+                              juce::Slider& sliderToBind)
     : ParameterBinding (parameterOf (state, parameterID)), slider (sliderToBind)
 {
     auto& p = parameter;
     slider.valueFromTextFunction = [&p] (const juce::String& text)
     { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
-    slider.textFromValueFunction = [&p] (double value)
-    { return p.getText (p.convertTo0to1 ((float) value), 0); };
+    slider.textFromValueFunction = [&p] (double value) { return p.getText (p.convertTo0to1 ((float) value), 0); };
     slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
     slider.setNormalisableRange (sliderRangeFor (parameter));
     slider.getProperties().set (parameterIDProperty, parameter.getParameterID());
 
     if (auto* control = dynamic_cast<ControlSlider*> (&slider))
-        control->onWheelMove = [this]
-        { wheelMoved(); };
+        control->onWheelMove = [this] { wheelMoved(); };
 
     startFollowing();
     slider.addListener (this);
@@ -187,7 +183,9 @@ void SliderBinding::sliderValueChanged (juce::Slider*)
 }
 
 //==============================================================================
-ComboBoxBinding::ComboBoxBinding (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::ComboBox& boxToBind)
+ComboBoxBinding::ComboBoxBinding (juce::AudioProcessorValueTreeState& state,
+                                  const juce::String& parameterID,
+                                  juce::ComboBox& boxToBind)
     : ComboBoxBinding (parameterOf (state, parameterID), boxToBind)
 {
 }
@@ -200,10 +198,7 @@ ComboBoxBinding::ComboBoxBinding (juce::RangedAudioParameter& parameterToBind, j
     box.addListener (this);
 }
 
-ComboBoxBinding::~ComboBoxBinding()
-{
-    box.removeListener (this);
-}
+ComboBoxBinding::~ComboBoxBinding() { box.removeListener (this); }
 
 void ComboBoxBinding::show()
 {
@@ -228,7 +223,9 @@ void ComboBoxBinding::comboBoxChanged (juce::ComboBox*)
 }
 
 //==============================================================================
-ButtonBinding::ButtonBinding (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, juce::Button& buttonToBind)
+ButtonBinding::ButtonBinding (juce::AudioProcessorValueTreeState& state,
+                              const juce::String& parameterID,
+                              juce::Button& buttonToBind)
     : ParameterBinding (parameterOf (state, parameterID)), button (buttonToBind)
 {
     button.getProperties().set (parameterIDProperty, parameter.getParameterID());
@@ -242,10 +239,7 @@ ButtonBinding::ButtonBinding (juce::AudioProcessorValueTreeState& state, const j
     startFollowing();
 }
 
-ButtonBinding::~ButtonBinding()
-{
-    button.onClick = nullptr;
-}
+ButtonBinding::~ButtonBinding() { button.onClick = nullptr; }
 
 void ButtonBinding::show()
 {

@@ -61,8 +61,7 @@ private:
     juce::SharedResourcePointer<ParameterWatcher> watcher;
 };
 
-class SliderBinding final : public ParameterBinding,
-                            private juce::Slider::Listener
+class SliderBinding final : public ParameterBinding, private juce::Slider::Listener
 {
 public:
     SliderBinding (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::Slider&);
@@ -78,8 +77,7 @@ private:
     juce::Slider& slider;
 };
 
-class ComboBoxBinding final : public ParameterBinding,
-                              private juce::ComboBox::Listener
+class ComboBoxBinding final : public ParameterBinding, private juce::ComboBox::Listener
 {
 public:
     ComboBoxBinding (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::ComboBox&);

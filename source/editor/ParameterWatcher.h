@@ -58,9 +58,9 @@ private:
 
     void forgetRemoved()
     {
-        watchers.erase (std::remove_if (watchers.begin(), watchers.end(), [] (const auto& w)
-                                        { return w.first == nullptr; }),
-                        watchers.end());
+        watchers.erase (
+            std::remove_if (watchers.begin(), watchers.end(), [] (const auto& w) { return w.first == nullptr; }),
+            watchers.end());
 
         if (watchers.empty())
             stopTimer();

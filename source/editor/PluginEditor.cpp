@@ -1,9 +1,16 @@
 #include "PluginEditor.h"
 
 HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), audioProcessor (p),
+    : juce::AudioProcessorEditor (p)
+    , audioProcessor (p)
+    ,
     // Bottom band first; both output meters light from the left.
-    surface (p.apvts, p.presetManager, p.editorSession, artwork, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetLookAndFeel, bottomOutputLookAndFeel }, BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetLookAndFeel, topOutputLookAndFeel })
+    surface (p.apvts,
+             p.presetManager,
+             p.editorSession,
+             artwork,
+             BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetLookAndFeel, bottomOutputLookAndFeel },
+             BandPanel::Looks { knobLookAndFeel, comboLookAndFeel, dryWetLookAndFeel, topOutputLookAndFeel })
 {
     setName ("Halvex");
     addAndMakeVisible (surface);
@@ -15,20 +22,18 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
         surface.bottomPanel.showLetterFor (mode);
         surface.topPanel.showLetterFor (mode);
     };
-    centre.onLinkShown = [this] (bool linked)
-    { showLink (linked); };
+    centre.onLinkShown = [this] (bool linked) { showLink (linked); };
 
     centre.onSplitModeShown (splitModeIndex());
     showLink (centre.bandLinkButton.getToggleState());
 
     // The display probes one snapshot of the settings a tick, and skips its 2048 probes while
     // the snapshot stays the same.
-    centre.visualizer.takeProbeSettings = [this]
-    { return transferProbe.takeSnapshot(); };
-    centre.visualizer.transferFunction = [this] (float x)
-    { return transferProbe.valueAt (x); };
+    centre.visualizer.takeProbeSettings = [this] { return transferProbe.takeSnapshot(); };
+    centre.visualizer.transferFunction = [this] (float x) { return transferProbe.valueAt (x); };
 
-    surface.addOversamplingSelector (audioProcessor.getOversamplingParameter(), audioProcessor.getRenderOversamplingParameter());
+    surface.addOversamplingSelector (audioProcessor.getOversamplingParameter(),
+                                     audioProcessor.getRenderOversamplingParameter());
 
     // Read first: setting the limits already lays the window out at some size.
     const auto scale = audioProcessor.editorSession.getScale();
@@ -37,7 +42,10 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     constexpr auto w = EditorSurface::designWidth;
     constexpr auto h = EditorSurface::designHeight;
     setResizable (true, true);
-    setResizeLimits (juce::roundToInt (w * halvex::EditorSession::minimumScale), juce::roundToInt (h * halvex::EditorSession::minimumScale), juce::roundToInt (w * halvex::EditorSession::maximumScale), juce::roundToInt (h * halvex::EditorSession::maximumScale));
+    setResizeLimits (juce::roundToInt (w * halvex::EditorSession::minimumScale),
+                     juce::roundToInt (h * halvex::EditorSession::minimumScale),
+                     juce::roundToInt (w * halvex::EditorSession::maximumScale),
+                     juce::roundToInt (h * halvex::EditorSession::maximumScale));
     getConstrainer()->setFixedAspectRatio ((double) w / (double) h);
 
     if (resizableCorner != nullptr)
@@ -46,8 +54,7 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     rememberedScale = scale;
     setSize (juce::roundToInt ((float) w * scale), juce::roundToInt ((float) h * scale));
     lastSeenRestoreCount = audioProcessor.restorer.getCount();
-    watcher->add (this, [this]
-                  { tick(); });
+    watcher->add (this, [this] { tick(); });
 }
 
 HalvexAudioProcessorEditor::~HalvexAudioProcessorEditor()
@@ -77,7 +84,11 @@ void HalvexAudioProcessorEditor::resized()
         resizableCorner->toFront (false);
 }
 
-void HalvexAudioProcessorEditor::CornerGripLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
+void HalvexAudioProcessorEditor::CornerGripLookAndFeel::drawCornerResizer (juce::Graphics& g,
+                                                                           int w,
+                                                                           int h,
+                                                                           bool isMouseOver,
+                                                                           bool isMouseDragging)
 {
     if (isMouseOver || isMouseDragging)
         juce::LookAndFeel_V4::drawCornerResizer (g, w, h, isMouseOver, isMouseDragging);
@@ -109,7 +120,8 @@ void HalvexAudioProcessorEditor::tick()
     // becomes the one new instances start at.
     if (const auto wanted = audioProcessor.editorSession.getScale(); std::abs (wanted - getScale()) > 0.002f)
     {
-        setSize (juce::roundToInt ((float) EditorSurface::designWidth * wanted), juce::roundToInt ((float) EditorSurface::designHeight * wanted));
+        setSize (juce::roundToInt ((float) EditorSurface::designWidth * wanted),
+                 juce::roundToInt ((float) EditorSurface::designHeight * wanted));
         rememberedScale = audioProcessor.editorSession.getScale();
     }
     else if (getScale() != rememberedScale && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
@@ -126,10 +138,7 @@ void HalvexAudioProcessorEditor::tick()
     }
 }
 
-int HalvexAudioProcessorEditor::splitModeIndex() const
-{
-    return audioProcessor.parameters.splitMode.getIndex();
-}
+int HalvexAudioProcessorEditor::splitModeIndex() const { return audioProcessor.parameters.splitMode.getIndex(); }
 
 // Linked, the Bottom band plays the Top band's settings, so its controls (the right panel holds
 // its circuitry selector) show those.
@@ -140,7 +149,4 @@ void HalvexAudioProcessorEditor::showLink (bool linked)
 }
 
 // Defined here, beside the editor, so that the processor's code never depends on the editor's.
-juce::AudioProcessorEditor* HalvexAudioProcessor::createEditor()
-{
-    return new HalvexAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* HalvexAudioProcessor::createEditor() { return new HalvexAudioProcessorEditor (*this); }

@@ -24,8 +24,7 @@ const char* const restoreFactoryItemText = "Restore factory presets";
 constexpr float fadeStep = 0.02f;
 } // namespace
 
-PresetManagerComponent::PresetManagerComponent (PresetManager& manager)
-    : presetManager (manager)
+PresetManagerComponent::PresetManagerComponent (PresetManager& manager) : presetManager (manager)
 {
     presetBox.setLookAndFeel (&comboLookAndFeel);
     presetBox.addListener (this);
@@ -38,14 +37,10 @@ PresetManagerComponent::PresetManagerComponent (PresetManager& manager)
         addAndMakeVisible (*button);
     }
 
-    saveButton.onClick = [this]
-    { openSavePrompt(); };
-    loadButton.onClick = [this]
-    { openFileChooser(); };
-    nextButton.onClick = [this]
-    { step (true); };
-    prevButton.onClick = [this]
-    { step (false); };
+    saveButton.onClick = [this] { openSavePrompt(); };
+    loadButton.onClick = [this] { openFileChooser(); };
+    nextButton.onClick = [this] { step (true); };
+    prevButton.onClick = [this] { step (false); };
 
     refreshPresetBox();
 }
@@ -77,9 +72,11 @@ void PresetManagerComponent::refreshPresetBox()
     // Set as free text before the items exist, so a same-named folder file is not selected.
     presetBox.setText (presetManager.getCurrentPresetName(), juce::dontSendNotification);
 
-    const auto firstFactory = std::find_if (boxFiles.begin(), boxFiles.end(), [this] (const juce::File& file)
-                                            { return presetManager.isFactoryPreset (file); })
-                              - boxFiles.begin();
+    const auto firstFactory =
+        std::find_if (boxFiles.begin(),
+                      boxFiles.end(),
+                      [this] (const juce::File& file) { return presetManager.isFactoryPreset (file); })
+        - boxFiles.begin();
 
     for (int i = 0; i < boxFiles.size(); ++i)
     {
@@ -208,15 +205,9 @@ void PresetManagerComponent::loadChosenFile (const juce::File& file)
     showStatusMessage (loaded ? presetLoadedText : loadFailedText);
 }
 
-CRTDialogWindow* PresetManagerComponent::getSavePrompt() const noexcept
-{
-    return savePrompt.getComponent();
-}
+CRTDialogWindow* PresetManagerComponent::getSavePrompt() const noexcept { return savePrompt.getComponent(); }
 
-CRTDialogWindow* PresetManagerComponent::getReplacePrompt() const noexcept
-{
-    return replacePrompt.getComponent();
-}
+CRTDialogWindow* PresetManagerComponent::getReplacePrompt() const noexcept { return replacePrompt.getComponent(); }
 
 void PresetManagerComponent::openReplacePrompt (const juce::String& name)
 {
@@ -252,12 +243,11 @@ void PresetManagerComponent::openSavePrompt()
 
 void PresetManagerComponent::openFileChooser()
 {
-    const juce::String title (juce::CharPointer_UTF8 ("\xf0\x9f\x93\x82 S\xc3\xa9lectionne un preset Halvex \xc3\xa0 charger"));
+    const juce::String title (
+        juce::CharPointer_UTF8 ("\xf0\x9f\x93\x82 S\xc3\xa9lectionne un preset Halvex \xc3\xa0 charger"));
 
-    fileChooser = std::make_unique<juce::FileChooser> (title,
-                                                       presetManager.getPresetDirectory(),
-                                                       "*" + PresetManager::PRESET_EXTENSION,
-                                                       true);
+    fileChooser = std::make_unique<juce::FileChooser> (
+        title, presetManager.getPresetDirectory(), "*" + PresetManager::PRESET_EXTENSION, true);
 
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [bar = SafePointer<PresetManagerComponent> (this)] (const juce::FileChooser& chooser)
@@ -286,7 +276,8 @@ void PresetManagerComponent::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     const juce::Rectangle<float> inner (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
 
-    g.setGradientFill (juce::ColourGradient (halvex::palette::panelFill, 1.0f, 1.0f, halvex::palette::fieldFill, w - 1.0f, h - 1.0f, false));
+    g.setGradientFill (juce::ColourGradient (
+        halvex::palette::panelFill, 1.0f, 1.0f, halvex::palette::fieldFill, w - 1.0f, h - 1.0f, false));
     g.fillRoundedRectangle (inner, 4.0f);
 
     g.setColour (halvex::palette::barVeil);
@@ -309,7 +300,13 @@ void PresetManagerComponent::paintOverChildren (juce::Graphics& g)
     // texts overlap only while the message is already faint.
     const auto plateAlpha = juce::jmin (1.0f, messageAlpha * 3.0f);
     const auto plate = presetBox.getBounds().toFloat();
-    g.setGradientFill (juce::ColourGradient (halvex::palette::boxTop.withAlpha (plateAlpha), plate.getX(), plate.getY(), halvex::palette::boxBottom.withAlpha (plateAlpha), plate.getRight(), plate.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (halvex::palette::boxTop.withAlpha (plateAlpha),
+                                             plate.getX(),
+                                             plate.getY(),
+                                             halvex::palette::boxBottom.withAlpha (plateAlpha),
+                                             plate.getRight(),
+                                             plate.getBottom(),
+                                             false));
     g.fillRoundedRectangle (plate, 4.0f);
 
     // One weight only: the pixel font has no bold face.

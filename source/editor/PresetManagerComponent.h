@@ -11,9 +11,7 @@ class CRTDialogWindow;
 // The preset strip at the top of the editor: "LOAD", "<", the preset box, ">" and "SAVE", and a
 // short status text that fades out. All file work is the preset manager's; this only calls it
 // and shows what happened.
-class PresetManagerComponent : public juce::Component,
-                               private juce::ComboBox::Listener,
-                               private juce::Timer
+class PresetManagerComponent : public juce::Component, private juce::ComboBox::Listener, private juce::Timer
 {
 public:
     explicit PresetManagerComponent (PresetManager& manager);

@@ -35,15 +35,11 @@ ReplacePromptPanel::ReplacePromptPanel (const juce::String& presetName, const ju
 
     styleDialogButton (cancelButton);
     cancelButton.setBounds (210, 90, 80, 28);
-    cancelButton.onClick = [this]
-    { close(); };
+    cancelButton.onClick = [this] { close(); };
     addAndMakeVisible (cancelButton);
 }
 
-void ReplacePromptPanel::close()
-{
-    CRTDialogWindow::dismissWindowOf (*this);
-}
+void ReplacePromptPanel::close() { CRTDialogWindow::dismissWindowOf (*this); }
 
 CRTDialogWindow* launchReplacePrompt (juce::Component* owner,
                                       const juce::String& presetName,

@@ -28,21 +28,18 @@ SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::F
     nameEditor.setJustification (juce::Justification::centredLeft);
     // Let Escape reach the window, which closes on it.
     nameEditor.setEscapeAndReturnKeysConsumed (false);
-    nameEditor.onReturnKey = [this]
-    { save(); };
+    nameEditor.onReturnKey = [this] { save(); };
     nameEditor.setBounds (40, 40, 280, 24);
     addAndMakeVisible (nameEditor);
 
     styleDialogButton (saveButton);
     saveButton.setBounds (70, 90, 80, 28);
-    saveButton.onClick = [this]
-    { save(); };
+    saveButton.onClick = [this] { save(); };
     addAndMakeVisible (saveButton);
 
     styleDialogButton (cancelButton);
     cancelButton.setBounds (210, 90, 80, 28);
-    cancelButton.onClick = [this]
-    { close(); };
+    cancelButton.onClick = [this] { close(); };
     addAndMakeVisible (cancelButton);
 }
 
@@ -57,10 +54,7 @@ void SavePromptPanel::save()
         callback (typedName);
 }
 
-void SavePromptPanel::close()
-{
-    CRTDialogWindow::dismissWindowOf (*this);
-}
+void SavePromptPanel::close() { CRTDialogWindow::dismissWindowOf (*this); }
 
 CRTDialogWindow* launchSavePrompt (juce::Component* owner,
                                    const juce::String& currentName,
@@ -70,5 +64,6 @@ CRTDialogWindow* launchSavePrompt (juce::Component* owner,
     auto panel = std::make_unique<SavePromptPanel> (currentName, textFont);
     panel->onSave = std::move (onSave);
 
-    return CRTDialogWindow::launch (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x92\xbe SAVE PRESET")), std::move (panel), owner);
+    return CRTDialogWindow::launch (
+        juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x92\xbe SAVE PRESET")), std::move (panel), owner);
 }

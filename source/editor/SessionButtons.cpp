@@ -5,9 +5,10 @@ SessionButtons::SessionButtons (halvex::EditorSession& sessionToUse, CRTComboBox
 {
     setInterceptsMouseClicks (false, true);
 
-    const std::pair<juce::Button*, const char*> buttons[] = {
-        { &undoButton, "undoButton" }, { &redoButton, "redoButton" }, { &compareButton, "compareButton" }, { &copyButton, "copySlotButton" }
-    };
+    const std::pair<juce::Button*, const char*> buttons[] = { { &undoButton, "undoButton" },
+                                                              { &redoButton, "redoButton" },
+                                                              { &compareButton, "compareButton" },
+                                                              { &copyButton, "copySlotButton" } };
 
     for (auto& [button, id] : buttons)
     {
@@ -22,10 +23,8 @@ SessionButtons::SessionButtons (halvex::EditorSession& sessionToUse, CRTComboBox
     compareButton.setTooltip ("A/B: switch to the other settings slot");
     copyButton.setTooltip ("Copy these settings to the other slot");
 
-    undoButton.onClick = [this]
-    { undo(); };
-    redoButton.onClick = [this]
-    { redo(); };
+    undoButton.onClick = [this] { undo(); };
+    redoButton.onClick = [this] { redo(); };
     compareButton.onClick = [this]
     {
         session.switchSlot();

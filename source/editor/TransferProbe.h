@@ -10,8 +10,7 @@
 class TransferProbe
 {
 public:
-    explicit TransferProbe (const HalvexAudioProcessor& processorToProbe)
-        : processor (processorToProbe) {}
+    explicit TransferProbe (const HalvexAudioProcessor& processorToProbe) : processor (processorToProbe) {}
 
     // Takes the settings of the moment. True unless they equal the last ones and neither carry
     // state of their own (a Shred hold, a circuitry memory), whose values move on their own.

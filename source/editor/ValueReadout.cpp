@@ -8,7 +8,9 @@ namespace
 constexpr int boxHeight = 30;
 } // namespace
 
-ValueReadout::ValueReadout (juce::AudioProcessorValueTreeState& stateToRead, const CRTComboBoxLookAndFeel& pixelFontSource, juce::Component& surfaceToWatch)
+ValueReadout::ValueReadout (juce::AudioProcessorValueTreeState& stateToRead,
+                            const CRTComboBoxLookAndFeel& pixelFontSource,
+                            juce::Component& surfaceToWatch)
     : state (stateToRead), fonts (pixelFontSource), surface (surfaceToWatch)
 {
     setComponentID ("valueReadout");
@@ -50,8 +52,7 @@ bool ValueReadout::showFor (juce::Component& control)
     setVisible (true);
     toFront (false);
     parameterWatcher->remove (this);
-    parameterWatcher->add (this, [this]
-                           { refresh(); });
+    parameterWatcher->add (this, [this] { refresh(); });
     return true;
 }
 
@@ -92,7 +93,8 @@ void ValueReadout::place()
         return;
 
     const auto font = fonts.getPixelFont (8.0f);
-    const auto width = juce::roundToInt (juce::jmax (font.getStringWidthFloat (nameText), font.getStringWidthFloat (valueText))) + 16;
+    const auto width =
+        juce::roundToInt (juce::jmax (font.getStringWidthFloat (nameText), font.getStringWidthFloat (valueText))) + 16;
     const auto area = getParentComponent()->getLocalArea (control->getParentComponent(), control->getBounds());
 
     juce::Rectangle<int> box (width, boxHeight);
@@ -116,9 +118,13 @@ void ValueReadout::paint (juce::Graphics& g)
 
     g.setFont (fonts.getPixelFont (8.0f));
     g.setColour (halvex::palette::teal);
-    g.drawText (nameText, getLocalBounds().withHeight (boxHeight / 2).withTrimmedTop (4), juce::Justification::centred, false);
+    g.drawText (
+        nameText, getLocalBounds().withHeight (boxHeight / 2).withTrimmedTop (4), juce::Justification::centred, false);
     g.setColour (halvex::palette::white);
-    g.drawText (valueText, getLocalBounds().withTrimmedTop (boxHeight / 2).withTrimmedBottom (4), juce::Justification::centred, false);
+    g.drawText (valueText,
+                getLocalBounds().withTrimmedTop (boxHeight / 2).withTrimmedBottom (4),
+                juce::Justification::centred,
+                false);
 }
 
 void ValueReadout::entered (const juce::MouseEvent& e)

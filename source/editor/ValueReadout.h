@@ -13,7 +13,9 @@
 class ValueReadout : public juce::Component
 {
 public:
-    ValueReadout (juce::AudioProcessorValueTreeState&, const CRTComboBoxLookAndFeel& pixelFontSource, juce::Component& surfaceToWatch);
+    ValueReadout (juce::AudioProcessorValueTreeState&,
+                  const CRTComboBoxLookAndFeel& pixelFontSource,
+                  juce::Component& surfaceToWatch);
     ~ValueReadout() override;
 
     void paint (juce::Graphics&) override;
@@ -41,13 +43,15 @@ private:
     // Hears the mouse over every part of the surface.
     struct Watcher : public juce::MouseListener
     {
-        explicit Watcher (ValueReadout& r)
-            : readout (r) {}
+        explicit Watcher (ValueReadout& r) : readout (r) {}
         void mouseEnter (const juce::MouseEvent& e) override { readout.entered (e); }
         void mouseExit (const juce::MouseEvent& e) override { readout.exited (e); }
         void mouseUp (const juce::MouseEvent&) override { readout.released(); }
         void mouseDrag (const juce::MouseEvent& e) override { readout.dragged (e); }
-        void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override { readout.entered (e); }
+        void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override
+        {
+            readout.entered (e);
+        }
         ValueReadout& readout;
     };
 

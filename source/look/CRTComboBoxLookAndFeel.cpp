@@ -28,12 +28,21 @@ juce::Font CRTComboBoxLookAndFeel::getPixelFont (float height) const
     return juce::Font (pixelTypeface).withHeight (height);
 }
 
-void CRTComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+void CRTComboBoxLookAndFeel::drawComboBox (juce::Graphics& g,
+                                           int width,
+                                           int height,
+                                           bool,
+                                           int,
+                                           int,
+                                           int,
+                                           int,
+                                           juce::ComboBox& box)
 {
     const auto w = (float) width;
     const auto h = (float) height;
 
-    g.setGradientFill (juce::ColourGradient (halvex::palette::boxTop, 0.0f, 0.0f, halvex::palette::boxBottom, w, h, false));
+    g.setGradientFill (
+        juce::ColourGradient (halvex::palette::boxTop, 0.0f, 0.0f, halvex::palette::boxBottom, w, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
 
     g.setColour (halvex::palette::scanline);
@@ -63,7 +72,17 @@ void CRTComboBoxLookAndFeel::drawComboBox (juce::Graphics& g, int width, int hei
     g.drawText (text, textArea, juce::Justification::centred, true);
 }
 
-void CRTComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool, bool isHighlighted, bool, bool, const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour*)
+void CRTComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
+                                                const juce::Rectangle<int>& area,
+                                                bool isSeparator,
+                                                bool,
+                                                bool isHighlighted,
+                                                bool,
+                                                bool,
+                                                const juce::String& text,
+                                                const juce::String&,
+                                                const juce::Drawable*,
+                                                const juce::Colour*)
 {
     if (isSeparator)
     {

@@ -11,8 +11,7 @@ constexpr int closeMargin = 6;
 class CloseCrossButton : public juce::Button
 {
 public:
-    CloseCrossButton()
-        : juce::Button ("close") {}
+    CloseCrossButton() : juce::Button ("close") {}
 
     void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override
     {
@@ -34,14 +33,28 @@ juce::Button* CRTDialogLookAndFeel::createDocumentWindowButton (int buttonType)
     return juce::LookAndFeel_V4::createDocumentWindowButton (buttonType);
 }
 
-void CRTDialogLookAndFeel::positionDocumentWindowButtons (juce::DocumentWindow& window, int titleBarX, int titleBarY, int titleBarW, int titleBarH, juce::Button* minimiseButton, juce::Button* maximiseButton, juce::Button* closeButton, bool positionTitleBarButtonsOnLeft)
+void CRTDialogLookAndFeel::positionDocumentWindowButtons (juce::DocumentWindow& window,
+                                                          int titleBarX,
+                                                          int titleBarY,
+                                                          int titleBarW,
+                                                          int titleBarH,
+                                                          juce::Button* minimiseButton,
+                                                          juce::Button* maximiseButton,
+                                                          juce::Button* closeButton,
+                                                          bool positionTitleBarButtonsOnLeft)
 {
-    juce::LookAndFeel_V4::positionDocumentWindowButtons (window, titleBarX, titleBarY, titleBarW, titleBarH, minimiseButton, maximiseButton, nullptr, positionTitleBarButtonsOnLeft);
+    juce::LookAndFeel_V4::positionDocumentWindowButtons (window,
+                                                         titleBarX,
+                                                         titleBarY,
+                                                         titleBarW,
+                                                         titleBarH,
+                                                         minimiseButton,
+                                                         maximiseButton,
+                                                         nullptr,
+                                                         positionTitleBarButtonsOnLeft);
 
     // In the panel's top-right corner, clear of its rounded border.
     if (closeButton != nullptr)
-        closeButton->setBounds (window.getWidth() - panelInset - closeMargin - closeSize,
-                                panelInset + closeMargin,
-                                closeSize,
-                                closeSize);
+        closeButton->setBounds (
+            window.getWidth() - panelInset - closeMargin - closeSize, panelInset + closeMargin, closeSize, closeSize);
 }

@@ -8,5 +8,13 @@ class CRTDialogLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     juce::Button* createDocumentWindowButton (int buttonType) override;
-    void positionDocumentWindowButtons (juce::DocumentWindow&, int titleBarX, int titleBarY, int titleBarW, int titleBarH, juce::Button* minimiseButton, juce::Button* maximiseButton, juce::Button* closeButton, bool positionTitleBarButtonsOnLeft) override;
+    void positionDocumentWindowButtons (juce::DocumentWindow&,
+                                        int titleBarX,
+                                        int titleBarY,
+                                        int titleBarW,
+                                        int titleBarH,
+                                        juce::Button* minimiseButton,
+                                        juce::Button* maximiseButton,
+                                        juce::Button* closeButton,
+                                        bool positionTitleBarButtonsOnLeft) override;
 };

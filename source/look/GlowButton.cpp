@@ -20,7 +20,8 @@ void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown
         {
             const auto inset = 0.5f + (float) k;
             g.setColour (halvex::palette::lightGrey.withAlpha (ringAlphas[isDown ? 1 : 0][k]));
-            g.drawRoundedRectangle (inset, inset, juce::jmax (0.0f, w - 2.0f * inset), juce::jmax (0.0f, h - 2.0f * inset), 4.0f, 1.0f);
+            g.drawRoundedRectangle (
+                inset, inset, juce::jmax (0.0f, w - 2.0f * inset), juce::jmax (0.0f, h - 2.0f * inset), 4.0f, 1.0f);
         }
     }
     else

@@ -7,8 +7,7 @@
 class GlowButton : public juce::TextButton
 {
 public:
-    explicit GlowButton (const juce::String& buttonText)
-        : juce::TextButton (buttonText) {}
+    explicit GlowButton (const juce::String& buttonText) : juce::TextButton (buttonText) {}
 
     void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
 };

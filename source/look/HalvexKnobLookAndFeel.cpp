@@ -25,21 +25,31 @@ void updateCache (juce::Image& cache, const juce::Image& source, int width, int 
 } // namespace
 
 HalvexKnobLookAndFeel::HalvexKnobLookAndFeel()
-    : knobCenterImage (juce::ImageFileFormat::loadFrom (BinaryData::KnobCenter_png, (size_t) BinaryData::KnobCenter_pngSize)), knobGradationImage (juce::ImageFileFormat::loadFrom (BinaryData::Knob_Gradation_True_White_png, (size_t) BinaryData::Knob_Gradation_True_White_pngSize))
+    : knobCenterImage (
+        juce::ImageFileFormat::loadFrom (BinaryData::KnobCenter_png, (size_t) BinaryData::KnobCenter_pngSize))
+    , knobGradationImage (juce::ImageFileFormat::loadFrom (BinaryData::Knob_Gradation_True_White_png,
+                                                           (size_t) BinaryData::Knob_Gradation_True_White_pngSize))
 {
 }
 
 HalvexKnobLookAndFeel::~HalvexKnobLookAndFeel() = default;
 
-void HalvexKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional, float, float, juce::Slider&)
+void HalvexKnobLookAndFeel::drawRotarySlider (juce::Graphics& g,
+                                              int x,
+                                              int y,
+                                              int width,
+                                              int height,
+                                              float sliderPosProportional,
+                                              float,
+                                              float,
+                                              juce::Slider&)
 {
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     // Sizes follow the knob's area, never the artwork's pixel size. In an enlarged window the
     // artwork is scaled once to the screen's pixels rather than enlarged from a small copy.
     const auto pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    auto onScreen = [pixelScale] (int size)
-    { return (int) ((float) size * pixelScale); };
+    auto onScreen = [pixelScale] (int size) { return (int) ((float) size * pixelScale); };
 
     const auto bodyWidth = (int) ((float) width * 0.69f);
     const auto bodyHeight = (int) ((float) height * 0.69f);
@@ -58,7 +68,11 @@ void HalvexKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, i
         if (knobCenterScaled.getWidth() == bodyWidth && knobCenterScaled.getHeight() == bodyHeight)
             g.drawImageAt (knobCenterScaled, bodyX, bodyY);
         else
-            g.drawImageTransformed (knobCenterScaled, juce::AffineTransform::scale ((float) bodyWidth / (float) knobCenterScaled.getWidth(), (float) bodyHeight / (float) knobCenterScaled.getHeight()).translated ((float) bodyX, (float) bodyY));
+            g.drawImageTransformed (
+                knobCenterScaled,
+                juce::AffineTransform::scale ((float) bodyWidth / (float) knobCenterScaled.getWidth(),
+                                              (float) bodyHeight / (float) knobCenterScaled.getHeight())
+                    .translated ((float) bodyX, (float) bodyY));
     }
 
     if (knobGradationScaled.isValid())
@@ -79,7 +93,15 @@ void HalvexKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, i
     }
 }
 
-void HalvexKnobLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+void HalvexKnobLookAndFeel::drawComboBox (juce::Graphics& g,
+                                          int width,
+                                          int height,
+                                          bool,
+                                          int,
+                                          int,
+                                          int,
+                                          int,
+                                          juce::ComboBox& box)
 {
     const juce::Rectangle<float> area (0.0f, 0.0f, (float) width, (float) height);
 
@@ -98,7 +120,17 @@ void HalvexKnobLookAndFeel::drawComboBox (juce::Graphics& g, int width, int heig
                       0.0f);
 }
 
-void HalvexKnobLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool, bool isHighlighted, bool, bool, const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour* textColour)
+void HalvexKnobLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
+                                               const juce::Rectangle<int>& area,
+                                               bool isSeparator,
+                                               bool,
+                                               bool isHighlighted,
+                                               bool,
+                                               bool,
+                                               const juce::String& text,
+                                               const juce::String&,
+                                               const juce::Drawable*,
+                                               const juce::Colour* textColour)
 {
     if (isSeparator)
     {

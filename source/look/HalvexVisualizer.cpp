@@ -35,10 +35,7 @@ HalvexVisualizer::HalvexVisualizer()
     startTimer (16);
 }
 
-HalvexVisualizer::~HalvexVisualizer()
-{
-    stopTimer();
-}
+HalvexVisualizer::~HalvexVisualizer() { stopTimer(); }
 
 bool HalvexVisualizer::traceIsCurrent()
 {
@@ -53,8 +50,8 @@ void HalvexVisualizer::timerCallback()
 {
     if (! transferFunction)
     {
-        traceChangedSincePaint |= ! std::all_of (displayBuffer.begin(), displayBuffer.end(), [] (float v)
-                                                 { return v == 0.0f; });
+        traceChangedSincePaint |=
+            ! std::all_of (displayBuffer.begin(), displayBuffer.end(), [] (float v) { return v == 0.0f; });
         std::fill (displayBuffer.begin(), displayBuffer.end(), 0.0f);
         level = 0.0f;
         traceProbed = false;
@@ -124,7 +121,9 @@ void HalvexVisualizer::paint (juce::Graphics& g)
     if (glowEnabled)
     {
         g.setColour (glowColour.withAlpha (style.glowAlpha));
-        g.strokePath (trace, juce::PathStrokeType (style.glowThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (
+            trace,
+            juce::PathStrokeType (style.glowThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
     g.setColour (halvex::palette::softWhite);

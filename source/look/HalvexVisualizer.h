@@ -7,8 +7,7 @@
 
 // Every 16 ms sends one cycle of a clean sine through the current shaping and draws what the
 // shaping adds to it (the residual) as a glowing trace that widens and ripples with the amount.
-class HalvexVisualizer : public juce::Component,
-                         public juce::Timer
+class HalvexVisualizer : public juce::Component, public juce::Timer
 {
 public:
     static constexpr int tableSize = 2048;

@@ -5,7 +5,14 @@
 namespace
 {
 // One segment: its bottom edge is shifted left by the slant, so it leans to the right.
-void fillSegment (juce::Graphics& g, juce::Path& path, float left, float top, float width, float slant, float height, bool lit)
+void fillSegment (juce::Graphics& g,
+                  juce::Path& path,
+                  float left,
+                  float top,
+                  float width,
+                  float slant,
+                  float height,
+                  bool lit)
 {
     path.clear();
     path.startNewSubPath (left, top);
@@ -29,7 +36,14 @@ void drawOutputMeter (juce::Graphics& g, int x, int y, int width, int height, fl
     {
         // 1.0999999 is 1.4 - 0.3 as single precision arithmetic gives it.
         const auto segmentWidth = ((float) k * 1.0999999f / 15.0f + 0.3f) * unit;
-        fillSegment (g, path, left, (float) y, segmentWidth, 0.3f * segmentWidth, (float) height, proportion >= (float) k * 0.0625f);
+        fillSegment (g,
+                     path,
+                     left,
+                     (float) y,
+                     segmentWidth,
+                     0.3f * segmentWidth,
+                     (float) height,
+                     proportion >= (float) k * 0.0625f);
         left += segmentWidth + 2.0f;
     }
 }
@@ -44,13 +58,29 @@ void drawDryWetMeter (juce::Graphics& g, int x, int y, int width, int height, fl
 
     for (int k = 0; k < segments; ++k)
     {
-        fillSegment (g, path, left, (float) y, segmentWidth, 0.2f * segmentWidth, (float) height, proportion >= (float) k / 28.0f);
+        fillSegment (g,
+                     path,
+                     left,
+                     (float) y,
+                     segmentWidth,
+                     0.2f * segmentWidth,
+                     (float) height,
+                     proportion >= (float) k / 28.0f);
         left += step;
     }
 }
 } // namespace
 
-void SegmentMeterLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+void SegmentMeterLookAndFeel::drawLinearSlider (juce::Graphics& g,
+                                                int x,
+                                                int y,
+                                                int width,
+                                                int height,
+                                                float,
+                                                float,
+                                                float,
+                                                juce::Slider::SliderStyle,
+                                                juce::Slider& slider)
 {
     const auto proportion = (float) slider.getValue() / (float) slider.getMaximum();
 

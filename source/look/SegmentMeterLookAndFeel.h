@@ -17,10 +17,18 @@ public:
         dryWet
     };
 
-    explicit SegmentMeterLookAndFeel (Style meterStyle) noexcept
-        : style (meterStyle) {}
+    explicit SegmentMeterLookAndFeel (Style meterStyle) noexcept : style (meterStyle) {}
 
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawLinearSlider (juce::Graphics&,
+                           int x,
+                           int y,
+                           int width,
+                           int height,
+                           float sliderPos,
+                           float minSliderPos,
+                           float maxSliderPos,
+                           juce::Slider::SliderStyle,
+                           juce::Slider&) override;
 
 private:
     const Style style;

@@ -63,17 +63,15 @@ namespace
 
     // Poly Control for a crossover frequency in Band mode (20 Hz to 20 kHz on a log scale), on the
     // parameter's 0.001 grid so that a saved copy compares equal.
-    float crossoverAt (float hertz)
-    {
-        return std::round (polyControlForCrossover (hertz) * 1000.0f) / 1000.0f;
-    }
+    float crossoverAt (float hertz) { return std::round (polyControlForCrossover (hertz) * 1000.0f) / 1000.0f; }
 
     FactoryPreset bandPreset (const char* name, float crossoverHertz, Band top, Band bottom)
     {
         return { name, bandSplit, crossoverAt (crossoverHertz), indexOf (ExciterType::typeB), top, bottom };
     }
 
-    FactoryPreset stereoPreset (const char* name, SplitMode mode, ExciterType exciter, float exciterAmount, Band top, Band bottom)
+    FactoryPreset
+        stereoPreset (const char* name, SplitMode mode, ExciterType exciter, float exciterAmount, Band top, Band bottom)
     {
         return { name, mode, exciterAmount, indexOf (exciter), top, bottom };
     }
@@ -240,7 +238,8 @@ const FactoryPreset* findFactoryPreset (const juce::String& name)
     return nullptr;
 }
 
-std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& preset, juce::AudioProcessorValueTreeState& state)
+std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& preset,
+                                                          juce::AudioProcessorValueTreeState& state)
 {
     juce::NamedValueSet values;
     addBandValues (values, ParamIDs::topBand, preset.top);
@@ -256,7 +255,8 @@ std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& p
     {
         const auto& id = ranged->getParameterID();
         const auto* value = values.getVarPointer (id);
-        const auto plain = value != nullptr ? (double) *value : (double) ranged->convertFrom0to1 (ranged->getDefaultValue());
+        const auto plain =
+            value != nullptr ? (double) *value : (double) ranged->convertFrom0to1 (ranged->getDefaultValue());
 
         juce::ValueTree child (stateXml::param);
         child.setProperty (stateXml::id, id, nullptr);

@@ -39,5 +39,6 @@ const FactoryPreset* findFactoryPreset (const juce::String& name);
 
 // The preset as a saved preset holds it: the "PARAMETERS" tree with every parameter of the state,
 // each at its default unless the preset sets it, so loading it leaves nothing of the last sound.
-std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& preset, juce::AudioProcessorValueTreeState& state);
+std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& preset,
+                                                          juce::AudioProcessorValueTreeState& state);
 } // namespace halvex

@@ -14,7 +14,9 @@ juce::Array<juce::File> sortedPresetFiles (const juce::File& folder)
 {
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + PresetManager::PRESET_EXTENSION);
 
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    std::sort (files.begin(),
+               files.end(),
+               [] (const juce::File& a, const juce::File& b)
                { return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0; });
     return files;
 }
@@ -27,7 +29,9 @@ juce::File PresetManager::defaultFolder()
 
 // Nothing is read or written here: an instance a host makes to scan its plug-ins, or a
 // renderer, leaves the user's folders alone until presets are asked for.
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& stateRestorer, const juce::File& folder)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state,
+                              halvex::StateRestorer& stateRestorer,
+                              const juce::File& folder)
     : valueTreeState (state), restorer (stateRestorer), presetDirectory (folder)
 {
 }
@@ -147,15 +151,9 @@ bool PresetManager::loadPreset (const juce::File& presetFile, juce::String* whyF
     return true;
 }
 
-bool PresetManager::loadNextPreset()
-{
-    return step (1);
-}
+bool PresetManager::loadNextPreset() { return step (1); }
 
-bool PresetManager::loadPreviousPreset()
-{
-    return step (-1);
-}
+bool PresetManager::loadPreviousPreset() { return step (-1); }
 
 bool PresetManager::step (int direction)
 {

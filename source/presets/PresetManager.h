@@ -20,7 +20,9 @@ public:
 
     // The folder is created, and the factory presets written into it, the first time the
     // presets are listed or stepped through (never by the constructor).
-    PresetManager (juce::AudioProcessorValueTreeState& state, halvex::StateRestorer& restorer, const juce::File& folder);
+    PresetManager (juce::AudioProcessorValueTreeState& state,
+                   halvex::StateRestorer& restorer,
+                   const juce::File& folder);
 
     // Corvane/Halvex/Presets in the user's documents folder.
     static juce::File defaultFolder();

@@ -22,10 +22,7 @@ namespace halvex
 class ParameterResetter
 {
 public:
-    explicit ParameterResetter (juce::RangedAudioParameter& parameterToReset)
-        : parameter (parameterToReset)
-    {
-    }
+    explicit ParameterResetter (juce::RangedAudioParameter& parameterToReset) : parameter (parameterToReset) {}
 
     // Any thread: ask for the parameter to be set to this normalised value.
     void request (float normalisedValue) noexcept { pending.store (pack (changes.load(), normalisedValue)); }

@@ -8,15 +8,9 @@
 
 namespace halvex::texts
 {
-juce::String percent (float unitValue)
-{
-    return juce::String (juce::roundToInt (unitValue * 100.0f)) + " %";
-}
+juce::String percent (float unitValue) { return juce::String (juce::roundToInt (unitValue * 100.0f)) + " %"; }
 
-float fromPercent (const juce::String& text)
-{
-    return text.getFloatValue() / 100.0f;
-}
+float fromPercent (const juce::String& text) { return text.getFloatValue() / 100.0f; }
 
 juce::String decibels (float gain)
 {

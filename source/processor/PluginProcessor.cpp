@@ -4,10 +4,7 @@
 #include "dsp/BandSplitter.h"
 #include "state/ParameterIDs.h"
 
-HalvexAudioProcessor::HalvexAudioProcessor()
-    : HalvexAudioProcessor (PresetManager::defaultFolder())
-{
-}
+HalvexAudioProcessor::HalvexAudioProcessor() : HalvexAudioProcessor (PresetManager::defaultFolder()) {}
 
 HalvexAudioProcessor::HalvexAudioProcessor (const juce::File& presetFolder)
     : HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout {}, presetFolder)
@@ -15,14 +12,15 @@ HalvexAudioProcessor::HalvexAudioProcessor (const juce::File& presetFolder)
 }
 
 // The parameters are created into the layout, which the state tree then takes over.
-HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout, const juce::File& presetFolder)
+HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                                            const juce::File& presetFolder)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (layout),
-      apvts (*this, nullptr, "PARAMETERS", std::move (layout)),
-      presetManager (apvts, restorer, presetFolder),
-      editorSession (apvts, restorer, presetManager, [this] { flushPendingReset(); })
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (layout)
+    , apvts (*this, nullptr, "PARAMETERS", std::move (layout))
+    , presetManager (apvts, restorer, presetFolder)
+    , editorSession (apvts, restorer, presetManager, [this] { flushPendingReset(); })
 {
     namespace ID = halvex::ParamIDs;
 
@@ -30,8 +28,15 @@ HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::
     // oversampling choices are quality settings: a host must not ramp them.
     addParameter (bypassParameter = new halvex::SwitchParameter (juce::ParameterID { ID::bypass, 0 }, "Bypass", false));
     const auto notAutomatable = juce::AudioParameterChoiceAttributes().withAutomatable (false);
-    addParameter (oversamplingParameter = new juce::AudioParameterChoice (juce::ParameterID { ID::oversampling, 0 }, "Oversampling", halvex::oversamplingNames, 0, notAutomatable));
-    addParameter (renderOversamplingParameter = new juce::AudioParameterChoice (juce::ParameterID { ID::renderOversampling, 0 }, "Render Oversampling", halvex::renderOversamplingNames, 0, notAutomatable));
+    addParameter (
+        oversamplingParameter = new juce::AudioParameterChoice (
+            juce::ParameterID { ID::oversampling, 0 }, "Oversampling", halvex::oversamplingNames, 0, notAutomatable));
+    addParameter (renderOversamplingParameter =
+                      new juce::AudioParameterChoice (juce::ParameterID { ID::renderOversampling, 0 },
+                                                      "Render Oversampling",
+                                                      halvex::renderOversamplingNames,
+                                                      0,
+                                                      notAutomatable));
 
     for (auto* id : listenedParameterIDs)
         apvts.addParameterListener (id, this);
@@ -59,13 +64,13 @@ void HalvexAudioProcessor::timerCallback()
 
 bool HalvexAudioProcessor::hostTakesGesturesHere() const
 {
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // With no editor open, the Linux VST3 wrapper services its messages on a thread of its own
     // that the host does not know. Ardour 7 writes touch automation for a gesture on whatever
     // thread it arrives and crashes on this one; a plain change it takes safely.
     if (wrapperType == wrapperType_VST3 && getActiveEditor() == nullptr)
         return false;
-   #endif
+#endif
 
     return true;
 }
@@ -73,7 +78,8 @@ bool HalvexAudioProcessor::hostTakesGesturesHere() const
 juce::RangedAudioParameter* HalvexAudioProcessor::getParameterWithID (const juce::String& id) const
 {
     for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == id)
             return ranged;
 
     return nullptr;
@@ -94,13 +100,12 @@ int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex, int rend
 
 int HalvexAudioProcessor::wantedRatePath() const noexcept
 {
-    return ratePathFor (halvex::finiteIndex (*oversamplingParameter), halvex::finiteIndex (*renderOversamplingParameter), isNonRealtime());
+    return ratePathFor (halvex::finiteIndex (*oversamplingParameter),
+                        halvex::finiteIndex (*renderOversamplingParameter),
+                        isNonRealtime());
 }
 
-void HalvexAudioProcessor::updateReportedLatency()
-{
-    setLatencySamples (halvex::Engine::latencyOf (wantedRatePath()));
-}
+void HalvexAudioProcessor::updateReportedLatency() { setLatencySamples (halvex::Engine::latencyOf (wantedRatePath())); }
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
 {
@@ -113,19 +118,13 @@ HalvexAudioProcessor::~HalvexAudioProcessor()
 bool HalvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 //==============================================================================
-bool HalvexAudioProcessor::linkedBands() const noexcept
-{
-    return parameters.linkBands.get();
-}
+bool HalvexAudioProcessor::linkedBands() const noexcept { return parameters.linkBands.get(); }
 
-int HalvexAudioProcessor::currentSplitMode() const noexcept
-{
-    return halvex::finiteIndex (parameters.splitMode);
-}
+int HalvexAudioProcessor::currentSplitMode() const noexcept { return halvex::finiteIndex (parameters.splitMode); }
 
 //==============================================================================
 void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
@@ -174,8 +173,10 @@ halvex::EngineSettings HalvexAudioProcessor::readBlockSettings() const noexcept
     next.ratePath = wantedRatePath();
 
     // A reset still on its way to the parameter already counts for the sound.
-    const auto pendingReset = polyControlReset != nullptr ? polyControlReset->pendingValue() : std::numeric_limits<float>::quiet_NaN();
-    next.polyControl = juce::jlimit (0.0f, 1.0f, std::isnan (pendingReset) ? halvex::finiteValue (parameters.polyControl) : pendingReset);
+    const auto pendingReset =
+        polyControlReset != nullptr ? polyControlReset->pendingValue() : std::numeric_limits<float>::quiet_NaN();
+    next.polyControl = juce::jlimit (
+        0.0f, 1.0f, std::isnan (pendingReset) ? halvex::finiteValue (parameters.polyControl) : pendingReset);
     return next;
 }
 
@@ -265,10 +266,8 @@ halvex::TransferSnapshot HalvexAudioProcessor::getTransferSnapshot() const noexc
 
 float HalvexAudioProcessor::getTransferValue (const halvex::TransferSnapshot& snapshot, float x) const noexcept
 {
-    return snapshot.valueAt (x, engine.getPublishedCircuitryMemory (0), engine.getPublishedCircuitryMemory (1), displayShredHold);
+    return snapshot.valueAt (
+        x, engine.getPublishedCircuitryMemory (0), engine.getPublishedCircuitryMemory (1), displayShredHold);
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new HalvexAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new HalvexAudioProcessor(); }

@@ -78,10 +78,12 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const auto editorElement = halvex::EditorSession::detach (*xml);
 
     // One restore: the audio thread hears these change with the parameters, not before them.
-    const auto parametersRestored = restorer.restore (xml.get(), [&]
+    const auto parametersRestored = restorer.restore (xml.get(),
+                                                      [&]
                                                       {
                                                           for (size_t i = 0; i < own.size(); ++i)
-                                                              own[i]->setValueNotifyingHost (restored[i]); });
+                                                              own[i]->setValueNotifyingHost (restored[i]);
+                                                      });
     updateReportedLatency();
 
     if (parametersRestored)

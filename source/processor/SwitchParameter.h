@@ -13,9 +13,9 @@ class SwitchParameter : public juce::RangedAudioParameter
 {
 public:
     SwitchParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultOn)
-        : juce::RangedAudioParameter (parameterID, parameterName),
-          defaultValue (defaultOn ? 1.0f : 0.0f),
-          value (defaultValue)
+        : juce::RangedAudioParameter (parameterID, parameterName)
+        , defaultValue (defaultOn ? 1.0f : 0.0f)
+        , value (defaultValue)
     {
     }
 
@@ -29,7 +29,10 @@ public:
     bool isDiscrete() const override { return true; }
     bool isBoolean() const override { return true; }
 
-    juce::String getText (float normalisedValue, int) const override { return snapped (normalisedValue) > 0.5f ? "On" : "Off"; }
+    juce::String getText (float normalisedValue, int) const override
+    {
+        return snapped (normalisedValue) > 0.5f ? "On" : "Off";
+    }
 
     float getValueForText (const juce::String& text) const override
     {

@@ -4,8 +4,13 @@
 
 namespace halvex
 {
-EditHistory::EditHistory (juce::AudioProcessorValueTreeState& stateToWatch, StateRestorer& stateRestorer, std::function<void()> settleFunction)
-    : state (stateToWatch), restorer (stateRestorer), settle (std::move (settleFunction)), knownRestoreCount (stateRestorer.getCount())
+EditHistory::EditHistory (juce::AudioProcessorValueTreeState& stateToWatch,
+                          StateRestorer& stateRestorer,
+                          std::function<void()> settleFunction)
+    : state (stateToWatch)
+    , restorer (stateRestorer)
+    , settle (std::move (settleFunction))
+    , knownRestoreCount (stateRestorer.getCount())
 {
     for (auto* parameter : state.processor.getParameters())
         parameter->addListener (this);
@@ -29,15 +34,9 @@ void EditHistory::parameterGestureChanged (int, bool starting)
         close();
 }
 
-void EditHistory::beginAction()
-{
-    open();
-}
+void EditHistory::beginAction() { open(); }
 
-void EditHistory::endAction()
-{
-    close();
-}
+void EditHistory::endAction() { close(); }
 
 void EditHistory::forgetStepsBeforeOtherRestores()
 {
@@ -83,15 +82,9 @@ void EditHistory::close()
         undoSteps.erase (undoSteps.begin());
 }
 
-bool EditHistory::undo()
-{
-    return travel (undoSteps, redoSteps, true);
-}
+bool EditHistory::undo() { return travel (undoSteps, redoSteps, true); }
 
-bool EditHistory::redo()
-{
-    return travel (redoSteps, undoSteps, false);
-}
+bool EditHistory::redo() { return travel (redoSteps, undoSteps, false); }
 
 bool EditHistory::travel (std::vector<Step>& from, std::vector<Step>& to, bool backwards)
 {

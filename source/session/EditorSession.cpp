@@ -12,17 +12,18 @@ namespace
     constexpr const char* settingsTag = "HALVEX_SETTINGS";
 }
 
-EditorSession::EditorSession (juce::AudioProcessorValueTreeState& stateToUse, StateRestorer& restorer, PresetManager& presetManager, std::function<void()> settle)
+EditorSession::EditorSession (juce::AudioProcessorValueTreeState& stateToUse,
+                              StateRestorer& restorer,
+                              PresetManager& presetManager,
+                              std::function<void()> settle)
     : history (stateToUse, restorer, std::move (settle)), presets (presetManager), slots (stateToUse, restorer)
 {
     // A damaged settings file is ignored here and replaced by the next save.
     if (const auto xml = readStateFile (settingsFile()); xml != nullptr && xml->hasTagName (settingsTag))
         scale = clampScale ((float) xml->getDoubleAttribute ("editorScale", 1.0));
 
-    presets.onLoadStarting = [this]
-    { history.beginAction(); };
-    presets.onLoadFinished = [this]
-    { history.endAction(); };
+    presets.onLoadStarting = [this] { history.beginAction(); };
+    presets.onLoadFinished = [this] { history.endAction(); };
 }
 
 EditorSession::~EditorSession()
@@ -36,10 +37,7 @@ float EditorSession::clampScale (float value) noexcept
     return std::isfinite (value) ? juce::jlimit (minimumScale, maximumScale, value) : 1.0f;
 }
 
-void EditorSession::setScale (float newScale) noexcept
-{
-    scale = clampScale (newScale);
-}
+void EditorSession::setScale (float newScale) noexcept { scale = clampScale (newScale); }
 
 juce::File EditorSession::settingsFile()
 {
@@ -69,10 +67,7 @@ void EditorSession::switchSlot()
     history.endAction();
 }
 
-void EditorSession::copyActiveToOther()
-{
-    slots.copyActiveToOther();
-}
+void EditorSession::copyActiveToOther() { slots.copyActiveToOther(); }
 
 void EditorSession::addTo (juce::XmlElement& stateXml) const
 {

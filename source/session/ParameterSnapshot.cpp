@@ -1,6 +1,5 @@
 #include "ParameterSnapshot.h"
 
-
 namespace halvex::snapshot
 {
 std::unique_ptr<juce::XmlElement> take (juce::AudioProcessorValueTreeState& state)
@@ -16,8 +15,5 @@ bool same (const juce::XmlElement* a, const juce::XmlElement* b)
     return a->isEquivalentTo (b, false);
 }
 
-bool apply (StateRestorer& restorer, const juce::XmlElement& settings)
-{
-    return restorer.restore (&settings);
-}
+bool apply (StateRestorer& restorer, const juce::XmlElement& settings) { return restorer.restore (&settings); }
 } // namespace halvex::snapshot

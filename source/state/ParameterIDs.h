@@ -58,6 +58,9 @@ struct BandIDs
     }
 };
 
-inline constexpr BandIDs topBand { topShapeType, topShapeAmount, topWarpType, topWarpAmount, topSatType, topSatAmount, topCircuitryType, topDryWet, topOutputLevel };
-inline constexpr BandIDs bottomBand { bottomShapeType, bottomShapeAmount, bottomWarpType, bottomWarpAmount, bottomSatType, bottomSatAmount, bottomCircuitryType, bottomDryWet, bottomOutputLevel };
+inline constexpr BandIDs topBand { topShapeType, topShapeAmount,   topWarpType, topWarpAmount, topSatType,
+                                   topSatAmount, topCircuitryType, topDryWet,   topOutputLevel };
+inline constexpr BandIDs bottomBand { bottomShapeType,     bottomShapeAmount, bottomWarpType,
+                                      bottomWarpAmount,    bottomSatType,     bottomSatAmount,
+                                      bottomCircuitryType, bottomDryWet,      bottomOutputLevel };
 } // namespace halvex::ParamIDs

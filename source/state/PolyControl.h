@@ -14,8 +14,5 @@ inline float crossoverFrequencyFor (float polyControl) noexcept
 }
 
 // Unclamped: a frequency outside the range gives a value outside 0..1.
-inline float polyControlForCrossover (float hertz) noexcept
-{
-    return (float) (std::log10 (hertz / 20.0f) / 3.0);
-}
+inline float polyControlForCrossover (float hertz) noexcept { return (float) (std::log10 (hertz / 20.0f) / 3.0); }
 } // namespace halvex

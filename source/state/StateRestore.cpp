@@ -8,33 +8,33 @@ namespace halvex
 {
 namespace
 {
-// Reads a "value" attribute as a number, locale-independent and well-defined for any text
-// (the framework's own reader overflows on absurd exponents). Like the framework, it takes the
-// leading number and reads text without one as 0; an out-of-range number gives NaN.
-double parseValue (const juce::var& value)
-{
-    if (! value.isString())
-        return static_cast<double> (value);
+    // Reads a "value" attribute as a number, locale-independent and well-defined for any text
+    // (the framework's own reader overflows on absurd exponents). Like the framework, it takes the
+    // leading number and reads text without one as 0; an out-of-range number gives NaN.
+    double parseValue (const juce::var& value)
+    {
+        if (! value.isString())
+            return static_cast<double> (value);
 
-    const auto text = value.toString().trim().toStdString();
-    const auto* first = text.data();
-    const auto* last = text.data() + text.size();
-    if (first != last && *first == '+')
-        ++first;
+        const auto text = value.toString().trim().toStdString();
+        const auto* first = text.data();
+        const auto* last = text.data() + text.size();
+        if (first != last && *first == '+')
+            ++first;
 
-    double result = 0.0;
-    const auto [end, error] = std::from_chars (first, last, result);
+        double result = 0.0;
+        const auto [end, error] = std::from_chars (first, last, result);
 
-    if (error == std::errc::result_out_of_range)
-        return std::numeric_limits<double>::quiet_NaN();
+        if (error == std::errc::result_out_of_range)
+            return std::numeric_limits<double>::quiet_NaN();
 
-    return end == first ? 0.0 : result;
-}
+        return end == first ? 0.0 : result;
+    }
 
-float currentPlainValue (juce::RangedAudioParameter& parameter)
-{
-    return parameter.convertFrom0to1 (parameter.getValue());
-}
+    float currentPlainValue (juce::RangedAudioParameter& parameter)
+    {
+        return parameter.convertFrom0to1 (parameter.getValue());
+    }
 } // namespace
 
 std::vector<juce::RangedAudioParameter*> treeParameters (const juce::AudioProcessorValueTreeState& state)
@@ -42,7 +42,8 @@ std::vector<juce::RangedAudioParameter*> treeParameters (const juce::AudioProces
     std::vector<juce::RangedAudioParameter*> managed;
 
     for (auto* parameter : state.processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && state.getParameter (ranged->getParameterID()) == ranged)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && state.getParameter (ranged->getParameterID()) == ranged)
             managed.push_back (ranged);
 
     return managed;
@@ -81,7 +82,8 @@ juce::ValueTree makeRestorableTree (const juce::AudioProcessorValueTreeState& st
             if (const auto* value = child.getPropertyPointer (stateXml::value))
             {
                 const auto number = parseValue (*value);
-                child.setProperty (stateXml::value, std::isfinite (number) ? number : (double) currentPlainValue (*ranged), nullptr);
+                child.setProperty (
+                    stateXml::value, std::isfinite (number) ? number : (double) currentPlainValue (*ranged), nullptr);
             }
         }
 

@@ -4,8 +4,7 @@
 
 namespace halvex
 {
-StateRestorer::Scope::Scope (StateRestorer& restorer)
-    : owner (restorer)
+StateRestorer::Scope::Scope (StateRestorer& restorer) : owner (restorer)
 {
     if (owner.depth++ == 0)
     {
@@ -28,12 +27,14 @@ bool StateRestorer::restore (const juce::XmlElement* parameters, const std::func
     if (! tree.isValid())
         return false;
 
-    replace ([&]
-             {
-                 state.replaceState (tree);
+    replace (
+        [&]
+        {
+            state.replaceState (tree);
 
-                 if (alongside != nullptr)
-                     alongside(); });
+            if (alongside != nullptr)
+                alongside();
+        });
     return true;
 }
 } // namespace halvex

@@ -19,8 +19,7 @@ namespace halvex
 class StateRestorer
 {
 public:
-    explicit StateRestorer (juce::AudioProcessorValueTreeState& stateToRestore)
-        : state (stateToRestore) {}
+    explicit StateRestorer (juce::AudioProcessorValueTreeState& stateToRestore) : state (stateToRestore) {}
 
     // Replaces the parameters with a saved "PARAMETERS" element as one restore; alongside, when
     // given, runs within it after the tree is replaced (the host state's other parts). Returns

@@ -16,8 +16,7 @@ StateFormat readStateFormat (const juce::XmlElement& root)
     const auto* last = first + text.size();
 
     // from_chars alone would take "2abc" as 2, and a sign or a blank is nothing we write.
-    if (first == last || ! std::all_of (first, last, [] (char c)
-                                        { return c >= '0' && c <= '9'; }))
+    if (first == last || ! std::all_of (first, last, [] (char c) { return c >= '0' && c <= '9'; }))
         return { 0 };
 
     int version = 0;
@@ -30,10 +29,7 @@ StateFormat readStateFormat (const juce::XmlElement& root)
     return { version >= stateVersion::unversioned ? version : 0 };
 }
 
-void writeStateFormat (juce::XmlElement& root)
-{
-    root.setAttribute (stateVersion::attribute, stateVersion::current);
-}
+void writeStateFormat (juce::XmlElement& root) { root.setAttribute (stateVersion::attribute, stateVersion::current); }
 
 juce::String describeUnknownFormat (StateFormat format)
 {

@@ -14,8 +14,7 @@ namespace
     class MarkupScanner
     {
     public:
-        explicit MarkupScanner (std::string_view textToScan)
-            : text (textToScan) {}
+        explicit MarkupScanner (std::string_view textToScan) : text (textToScan) {}
 
         juce::String run()
         {
@@ -100,7 +99,8 @@ namespace
                 return false;
 
             for (size_t i = 0; i < prefix.size(); ++i)
-                if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) text[position + i]) != (juce::juce_wchar) prefix[i])
+                if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) text[position + i])
+                    != (juce::juce_wchar) prefix[i])
                     return false;
 
             return true;
@@ -118,13 +118,11 @@ namespace
 
         static bool isNameChar (char c) noexcept
         {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+                   || c == ':' || c == '.';
         }
 
-        static bool isSpace (char c) noexcept
-        {
-            return c == ' ' || (c >= '\t' && c <= '\r');
-        }
+        static bool isSpace (char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
         bool atEnd() const noexcept { return position >= text.size(); }
 
@@ -358,7 +356,9 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const void* utf8, size_t numByt
             numBytes = end;
 
     if (numBytes > stateXmlLimits::maximumBytes)
-        return refuse (whyRefused, "it is larger than " + juce::File::descriptionOfSizeInBytes ((juce::int64) stateXmlLimits::maximumBytes));
+        return refuse (whyRefused,
+                       "it is larger than "
+                           + juce::File::descriptionOfSizeInBytes ((juce::int64) stateXmlLimits::maximumBytes));
 
     if (const auto problem = findUnsafeMarkup (text, numBytes); problem.isNotEmpty())
         return refuse (whyRefused, problem);
@@ -367,7 +367,10 @@ std::unique_ptr<juce::XmlElement> parseStateXml (const void* utf8, size_t numByt
     auto xml = document.getDocumentElement();
 
     if (xml == nullptr)
-        return refuse (whyRefused, "it is not well-formed XML" + (document.getLastParseError().isNotEmpty() ? " (" + document.getLastParseError() + ")" : juce::String()));
+        return refuse (whyRefused,
+                       "it is not well-formed XML"
+                           + (document.getLastParseError().isNotEmpty() ? " (" + document.getLastParseError() + ")"
+                                                                        : juce::String()));
 
     return xml;
 }
@@ -401,7 +404,10 @@ std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file, juce::S
 
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
-        return refuse (whyRefused, "it cannot be opened" + (stream.getStatus().failed() ? " (" + stream.getStatus().getErrorMessage() + ")" : juce::String()));
+        return refuse (
+            whyRefused,
+            "it cannot be opened"
+                + (stream.getStatus().failed() ? " (" + stream.getStatus().getErrorMessage() + ")" : juce::String()));
 
     // One byte beyond the limit tells a file that is too large from one that just fits,
     // whatever size the file system claims.

@@ -29,7 +29,8 @@ juce::String findUnsafeMarkup (const char* text, size_t numBytes);
 std::unique_ptr<juce::XmlElement> parseStateXml (const void* utf8, size_t numBytes, juce::String* whyRefused = nullptr);
 
 // The same for a block written by copyXmlToBinary (host state).
-std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String* whyRefused = nullptr);
+std::unique_ptr<juce::XmlElement>
+    parseStateBlock (const void* data, int sizeInBytes, juce::String* whyRefused = nullptr);
 
 // Reads and parses an XML file of ours (a preset, the settings file): only a regular file (not
 // a device, a FIFO or a folder), at most maximumBytes, through parseStateXml.

@@ -36,7 +36,15 @@ reference::ChainSettings toReference (const ChainSetup& s)
     return r;
 }
 
-ChainSetup makeSetup (float shapeAmount, int shapeType, float warpAmount, int warpType, float saturationAmount, int saturationType, int circuitryType, float dryWet = 1.0f, float outputLevel = 1.0f)
+ChainSetup makeSetup (float shapeAmount,
+                      int shapeType,
+                      float warpAmount,
+                      int warpType,
+                      float saturationAmount,
+                      int saturationType,
+                      int circuitryType,
+                      float dryWet = 1.0f,
+                      float outputLevel = 1.0f)
 {
     ChainSetup s;
     s.settings.shapeAmount = shapeAmount;
@@ -82,7 +90,8 @@ protected:
 
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i, peak * std::sin (0.21f * static_cast<float> (i) + 1.3f * static_cast<float> (ch) + phase));
+                buffer.setSample (
+                    ch, i, peak * std::sin (0.21f * static_cast<float> (i) + 1.3f * static_cast<float> (ch) + phase));
 
         return buffer;
     }
@@ -101,7 +110,10 @@ protected:
 
     juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input) { return run (input, input); }
 
-    static void expectMatchesReference (const ChainSetup& s, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& dry, const juce::AudioBuffer<float>& output)
+    static void expectMatchesReference (const ChainSetup& s,
+                                        const juce::AudioBuffer<float>& input,
+                                        const juce::AudioBuffer<float>& dry,
+                                        const juce::AudioBuffer<float>& output)
     {
         const auto r = toReference (s);
 
@@ -112,7 +124,8 @@ protected:
             for (int i = 0; i < input.getNumSamples(); ++i)
             {
                 const auto expected = reference::chain (r, input.getSample (ch, i), dry.getSample (ch, i), memory);
-                ASSERT_NEAR (output.getSample (ch, i), expected, 2.0 * reference::tolerance (expected)) << "channel " << ch << ", sample " << i;
+                ASSERT_NEAR (output.getSample (ch, i), expected, 2.0 * reference::tolerance (expected))
+                    << "channel " << ch << ", sample " << i;
             }
         }
     }
@@ -120,7 +133,10 @@ protected:
     static bool bitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+            if (std::memcmp (a.getReadPointer (ch),
+                             b.getReadPointer (ch),
+                             sizeof (float) * static_cast<size_t> (a.getNumSamples()))
+                != 0)
                 return false;
 
         return true;
@@ -148,15 +164,16 @@ TEST_F (BandChainTest, StagesRunOnlyAboveTheThreshold)
         ChainSetup setup;
     };
 
-    const auto shapeOnly = [] (float a)
-    { return makeSetup (a, 0, 0.0f, 0, 0.0f, 0, 0); };
-    const auto warpOnly = [] (float a)
-    { return makeSetup (0.0f, 0, a, 9, 0.0f, 0, 0); };
-    const auto saturationOnly = [] (float a)
-    { return makeSetup (0.0f, 0, 0.0f, 0, a, 2, 0); };
+    const auto shapeOnly = [] (float a) { return makeSetup (a, 0, 0.0f, 0, 0.0f, 0, 0); };
+    const auto warpOnly = [] (float a) { return makeSetup (0.0f, 0, a, 9, 0.0f, 0, 0); };
+    const auto saturationOnly = [] (float a) { return makeSetup (0.0f, 0, 0.0f, 0, a, 2, 0); };
 
-    const Case skipped[] = { { "shape", shapeOnly (0.0001f) }, { "warp", warpOnly (0.0001f) }, { "saturation", saturationOnly (0.0001f) } };
-    const Case running[] = { { "shape", shapeOnly (0.0002f) }, { "warp", warpOnly (0.0002f) }, { "saturation", saturationOnly (0.0002f) } };
+    const Case skipped[] = { { "shape", shapeOnly (0.0001f) },
+                             { "warp", warpOnly (0.0001f) },
+                             { "saturation", saturationOnly (0.0001f) } };
+    const Case running[] = { { "shape", shapeOnly (0.0002f) },
+                             { "warp", warpOnly (0.0002f) },
+                             { "saturation", saturationOnly (0.0002f) } };
 
     const auto input = makeSignal (0.9f);
 
@@ -193,13 +210,10 @@ TEST_F (BandChainTest, WarpLimitsToTwoOnlyWhenTheStageRuns)
 
     const Case cases[] = {
         { 0, 1.0f, 1.5f, 1.0f }, // "None" at full amount is a limit to -1..1
-        { 0, 1.0f, -3.0f, -1.0f },
-        { 0, 0.5f, 1.5f, 1.25f }, // blended halfway
+        { 0, 1.0f, -3.0f, -1.0f }, { 0, 0.5f, 1.5f, 1.25f }, // blended halfway
         { 9, 0.1f, 4.0f, 2.0f }, // at least 3.5 for any curve value, limited to 2
-        { 1, 0.1f, -4.0f, -2.0f },
-        { 0, 0.0001f, 4.0f, 4.0f }, // idle: no limit at all
-        { 9, 0.0f, 4.0f, 4.0f },
-        { 11, 0.0f, -7.0f, -7.0f },
+        { 1, 0.1f, -4.0f, -2.0f }, { 0, 0.0001f, 4.0f, 4.0f }, // idle: no limit at all
+        { 9, 0.0f, 4.0f, 4.0f },   { 11, 0.0f, -7.0f, -7.0f },
     };
 
     for (const auto& c : cases)
@@ -208,7 +222,8 @@ TEST_F (BandChainTest, WarpLimitsToTwoOnlyWhenTheStageRuns)
         juce::AudioBuffer<float> input (1, 1);
         input.setSample (0, 0, c.input);
 
-        EXPECT_EQ (run (input).getSample (0, 0), c.expected) << "type " << c.type << ", amount " << c.amount << ", input " << c.input;
+        EXPECT_EQ (run (input).getSample (0, 0), c.expected)
+            << "type " << c.type << ", amount " << c.amount << ", input " << c.input;
     }
 }
 
@@ -230,8 +245,10 @@ TEST_F (BandChainTest, SaturationSeesItsInputLimitedToTwo)
             // (Within the rounding of the dry/wet stage, which subtracts and adds the dry input.)
             for (const float level : { 2.5f, 3.0f, 3.98f, 10.0f })
             {
-                EXPECT_NEAR (outputFor (level), outputFor (2.0f), 4.0e-6f) << "type " << type << ", amount " << amount << ", input " << level;
-                EXPECT_NEAR (outputFor (-level), outputFor (-2.0f), 4.0e-6f) << "type " << type << ", amount " << amount << ", input " << -level;
+                EXPECT_NEAR (outputFor (level), outputFor (2.0f), 4.0e-6f)
+                    << "type " << type << ", amount " << amount << ", input " << level;
+                EXPECT_NEAR (outputFor (-level), outputFor (-2.0f), 4.0e-6f)
+                    << "type " << type << ", amount " << amount << ", input " << -level;
             }
 
             const auto r = toReference (makeSetup (0.0f, 0, 0.0f, 0, amount, type, 0));
@@ -239,7 +256,8 @@ TEST_F (BandChainTest, SaturationSeesItsInputLimitedToTwo)
             {
                 double memory = 0.0;
                 const auto expected = reference::chain (r, level, level, memory);
-                EXPECT_NEAR (outputFor (level), expected, 2.0 * reference::tolerance (expected)) << "type " << type << ", input " << level;
+                EXPECT_NEAR (outputFor (level), expected, 2.0 * reference::tolerance (expected))
+                    << "type " << type << ", input " << level;
             }
         }
 }
@@ -353,10 +371,10 @@ TEST_F (BandChainTest, FollowsTheStageFormulasInOrder)
 
     for (const auto& s : setups)
     {
-        SCOPED_TRACE (::testing::Message() << "shape " << s.settings.shapeType << " at " << s.settings.shapeAmount
-                                           << ", warp " << s.settings.warpType << " at " << s.warpAmount
-                                           << ", saturation " << s.settings.saturationType << " at " << s.settings.saturationAmount
-                                           << ", circuitry " << s.settings.circuitryType);
+        SCOPED_TRACE (::testing::Message()
+                      << "shape " << s.settings.shapeType << " at " << s.settings.shapeAmount << ", warp "
+                      << s.settings.warpType << " at " << s.warpAmount << ", saturation " << s.settings.saturationType
+                      << " at " << s.settings.saturationAmount << ", circuitry " << s.settings.circuitryType);
         chain.prepare (numChannels, numSamples); // fresh circuitry memory
         apply (s);
         expectMatchesReference (s, input, input, run (input));
@@ -369,7 +387,8 @@ TEST_F (BandChainTest, SingleSampleFormEqualsProcess)
 
     for (const auto& s : busySetups())
     {
-        SCOPED_TRACE (::testing::Message() << "warp " << s.settings.warpType << ", circuitry " << s.settings.circuitryType);
+        SCOPED_TRACE (::testing::Message()
+                      << "warp " << s.settings.warpType << ", circuitry " << s.settings.circuitryType);
 
         BandChain blockChain, sampleChain;
 
@@ -395,7 +414,8 @@ TEST_F (BandChainTest, SingleSampleFormEqualsProcess)
             for (int i = 0; i < numSamples; ++i)
             {
                 const auto x = input.getSample (ch, i);
-                ASSERT_EQ (sampleChain.processSample (x, ch, x), output.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+                ASSERT_EQ (sampleChain.processSample (x, ch, x), output.getSample (ch, i))
+                    << "channel " << ch << ", sample " << i;
             }
 
         EXPECT_EQ (sampleChain.circuitry.memory, blockChain.circuitry.memory);
@@ -406,7 +426,8 @@ TEST_F (BandChainTest, TransferSampleEqualsProcessSampleAndLeavesTheChainAlone)
 {
     for (const auto& s : busySetups())
     {
-        SCOPED_TRACE (::testing::Message() << "warp " << s.settings.warpType << ", circuitry " << s.settings.circuitryType);
+        SCOPED_TRACE (::testing::Message()
+                      << "warp " << s.settings.warpType << ", circuitry " << s.settings.circuitryType);
         apply (s);
         chain.circuitry.memory = { 0.05f, 0.0f };
         chain.circuitry.publishMemory();
@@ -418,7 +439,8 @@ TEST_F (BandChainTest, TransferSampleEqualsProcessSampleAndLeavesTheChainAlone)
             const auto publishedBefore = chain.circuitry.getPublishedMemory();
 
             ShredState probeHold { 0, 0.3f };
-            const auto transferred = BandChain::transferSample (chain.settings, chain.warpAmount, x, chain.circuitry.memory[0], probeHold);
+            const auto transferred =
+                BandChain::transferSample (chain.settings, chain.warpAmount, x, chain.circuitry.memory[0], probeHold);
 
             EXPECT_EQ (chain.circuitry.memory, memoryBefore);
             EXPECT_EQ (chain.circuitry.getPublishedMemory(), publishedBefore);

@@ -27,9 +27,11 @@ TEST (CircuitryModel, EveryModelFollowsItsFormula)
 
                     double memory = startMemory;
                     const auto expected = reference::circuitry (type, x, memory, drive);
-                    const auto context = ::testing::Message() << "type " << type << ", drive " << drive << ", memory " << startMemory << ", x " << x;
+                    const auto context = ::testing::Message() << "type " << type << ", drive " << drive << ", memory "
+                                                              << startMemory << ", x " << x;
 
-                    EXPECT_NEAR (model.processSample (x, type, drive, 0), expected, reference::tolerance (expected)) << context;
+                    EXPECT_NEAR (model.processSample (x, type, drive, 0), expected, reference::tolerance (expected))
+                        << context;
                     EXPECT_NEAR (model.memory[0], memory, 1.0e-7) << context;
                 }
 }
@@ -110,7 +112,8 @@ TEST (CircuitryModel, MemoryModelsUseTheMemoryAfterUpdatingIt)
         double memory = 1000.0;
         const auto expected = reference::circuitry (type, 0.5, memory);
 
-        EXPECT_NEAR (model.processSample (0.5f, type, 1.0f, 0), expected, 1.0e-6 * std::abs (expected)) << "type " << type;
+        EXPECT_NEAR (model.processSample (0.5f, type, 1.0f, 0), expected, 1.0e-6 * std::abs (expected))
+            << "type " << type;
         EXPECT_NEAR (model.memory[0], memory, 1.0e-6 * memory) << "type " << type;
     }
 }

@@ -124,8 +124,7 @@ inline double warp (int type, double a, double x)
 inline double circuitry (int type, double x, double& m, double k = 1)
 {
     const double c = 0.3 * k, d = 1 + c, f = 0.2 * k;
-    const auto T = [] (double v, double p)
-    { return v * gain (0.2 * p); };
+    const auto T = [] (double v, double p) { return v * gain (0.2 * p); };
     double y = x;
 
     switch (type)

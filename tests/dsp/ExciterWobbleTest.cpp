@@ -19,10 +19,7 @@ juce::AudioBuffer<float> stereoRamp (int numSamples)
     return buffer;
 }
 
-float limit (float v)
-{
-    return juce::jlimit (-1.0f, 1.0f, v);
-}
+float limit (float v) { return juce::jlimit (-1.0f, 1.0f, v); }
 } // namespace
 
 // The cross-feed wobble runs on from block to block at its own period (37 and 53 samples at 2x,
@@ -60,13 +57,21 @@ TEST (ExciterWobble, CrossFeedFollowsItsFormulaBitForBitWhateverTheBlocks)
             {
                 const auto l = halvex::exciteSample (input.getSample (0, i), type, 0.975f * amount);
                 const auto r = halvex::exciteSample (input.getSample (1, i), type, 1.025f * amount);
-                const auto crossFeed = std::sin (twoPi * static_cast<float> (i % lrPeriod) / static_cast<float> (lrPeriod)) * 0.0025f * (l - r);
+                const auto crossFeed =
+                    std::sin (twoPi * static_cast<float> (i % lrPeriod) / static_cast<float> (lrPeriod)) * 0.0025f
+                    * (l - r);
                 ASSERT_EQ (leftRight.getSample (0, i), limit (l - crossFeed)) << "left/right, sample " << i;
                 ASSERT_EQ (leftRight.getSample (1, i), limit (r + crossFeed)) << "left/right, sample " << i;
 
-                const auto mid = halvex::exciteSample ((input.getSample (0, i) + input.getSample (1, i)) * 0.5f, type, 0.95f * amount);
-                const auto side = halvex::exciteSample ((input.getSample (0, i) - input.getSample (1, i)) * 0.5f, type, juce::jmin (1.08f * sideAmount, 1.0f));
-                const auto s = limit (std::sin (twoPi * static_cast<float> (i % msPeriod) / static_cast<float> (msPeriod)) * 0.002f * (mid - side) + side);
+                const auto mid = halvex::exciteSample (
+                    (input.getSample (0, i) + input.getSample (1, i)) * 0.5f, type, 0.95f * amount);
+                const auto side = halvex::exciteSample ((input.getSample (0, i) - input.getSample (1, i)) * 0.5f,
+                                                        type,
+                                                        juce::jmin (1.08f * sideAmount, 1.0f));
+                const auto s =
+                    limit (std::sin (twoPi * static_cast<float> (i % msPeriod) / static_cast<float> (msPeriod)) * 0.002f
+                               * (mid - side)
+                           + side);
                 ASSERT_EQ (midSide.getSample (0, i), limit (mid + s)) << "mid/side, sample " << i;
                 ASSERT_EQ (midSide.getSample (1, i), limit (mid - s)) << "mid/side, sample " << i;
             }
@@ -99,7 +104,8 @@ TEST (ExciterWobble, AMixAboveFullScaleKeepsWhatTheLimitTookOff)
             for (int i = 0; i < 64; ++i)
             {
                 ASSERT_FLOAT_EQ (hot.getSample (ch, i), atFullScale.getSample (ch, i) + excess) << "level " << level;
-                ASSERT_FLOAT_EQ (hotMidSide.getSample (ch, i), fullMidSide.getSample (ch, i) + excess) << "level " << level;
+                ASSERT_FLOAT_EQ (hotMidSide.getSample (ch, i), fullMidSide.getSample (ch, i) + excess)
+                    << "level " << level;
             }
 
         // Not a flat top: more input still gives more output.

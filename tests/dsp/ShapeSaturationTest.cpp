@@ -10,7 +10,8 @@ namespace
 using namespace halvex;
 
 // Negative, zero, small, full-scale and over-range inputs.
-constexpr float inputs[] = { -4.0f, -1.5f, -1.0f, -0.7f, -0.25f, -0.001f, 0.0f, 0.001f, 0.3f, 0.5f, 0.9f, 1.0f, 1.3f, 3.0f };
+constexpr float inputs[] = { -4.0f,  -1.5f, -1.0f, -0.7f, -0.25f, -0.001f, 0.0f,
+                             0.001f, 0.3f,  0.5f,  0.9f,  1.0f,   1.3f,    3.0f };
 constexpr float amounts[] = { 0.0002f, 0.1f, 0.35f, 0.5f, 0.77f, 1.0f };
 
 TEST (ShapeAlgorithms, EveryCurveFollowsItsFormula)
@@ -81,7 +82,8 @@ TEST (TrimTables, GainsAreTheDecibelValues)
     const auto check = [] (const auto& gains, const double* decibels, const char* table)
     {
         for (size_t i = 0; i < gains.size(); ++i)
-            EXPECT_NEAR (gains[i], reference::gain (decibels[i]), 1.0e-6 * reference::gain (decibels[i])) << table << " " << i;
+            EXPECT_NEAR (gains[i], reference::gain (decibels[i]), 1.0e-6 * reference::gain (decibels[i]))
+                << table << " " << i;
     };
 
     ASSERT_EQ (shapeTrimGains.size(), std::size (reference::shapeTrimsDb));

@@ -21,10 +21,7 @@ ShredState holding (float x)
     return hold;
 }
 
-float quantisedDown (double held, int steps)
-{
-    return static_cast<float> (std::floor (steps * held) / steps);
-}
+float quantisedDown (double held, int steps) { return static_cast<float> (std::floor (steps * held) / steps); }
 
 TEST (Shred, HoldLengthAndQuantisationFollowTheAmount)
 {
@@ -51,7 +48,8 @@ TEST (Shred, HoldLengthAndQuantisationFollowTheAmount)
             const double held = heldCall == 0 ? start : -0.95f + 0.019f * static_cast<float> (heldCall);
             const auto expected = c.weight * quantisedDown (held, c.steps) + (1.0 - c.weight) * x;
 
-            EXPECT_NEAR (warpSample (x, shred, c.amount, hold), expected, 1.0e-6) << "amount " << c.amount << ", call " << i;
+            EXPECT_NEAR (warpSample (x, shred, c.amount, hold), expected, 1.0e-6)
+                << "amount " << c.amount << ", call " << i;
         }
     }
 }

@@ -74,8 +74,10 @@ std::vector<StageCase> everyStageType()
 std::string describe (const StageCase& c)
 {
     const auto& s = c.settings;
-    return "shape " + std::to_string (s.shapeType) + " at " + std::to_string (s.shapeAmount) + ", warp " + std::to_string (s.warpType) + " at " + std::to_string (c.warpAmount)
-           + ", saturation " + std::to_string (s.saturationType) + " at " + std::to_string (s.saturationAmount) + ", circuitry " + std::to_string (s.circuitryType);
+    return "shape " + std::to_string (s.shapeType) + " at " + std::to_string (s.shapeAmount) + ", warp "
+           + std::to_string (s.warpType) + " at " + std::to_string (c.warpAmount) + ", saturation "
+           + std::to_string (s.saturationType) + " at " + std::to_string (s.saturationAmount) + ", circuitry "
+           + std::to_string (s.circuitryType);
 }
 
 // A length that is no multiple of any batch, so every loop ends in a padded rest. The signal
@@ -88,7 +90,15 @@ juce::AudioBuffer<float> makeSignal (int numSamples)
         for (int i = 0; i < numSamples; ++i)
             buffer.setSample (ch, i, 2.4f * std::sin (0.173f * static_cast<float> (i) + static_cast<float> (ch)));
 
-    const float specials[] = { 0.0f, -0.0f, 1.0e5f, -3.0e4f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1.0e-40f, 700.0f };
+    const float specials[] = { 0.0f,
+                               -0.0f,
+                               1.0e5f,
+                               -3.0e4f,
+                               std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               1.0e-40f,
+                               700.0f };
 
     for (size_t i = 0; i < std::size (specials); ++i)
         if (const auto index = static_cast<int> (3 * i + 1); index < numSamples)
@@ -101,9 +111,12 @@ const char* nameOf (SimdPath path)
 {
     switch (path)
     {
-        case SimdPath::scalar: return "plain";
-        case SimdPath::sse2: return "SSE2";
-        case SimdPath::avx2: return "AVX2";
+        case SimdPath::scalar:
+            return "plain";
+        case SimdPath::sse2:
+            return "SSE2";
+        case SimdPath::avx2:
+            return "AVX2";
     }
 
     return "?";
@@ -134,7 +147,8 @@ TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
 
             for (const auto& stage : everyStageType())
             {
-                SCOPED_TRACE (::testing::Message() << nameOf (path) << ", " << numSamples << " samples, " << describe (stage));
+                SCOPED_TRACE (::testing::Message()
+                              << nameOf (path) << ", " << numSamples << " samples, " << describe (stage));
 
                 BandChain blockChain, sampleChain;
 
@@ -166,10 +180,12 @@ TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
                         expected.push_back (sampleChain.processSample (x, ch, x));
                     }
 
-                    ASSERT_TRUE (bitIdentical (output.getReadPointer (ch), expected.data(), numSamples)) << "channel " << ch;
+                    ASSERT_TRUE (bitIdentical (output.getReadPointer (ch), expected.data(), numSamples))
+                        << "channel " << ch;
                 }
 
-                EXPECT_TRUE (bitIdentical (blockChain.circuitry.memory.data(), sampleChain.circuitry.memory.data(), numChannels));
+                EXPECT_TRUE (bitIdentical (
+                    blockChain.circuitry.memory.data(), sampleChain.circuitry.memory.data(), numChannels));
             }
         }
     }
@@ -216,8 +232,10 @@ TEST (SimdPathTest, EveryPathProducesTheSameBlock)
 
         for (size_t p = 1; p < paths.size(); ++p)
             for (int ch = 0; ch < numChannels; ++ch)
-                EXPECT_TRUE (bitIdentical (outputs[0].getReadPointer (ch), outputs[p].getReadPointer (ch), input.getNumSamples()))
-                    << nameOf (paths[p]) << " against " << nameOf (paths[0]) << ", " << describe (stage) << ", channel " << ch;
+                EXPECT_TRUE (bitIdentical (
+                    outputs[0].getReadPointer (ch), outputs[p].getReadPointer (ch), input.getNumSamples()))
+                    << nameOf (paths[p]) << " against " << nameOf (paths[0]) << ", " << describe (stage) << ", channel "
+                    << ch;
     }
 }
 } // namespace

@@ -35,15 +35,55 @@ struct FunctionCase
 std::vector<FunctionCase> functionCases()
 {
     return {
-        { "sin", [] (float x) { return vmath::sin (x); }, [] (Batch x) { return vmath::sin (x); }, [] (float x) { return std::sin (x); }, { { -10.0f, 10.0f }, { -300.0f, 300.0f }, { -8192.0f, 8192.0f }, { 8000.0f, 9000.0f }, { -1.0e6f, 1.0e6f } } },
-        { "cos", [] (float x) { return vmath::cos (x); }, [] (Batch x) { return vmath::cos (x); }, [] (float x) { return std::cos (x); }, { { -10.0f, 10.0f }, { -300.0f, 300.0f }, { -8192.0f, 8192.0f }, { -9000.0f, -8000.0f } } },
-        { "sin + cos", [] (float x) { return vmath::sinPlusCos (x); }, [] (Batch x) { return vmath::sinPlusCos (x); }, [] (float x) { return std::sin (x) + std::cos (x); }, { { -20.0f, 20.0f }, { 8100.0f, 8300.0f } } },
-        { "tanh", [] (float x) { return vmath::tanh (x); }, [] (Batch x) { return vmath::tanh (x); }, [] (float x) { return std::tanh (x); }, { { -0.7f, 0.7f }, { -12.0f, 12.0f }, { -200.0f, 200.0f } } },
-        { "exp", [] (float x) { return vmath::exp (x); }, [] (Batch x) { return vmath::exp (x); }, [] (float x) { return std::exp (x); }, { { -2.0f, 2.0f }, { -110.0f, 95.0f } } },
-        { "atan", [] (float x) { return vmath::atan (x); }, [] (Batch x) { return vmath::atan (x); }, [] (float x) { return std::atan (x); }, { { -3.0f, 3.0f }, { -1.0e4f, 1.0e4f } } },
-        { "pow 0.85", [] (float x) { return vmath::powPositive (x, 0.85f); }, [] (Batch x) { return vmath::powPositive (x, 0.85f); }, [] (float x) { return std::pow (x, 0.85f); }, { { 0.0f, 1.0e-3f }, { 0.0f, 8.0f } } },
-        { "pow 1.5", [] (float x) { return vmath::powPositive (x, 1.5f); }, [] (Batch x) { return vmath::powPositive (x, 1.5f); }, [] (float x) { return std::pow (x, 1.5f); }, { { 0.0f, 1.0f } } },
-        { "pow 11.5", [] (float x) { return vmath::powPositive (x, 11.5f); }, [] (Batch x) { return vmath::powPositive (x, 11.5f); }, [] (float x) { return std::pow (x, 11.5f); }, { { 0.0f, 1.0f } } },
+        { "sin",
+          [] (float x) { return vmath::sin (x); },
+          [] (Batch x) { return vmath::sin (x); },
+          [] (float x) { return std::sin (x); },
+          { { -10.0f, 10.0f },
+            { -300.0f, 300.0f },
+            { -8192.0f, 8192.0f },
+            { 8000.0f, 9000.0f },
+            { -1.0e6f, 1.0e6f } } },
+        { "cos",
+          [] (float x) { return vmath::cos (x); },
+          [] (Batch x) { return vmath::cos (x); },
+          [] (float x) { return std::cos (x); },
+          { { -10.0f, 10.0f }, { -300.0f, 300.0f }, { -8192.0f, 8192.0f }, { -9000.0f, -8000.0f } } },
+        { "sin + cos",
+          [] (float x) { return vmath::sinPlusCos (x); },
+          [] (Batch x) { return vmath::sinPlusCos (x); },
+          [] (float x) { return std::sin (x) + std::cos (x); },
+          { { -20.0f, 20.0f }, { 8100.0f, 8300.0f } } },
+        { "tanh",
+          [] (float x) { return vmath::tanh (x); },
+          [] (Batch x) { return vmath::tanh (x); },
+          [] (float x) { return std::tanh (x); },
+          { { -0.7f, 0.7f }, { -12.0f, 12.0f }, { -200.0f, 200.0f } } },
+        { "exp",
+          [] (float x) { return vmath::exp (x); },
+          [] (Batch x) { return vmath::exp (x); },
+          [] (float x) { return std::exp (x); },
+          { { -2.0f, 2.0f }, { -110.0f, 95.0f } } },
+        { "atan",
+          [] (float x) { return vmath::atan (x); },
+          [] (Batch x) { return vmath::atan (x); },
+          [] (float x) { return std::atan (x); },
+          { { -3.0f, 3.0f }, { -1.0e4f, 1.0e4f } } },
+        { "pow 0.85",
+          [] (float x) { return vmath::powPositive (x, 0.85f); },
+          [] (Batch x) { return vmath::powPositive (x, 0.85f); },
+          [] (float x) { return std::pow (x, 0.85f); },
+          { { 0.0f, 1.0e-3f }, { 0.0f, 8.0f } } },
+        { "pow 1.5",
+          [] (float x) { return vmath::powPositive (x, 1.5f); },
+          [] (Batch x) { return vmath::powPositive (x, 1.5f); },
+          [] (float x) { return std::pow (x, 1.5f); },
+          { { 0.0f, 1.0f } } },
+        { "pow 11.5",
+          [] (float x) { return vmath::powPositive (x, 11.5f); },
+          [] (Batch x) { return vmath::powPositive (x, 11.5f); },
+          [] (float x) { return std::pow (x, 11.5f); },
+          { { 0.0f, 1.0f } } },
     };
 }
 
@@ -52,7 +92,8 @@ std::vector<float> sweep (Range range, int points = 40001)
     std::vector<float> values;
 
     for (int i = 0; i < points; ++i)
-        values.push_back (range.lowest + (range.highest - range.lowest) * static_cast<float> (i) / static_cast<float> (points - 1));
+        values.push_back (range.lowest
+                          + (range.highest - range.lowest) * static_cast<float> (i) / static_cast<float> (points - 1));
 
     return values;
 }
@@ -61,7 +102,12 @@ std::vector<float> sweep (Range range, int points = 40001)
 // fast range.
 std::vector<float> specialValues()
 {
-    return { 0.0f, -0.0f, inf, -inf, nan, subnormal, -subnormal, std::numeric_limits<float>::min(), 1.0e30f, -1.0e30f, 8192.0f, 8192.001f, -8192.001f, 0.625f, 9.0f, -9.0f, 87.0f, 88.0f, 88.5f, 89.0f, 89.5f, -87.0f, -90.0f, -100.0f, -104.0f, -105.0f, 2.4142136f, 0.41421357f };
+    return {
+        0.0f,    -0.0f,    inf,        -inf,       nan,        subnormal, -subnormal, std::numeric_limits<float>::min(),
+        1.0e30f, -1.0e30f, 8192.0f,    8192.001f,  -8192.001f, 0.625f,    9.0f,       -9.0f,
+        87.0f,   88.0f,    88.5f,      89.0f,      89.5f,      -87.0f,    -90.0f,     -100.0f,
+        -104.0f, -105.0f,  2.4142136f, 0.41421357f
+    };
 }
 
 bool sameValue (float a, float b)
@@ -85,7 +131,8 @@ TEST (VectorMathTest, StaysWithinTwoMillionthsOfTheLibraryFunctions)
             {
                 const double expected = c.library (x);
                 const double fast = c.fast (x);
-                const double error = fast == expected ? 0.0 : std::abs (fast - expected) / std::max (1.0, std::abs (expected));
+                const double error =
+                    fast == expected ? 0.0 : std::abs (fast - expected) / std::max (1.0, std::abs (expected));
 
                 if (! (error <= worst))
                 {
@@ -94,7 +141,8 @@ TEST (VectorMathTest, StaysWithinTwoMillionthsOfTheLibraryFunctions)
                 }
             }
 
-            EXPECT_LE (worst, 2.0e-6) << c.name << " on " << range.lowest << ".." << range.highest << ", worst at " << worstAt;
+            EXPECT_LE (worst, 2.0e-6) << c.name << " on " << range.lowest << ".." << range.highest << ", worst at "
+                                      << worstAt;
         }
     }
 }
@@ -116,11 +164,14 @@ TEST (VectorMathTest, SpecialArgumentsGetTheLibraryAnswerExactly)
 
     for (const auto& [name, inputs] : exactInputs)
     {
-        const auto c = std::find_if (cases.begin(), cases.end(), [name = name] (const FunctionCase& f) { return std::strcmp (f.name, name) == 0; });
+        const auto c = std::find_if (cases.begin(),
+                                     cases.end(),
+                                     [name = name] (const FunctionCase& f) { return std::strcmp (f.name, name) == 0; });
         ASSERT_NE (c, cases.end()) << name;
 
         for (const auto x : inputs)
-            EXPECT_TRUE (sameValue (c->fast (x), c->library (x))) << name << "(" << x << "): " << c->fast (x) << " instead of " << c->library (x);
+            EXPECT_TRUE (sameValue (c->fast (x), c->library (x)))
+                << name << "(" << x << "): " << c->fast (x) << " instead of " << c->library (x);
     }
 }
 
@@ -144,7 +195,8 @@ TEST (VectorMathTest, BatchesGiveTheSingleFloatBits)
             for (size_t lane = 0; lane < Batch::size; ++lane)
             {
                 const auto x = inputs[i + lane];
-                ASSERT_TRUE (sameValue (lanes[lane], c.fast (x))) << c.name << "(" << x << "): batch " << lanes[lane] << ", single " << c.fast (x);
+                ASSERT_TRUE (sameValue (lanes[lane], c.fast (x)))
+                    << c.name << "(" << x << "): batch " << lanes[lane] << ", single " << c.fast (x);
             }
         }
     }

@@ -9,7 +9,8 @@ using namespace halvex;
 
 constexpr int shred = 4;
 
-constexpr float inputs[] = { -5.0f, -1.2f, -1.0f, -0.7f, -0.25f, -0.001f, 0.0f, 0.001f, 0.3f, 0.5f, 0.9f, 1.0f, 1.3f, 4.0f };
+constexpr float inputs[] = { -5.0f,  -1.2f, -1.0f, -0.7f, -0.25f, -0.001f, 0.0f,
+                             0.001f, 0.3f,  0.5f,  0.9f,  1.0f,   1.3f,    4.0f };
 constexpr float amounts[] = { 0.0002f, 0.1f, 0.35f, 0.5f, 0.6f, 0.77f, 0.9f, 1.0f };
 
 TEST (WarpAlgorithms, EveryStatelessCurveFollowsItsFormula)
@@ -50,7 +51,8 @@ TEST (WarpAlgorithms, InputAndOutputStayWithinFullScale)
             for (auto x : inputs)
             {
                 const auto y = warpSample (x, type, a, hold);
-                EXPECT_TRUE (y >= -1.0f && y <= 1.0f) << "type " << type << ", amount " << a << ", x " << x << " gives " << y;
+                EXPECT_TRUE (y >= -1.0f && y <= 1.0f)
+                    << "type " << type << ", amount " << a << ", x " << x << " gives " << y;
             }
         }
 }

@@ -34,8 +34,7 @@ inline bool prepareDesktopWindows()
         if (setHandler == nullptr)
             return false;
 
-        setHandler ([] (void*, void*)
-                    { return 0; });
+        setHandler ([] (void*, void*) { return 0; });
         return true;
     }();
 

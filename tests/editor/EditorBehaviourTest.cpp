@@ -58,7 +58,8 @@ TEST (EditorBehaviour, OpeningTheEditorWritesNoParameter)
     // A state away from the defaults: every control's first update and the split-mode selection
     // have something they could wrongly write back.
     const std::initializer_list<std::pair<const char*, float>> settings = {
-        { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.3f }, { "halvexExciterAmount", 0.7f }, { "halvexTopWarpType", 10.0f }, { "halvexBottomCircuitryType", 4.0f }, { "halvexTopOutputLevel", 1.7f }
+        { "halvexSplitMode", 1.0f },    { "halvexCrossover", 0.3f },           { "halvexExciterAmount", 0.7f },
+        { "halvexTopWarpType", 10.0f }, { "halvexBottomCircuitryType", 4.0f }, { "halvexTopOutputLevel", 1.7f }
     };
 
     for (bool defaults : { true, false })
@@ -76,7 +77,8 @@ TEST (EditorBehaviour, OpeningTheEditorWritesNoParameter)
         rig.open();
         runMessageLoop (400); // past the first exciter poll
 
-        EXPECT_TRUE (log.ids().isEmpty()) << (defaults ? "defaults: " : "settings: ") << log.ids().joinIntoString (", ");
+        EXPECT_TRUE (log.ids().isEmpty())
+            << (defaults ? "defaults: " : "settings: ") << log.ids().joinIntoString (", ");
         EXPECT_EQ (testing_helpers::allPlainValues (rig.processor), before);
     }
 }
@@ -96,8 +98,9 @@ TEST (EditorBehaviour, TheExciterBoxAndLabelFollowTheModeFromTheStartAndAfterOne
         EXPECT_EQ (exciter.isVisible(), mode != 0) << "as the editor opens, mode " << mode;
 
         const auto next = (mode + 1) % 3;
-        std::thread automation ([&rig, next]
-                                { testing_helpers::param (rig.processor, "halvexSplitMode").setValueNotifyingHost ((float) next / 2.0f); });
+        std::thread automation (
+            [&rig, next]
+            { testing_helpers::param (rig.processor, "halvexSplitMode").setValueNotifyingHost ((float) next / 2.0f); });
         automation.join();
         EXPECT_EQ (exciter.isVisible(), mode != 0) << "not before the watcher's tick, mode " << mode;
 
@@ -170,8 +173,7 @@ TEST (EditorBehaviour, HostAutomationOfTheSplitModeRunsTheSameReactionsWhileOpen
         rig.set ("halvexCrossover", 0.77f);
         rig.set ("halvexExciterAmount", 0.66f);
 
-        auto automate = [&rig]
-        { rig.set ("halvexSplitMode", 2.0f); };
+        auto automate = [&rig] { rig.set ("halvexSplitMode", 2.0f); };
 
         if (fromAudioThread)
             onAnotherThread (automate);
@@ -197,8 +199,7 @@ TEST (EditorBehaviour, WithTheEditorClosedTheProcessorStillResetsPolyControl)
     rig.set ("halvexExciterAmount", 0.66f);
 
     rig.set ("halvexSplitMode", 1.0f);
-    onAnotherThread ([&rig]
-                     { rig.set ("halvexSplitMode", 2.0f); });
+    onAnotherThread ([&rig] { rig.set ("halvexSplitMode", 2.0f); });
     runMessageLoop();
 
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.0f);
@@ -211,8 +212,7 @@ TEST (EditorBehaviour, ClosingWithASplitModeCallQueuedIsHarmless)
     rig.set ("halvexExciterAmount", 0.66f);
 
     rig.box ("splitModeBox").setSelectedId (2, juce::sendNotificationSync);
-    onAnotherThread ([&rig]
-                     { rig.set ("halvexSplitMode", 2.0f); });
+    onAnotherThread ([&rig] { rig.set ("halvexSplitMode", 2.0f); });
     rig.close();
     runMessageLoop();
 
@@ -224,7 +224,8 @@ TEST (EditorBehaviour, ClosingWithASplitModeCallQueuedIsHarmless)
 // open editor shows the new mode and nothing overwrites those values.
 TEST (EditorBehaviour, RestoredStateKeepsItsPolyControlAndExciterAmount)
 {
-    const auto saved = stateWith ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.42f }, { "halvexExciterAmount", 0.33f } });
+    const auto saved =
+        stateWith ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.42f }, { "halvexExciterAmount", 0.33f } });
 
     EditorRig rig;
     runMessageLoop (400);
@@ -301,8 +302,7 @@ TEST (EditorBehaviour, PresetBoxEmptiesWhenTheHostRestoresAState)
     runMessageLoop();
     EXPECT_EQ (shownName(), "Shown") << "a preset load keeps its name";
 
-    onAnotherThread ([&]
-                     { rig.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    onAnotherThread ([&] { rig.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
     runMessageLoop();
     EXPECT_EQ (shownName(), "");
 
@@ -321,7 +321,8 @@ TEST (EditorBehaviour, LinkButtonIsTheLinkBandsParameterAndEachClickAGesture)
 
     EXPECT_TRUE (link.getToggleState());
     EXPECT_FLOAT_EQ (rig.get ("halvexLinkBands"), 1.0f);
-    EXPECT_EQ (log.events, juce::StringArray ({ "begin halvexLinkBands", "set halvexLinkBands", "end halvexLinkBands" }));
+    EXPECT_EQ (log.events,
+               juce::StringArray ({ "begin halvexLinkBands", "set halvexLinkBands", "end halvexLinkBands" }));
 
     // The parameter is the link's only state: the host's change shows, and a new editor shows it.
     rig.set ("halvexLinkBands", 0.0f);
@@ -351,10 +352,25 @@ TEST (EditorBehaviour, LinkedBottomControlsShowWhatTheSoundUses)
         { "bottomSatKnob", "halvexTopSatAmount", "halvexBottomSatAmount", 0.4f, 0.3f },
         { "bottomDryWetSlider", "halvexTopDryWet", "halvexBottomDryWet", 0.3f, 0.9f },
         { "bottomOutputSlider", "halvexTopOutputLevel", "halvexBottomOutputLevel", 1.7f, 0.5f },
-        { "bottomShapeTypeBox", "halvexTopShapeType", "halvexBottomShapeType", 4.0f, 1.0f, &halvex::shapeTypeShortNames },
+        { "bottomShapeTypeBox",
+          "halvexTopShapeType",
+          "halvexBottomShapeType",
+          4.0f,
+          1.0f,
+          &halvex::shapeTypeShortNames },
         { "bottomWarpTypeBox", "halvexTopWarpType", "halvexBottomWarpType", 10.0f, 2.0f, &halvex::warpTypeShortNames },
-        { "bottomSatTypeBox", "halvexTopSatType", "halvexBottomSatType", 2.0f, 5.0f, &halvex::saturationTypeShortNames },
-        { "bottomCircuitryBox", "halvexTopCircuitryType", "halvexBottomCircuitryType", 3.0f, 7.0f, &halvex::circuitryTypeShortNames },
+        { "bottomSatTypeBox",
+          "halvexTopSatType",
+          "halvexBottomSatType",
+          2.0f,
+          5.0f,
+          &halvex::saturationTypeShortNames },
+        { "bottomCircuitryBox",
+          "halvexTopCircuitryType",
+          "halvexBottomCircuitryType",
+          3.0f,
+          7.0f,
+          &halvex::circuitryTypeShortNames },
     };
 
     // A selector shows a short label, which no item has: the value is that label's index.
@@ -382,28 +398,37 @@ TEST (EditorBehaviour, LinkedBottomControlsShowWhatTheSoundUses)
 
     // Each way the Top settings can change while linked.
     const std::pair<const char*, std::function<void (EditorRig&)>> ways[] = {
-        { "changes in the editor", [] (EditorRig& rig)
+        { "changes in the editor",
+          [] (EditorRig& rig)
           {
-              const std::pair<const char*, double> moves[] = { { "topShapeKnob", 0.8 }, { "topWarpKnob", 0.6 }, { "topSatKnob", 0.4 }, { "topDryWetSlider", 0.3 }, { "topOutputSlider", 1.7 } };
+              const std::pair<const char*, double> moves[] = { { "topShapeKnob", 0.8 },
+                                                               { "topWarpKnob", 0.6 },
+                                                               { "topSatKnob", 0.4 },
+                                                               { "topDryWetSlider", 0.3 },
+                                                               { "topOutputSlider", 1.7 } };
               for (auto [id, value] : moves)
                   rig.slider (id).setValue (value, juce::sendNotificationSync);
 
-              const std::pair<const char*, int> choices[] = { { "topShapeTypeBox", 5 }, { "topWarpTypeBox", 11 }, { "topSatTypeBox", 3 }, { "topCircuitryBox", 4 } };
+              const std::pair<const char*, int> choices[] = {
+                  { "topShapeTypeBox", 5 }, { "topWarpTypeBox", 11 }, { "topSatTypeBox", 3 }, { "topCircuitryBox", 4 }
+              };
               for (auto [id, itemId] : choices)
                   rig.box (id).setSelectedId (itemId, juce::sendNotificationSync);
           } },
-        { "automation from the audio thread", [&setTop] (EditorRig& rig)
-          { onAnotherThread ([&]
-                             { setTop (rig.processor); }); } },
-        { "a preset load", [&linkedSource] (EditorRig& rig)
+        { "automation from the audio thread",
+          [&setTop] (EditorRig& rig) { onAnotherThread ([&] { setTop (rig.processor); }); } },
+        { "a preset load",
+          [&linkedSource] (EditorRig& rig)
           {
               HalvexAudioProcessor source;
               linkedSource (source);
               ASSERT_TRUE (source.presetManager.savePreset ("LinkedShowcase"));
-              ASSERT_TRUE (rig.processor.presetManager.loadPreset (source.presetManager.getPresetFile ("LinkedShowcase")));
+              ASSERT_TRUE (
+                  rig.processor.presetManager.loadPreset (source.presetManager.getPresetFile ("LinkedShowcase")));
               source.presetManager.getPresetFile ("LinkedShowcase").deleteFile();
           } },
-        { "a restored project", [&linkedSource] (EditorRig& rig)
+        { "a restored project",
+          [&linkedSource] (EditorRig& rig)
           {
               HalvexAudioProcessor source;
               linkedSource (source);
@@ -427,7 +452,8 @@ TEST (EditorBehaviour, LinkedBottomControlsShowWhatTheSoundUses)
         for (auto& pair : pairs)
         {
             EXPECT_NEAR (shownValue (rig, pair), pair.topValue, 1e-4) << pair.bottomControl << " shows " << pair.topID;
-            EXPECT_FALSE (EditorRig::findByID (*rig.editor, pair.bottomControl)->isEnabled()) << pair.bottomControl << " is locked";
+            EXPECT_FALSE (EditorRig::findByID (*rig.editor, pair.bottomControl)->isEnabled())
+                << pair.bottomControl << " is locked";
             EXPECT_NEAR (rig.get (pair.bottomID), pair.bottomValue, 1e-4) << pair.bottomID << " keeps its own value";
         }
 
@@ -448,11 +474,17 @@ TEST (EditorBehaviour, AmountKnobsShowPercentagesAndTheCrossoverItsParameterText
 {
     EditorRig rig;
 
-    for (auto* knob : { "topShapeKnob", "topWarpKnob", "topSatKnob", "bottomShapeKnob", "bottomWarpKnob", "bottomSatKnob" })
+    for (auto* knob :
+         { "topShapeKnob", "topWarpKnob", "topSatKnob", "bottomShapeKnob", "bottomWarpKnob", "bottomSatKnob" })
     {
         auto& slider = rig.slider (knob);
 
-        for (auto [value, text] : { std::pair { 0.25, "25 %" }, { 0.5, "50 %" }, { 1.0, "100 %" }, { 0.0, "0 %" }, { 0.123, "12 %" }, { 0.996, "100 %" } })
+        for (auto [value, text] : { std::pair { 0.25, "25 %" },
+                                    { 0.5, "50 %" },
+                                    { 1.0, "100 %" },
+                                    { 0.0, "0 %" },
+                                    { 0.123, "12 %" },
+                                    { 0.996, "100 %" } })
             EXPECT_EQ (slider.getTextFromValue (value), juce::String (text)) << knob << " at " << value;
 
         slider.setValue (0.25, juce::sendNotificationSync);

@@ -14,16 +14,11 @@ struct SliderBinding
 };
 
 const SliderBinding sliderBindings[] = {
-    { "topShapeKnob", "halvexTopShapeAmount", 1.0 },
-    { "topWarpKnob", "halvexTopWarpAmount", 1.0 },
-    { "topSatKnob", "halvexTopSatAmount", 1.0 },
-    { "bottomShapeKnob", "halvexBottomShapeAmount", 1.0 },
-    { "bottomWarpKnob", "halvexBottomWarpAmount", 1.0 },
-    { "bottomSatKnob", "halvexBottomSatAmount", 1.0 },
-    { "topDryWetSlider", "halvexTopDryWet", 1.0 },
-    { "topOutputSlider", "halvexTopOutputLevel", 2.0 },
-    { "bottomDryWetSlider", "halvexBottomDryWet", 1.0 },
-    { "bottomOutputSlider", "halvexBottomOutputLevel", 2.0 },
+    { "topShapeKnob", "halvexTopShapeAmount", 1.0 },     { "topWarpKnob", "halvexTopWarpAmount", 1.0 },
+    { "topSatKnob", "halvexTopSatAmount", 1.0 },         { "bottomShapeKnob", "halvexBottomShapeAmount", 1.0 },
+    { "bottomWarpKnob", "halvexBottomWarpAmount", 1.0 }, { "bottomSatKnob", "halvexBottomSatAmount", 1.0 },
+    { "topDryWetSlider", "halvexTopDryWet", 1.0 },       { "topOutputSlider", "halvexTopOutputLevel", 2.0 },
+    { "bottomDryWetSlider", "halvexBottomDryWet", 1.0 }, { "bottomOutputSlider", "halvexBottomOutputLevel", 2.0 },
     { "crossoverKnob", "halvexCrossover", 1.0 },
 };
 

@@ -74,7 +74,10 @@ TEST_F (EditorHandling, HoveringAControlReadsOutItsParameterWithItsUnit)
         { "topCircuitryBox", { { "halvexTopCircuitryType", 5.0f } }, "CIRCUITRY TOP", "Marin66A" },
         { "splitModeBox", { { "halvexSplitMode", 2.0f } }, "SPLIT MODE", "Left/Right" },
         // Linked, a Bottom control shows the Top setting the Bottom band plays.
-        { "bottomShapeKnob", { { "halvexLinkBands", 1.0f }, { "halvexTopShapeAmount", 0.6f }, { "halvexBottomShapeAmount", 0.1f } }, "SHAPE AMOUNT TOP", "60 %" },
+        { "bottomShapeKnob",
+          { { "halvexLinkBands", 1.0f }, { "halvexTopShapeAmount", 0.6f }, { "halvexBottomShapeAmount", 0.1f } },
+          "SHAPE AMOUNT TOP",
+          "60 %" },
     };
 
     for (auto& c : cases)

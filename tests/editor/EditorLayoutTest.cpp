@@ -18,7 +18,8 @@ TEST (EditorLayout, EveryPartSitsAtItsPlaceUnderItsOwnID)
     {
         auto* part = EditorRig::findByID (editor, placement.name);
         ASSERT_NE (part, nullptr) << placement.name;
-        EXPECT_TRUE (matches (rig.surface(), *part, placement)) << placement.name << " at " << surfaceBounds (rig.surface(), *part).toString();
+        EXPECT_TRUE (matches (rig.surface(), *part, placement))
+            << placement.name << " at " << surfaceBounds (rig.surface(), *part).toString();
     }
 }
 
@@ -32,9 +33,12 @@ TEST (EditorLayout, EveryControlHasAnIDOfItsOwn)
     {
         for (auto* child : parent.getChildren())
         {
-            const bool isControl = dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr;
+            const bool isControl = dynamic_cast<juce::Slider*> (child) != nullptr
+                                   || dynamic_cast<juce::ComboBox*> (child) != nullptr
+                                   || dynamic_cast<juce::Button*> (child) != nullptr;
 
-            if (isControl && child->getParentComponent() != nullptr && dynamic_cast<PresetManagerComponent*> (child->getParentComponent()) == nullptr)
+            if (isControl && child->getParentComponent() != nullptr
+                && dynamic_cast<PresetManagerComponent*> (child->getParentComponent()) == nullptr)
             {
                 EXPECT_TRUE (child->getComponentID().isNotEmpty()) << "a control at " << child->getBounds().toString();
                 EXPECT_FALSE (ids.contains (child->getComponentID())) << child->getComponentID();
@@ -70,7 +74,9 @@ TEST (EditorLayout, OverlappingPartsArePaintedInTheDesignedOrder)
     auto drawnArea = [&rig] (const Placement& p)
     {
         if (auto* image = dynamic_cast<juce::ImageComponent*> (EditorRig::findByID (*rig.editor, p.name)))
-            return juce::RectanglePlacement (juce::RectanglePlacement::centred).appliedTo (image->getImage().getBounds().toFloat(), p.bounds.toFloat()).getSmallestIntegerContainer();
+            return juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                .appliedTo (image->getImage().getBounds().toFloat(), p.bounds.toFloat())
+                .getSmallestIntegerContainer();
 
         return p.bounds;
     };
@@ -85,7 +91,8 @@ TEST (EditorLayout, OverlappingPartsArePaintedInTheDesignedOrder)
                 continue;
 
             ++overlaps;
-            EXPECT_LT (paintIndex (layout()[a].name), paintIndex (layout()[b].name)) << layout()[b].name << " over " << layout()[a].name;
+            EXPECT_LT (paintIndex (layout()[a].name), paintIndex (layout()[b].name))
+                << layout()[b].name << " over " << layout()[a].name;
         }
     }
 
@@ -154,7 +161,8 @@ TEST (EditorLayout, FreshEditorShowsTheLettersOfItsSplitMode)
         const char* right;
     };
 
-    for (auto c : { Case { 0, "letterB", "letterT" }, Case { 1, "letterM", "letterS" }, Case { 2, "letterL", "letterR" } })
+    for (auto c :
+         { Case { 0, "letterB", "letterT" }, Case { 1, "letterM", "letterS" }, Case { 2, "letterL", "letterR" } })
     {
         EditorRig rig;
         rig.close();
@@ -164,7 +172,8 @@ TEST (EditorLayout, FreshEditorShowsTheLettersOfItsSplitMode)
         for (auto* letter : { "letterB", "letterT", "letterM", "letterS", "letterL", "letterR" })
         {
             const bool shouldShow = juce::String (letter) == c.left || juce::String (letter) == c.right;
-            EXPECT_EQ (rig.find<juce::ImageComponent> (letter).isVisible(), shouldShow) << letter << " in mode " << c.mode;
+            EXPECT_EQ (rig.find<juce::ImageComponent> (letter).isVisible(), shouldShow)
+                << letter << " in mode " << c.mode;
         }
     }
 }

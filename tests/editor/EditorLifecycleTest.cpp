@@ -29,7 +29,8 @@ void openUseAndClose (EditorRig& rig, int cycle)
 TEST (EditorLifecycle, OpeningAndClosingManyTimesLeavesNothingBehind)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers replace malloc, so mallinfo2 cannot see the heap; their own leak checks apply instead";
+    GTEST_SKIP()
+        << "the sanitizers replace malloc, so mallinfo2 cannot see the heap; their own leak checks apply instead";
 #endif
 
     EditorRig rig;

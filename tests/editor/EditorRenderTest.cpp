@@ -13,7 +13,9 @@ juce::Image snapshotOf (juce::Component& editor)
 
 int channelDistance (juce::Colour a, juce::Colour b)
 {
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+    return std::max ({ std::abs (a.getRed() - b.getRed()),
+                       std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
 }
 } // namespace
 
@@ -55,8 +57,7 @@ TEST (EditorRender, DefaultsAndAWorkedSettingRenderAtFullSize)
     EXPECT_TRUE (look_testing::writePng (worked, "editor-worked.png"));
 
     // The raised amounts must show in the transfer display.
-    auto visualizerArea = [] (const juce::Image& image)
-    { return image.getClippedImage ({ 445, 170, 110, 110 }); };
+    auto visualizerArea = [] (const juce::Image& image) { return image.getClippedImage ({ 445, 170, 110, 110 }); };
     EXPECT_FALSE (look_testing::samePixels (visualizerArea (defaults), visualizerArea (worked))) << "the trace moved";
 
     // Linked, the Bottom band's knobs show the Top band's settings, dimmed; the link lights up.
@@ -76,5 +77,6 @@ TEST (EditorRender, DefaultsAndAWorkedSettingRenderAtFullSize)
 
     const juce::Rectangle<int> bottomShapeKnob { 65, 159, 132, 132 }, link { 482, 330, 36, 36 };
     EXPECT_LT (brightness (linked, bottomShapeKnob), 0.8 * brightness (worked, bottomShapeKnob)) << "dimmed";
-    EXPECT_FALSE (look_testing::samePixels (linked.getClippedImage (link), worked.getClippedImage (link))) << "the link shows it is on";
+    EXPECT_FALSE (look_testing::samePixels (linked.getClippedImage (link), worked.getClippedImage (link)))
+        << "the link shows it is on";
 }

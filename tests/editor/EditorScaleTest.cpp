@@ -41,20 +41,15 @@ TEST (EditorScale, ResizingKeepsTheShapeAndTheLimits)
     };
 
     const Case cases[] = {
-        { 1500, 600, 1500, 1500 },
-        { 2000, 800, 2000, 2000 },
-        { 1300, 900, 1000, 2250 },
-        { 2000, 400, 1000, 2000 },
-        { 100, 40, 750, 750 },
-        { 600, 500, 750, 1250 },
-        { 5000, 2000, 3000, 3000 },
-        { 3600, 1440, 3000, 3000 },
+        { 1500, 600, 1500, 1500 }, { 2000, 800, 2000, 2000 }, { 1300, 900, 1000, 2250 },  { 2000, 400, 1000, 2000 },
+        { 100, 40, 750, 750 },     { 600, 500, 750, 1250 },   { 5000, 2000, 3000, 3000 }, { 3600, 1440, 3000, 3000 },
     };
 
     for (auto& c : cases)
     {
         dragCornerTo (editor, c.width, c.height);
-        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " asked, " + editor.getBounds().toString() + " given");
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " asked, "
+                      + editor.getBounds().toString() + " given");
 
         EXPECT_GE (editor.getWidth(), c.minimumWidth);
         EXPECT_LE (editor.getWidth(), c.maximumWidth);
@@ -106,7 +101,9 @@ TEST (EditorScale, DrawingAtTwiceTheSizeIsTheNormalDrawingEnlarged)
 
             const auto a = doubled.getPixelAt (x, y);
             const auto b = normal.getPixelAt (x / 2, y / 2);
-            const auto d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+            const auto d = std::max ({ std::abs (a.getRed() - b.getRed()),
+                                       std::abs (a.getGreen() - b.getGreen()),
+                                       std::abs (a.getBlue() - b.getBlue()) });
             sum += d;
             far += d > 64 ? 1 : 0;
             ++count;
@@ -148,7 +145,8 @@ TEST (EditorScale, ARestoredStateSizesTheOpenWindowAndNewWindowsOpenAtTheSession
     rig.close();
     rig.open();
     EXPECT_EQ (rig.editor->getBounds(), juce::Rectangle<int> (0, 0, 2000, 800));
-    EXPECT_FALSE (ScopedScaleSetting::file().exists()) << "a project's scale is not the user's choice for new instances";
+    EXPECT_FALSE (ScopedScaleSetting::file().exists())
+        << "a project's scale is not the user's choice for new instances";
 }
 
 TEST (EditorScale, TheUsersLastScaleIsWhereNewInstancesStart)

@@ -267,8 +267,7 @@ inline void onAnotherThread (std::function<void()> work)
 // Listens to every parameter of a processor for as long as it lives.
 struct ParameterTrace : protected juce::AudioProcessorParameter::Listener
 {
-    explicit ParameterTrace (HalvexAudioProcessor& p)
-        : processor (p)
+    explicit ParameterTrace (HalvexAudioProcessor& p) : processor (p)
     {
         for (auto* parameter : processor.getParameters())
             parameter->addListener (this);
@@ -318,17 +317,19 @@ private:
 // delivers them: the framework's whole mouse handling runs (enter, drags, double clicks, wheel).
 struct DesktopMouse
 {
-    explicit DesktopMouse (juce::Component& window)
-        : peer (*window.getPeer())
-    {
-    }
+    explicit DesktopMouse (juce::Component& window) : peer (*window.getPeer()) {}
 
     // The framework takes the keyboard's modifiers from its own record of them.
     void send (juce::Point<float> at, juce::ModifierKeys mods)
     {
         juce::ModifierKeys::currentModifiers = mods;
         time += 40;
-        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                               at,
+                               mods,
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation,
+                               time);
     }
 
     void moveTo (juce::Point<float> at) { send (at, keys); }

@@ -16,34 +16,39 @@ TEST (EditorUnderLoad, OpensAndClosesWhileAudioRunsAndAutomationMovesParameters)
     std::atomic<bool> running { true };
     std::atomic<bool> allFinite { true };
 
-    std::thread audio ([&]
-                       {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (3);
-        while (running)
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (ch, i, 0.8f * (2.0f * random.nextFloat() - 1.0f));
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            juce::Random random (3);
+            while (running)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, 0.8f * (2.0f * random.nextFloat() - 1.0f));
 
-            rig.processor.processBlock (buffer, midi);
+                rig.processor.processBlock (buffer, midi);
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        allFinite = false;
-        } });
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        if (! std::isfinite (buffer.getSample (ch, i)))
+                            allFinite = false;
+            }
+        });
 
-    std::thread automation ([&]
-                            {
-        juce::Random random (4);
-        const auto parameters = testing_helpers::stateParameters (rig.processor);
-        while (running)
+    std::thread automation (
+        [&]
         {
-            parameters[(size_t) random.nextInt ((int) parameters.size())]->setValueNotifyingHost (random.nextFloat());
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        } });
+            juce::Random random (4);
+            const auto parameters = testing_helpers::stateParameters (rig.processor);
+            while (running)
+            {
+                parameters[(size_t) random.nextInt ((int) parameters.size())]->setValueNotifyingHost (
+                    random.nextFloat());
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
 
     for (int cycle = 0; cycle < 12; ++cycle)
     {

@@ -9,7 +9,10 @@ class EditorUndo : public DesktopEditorTest
 protected:
     bool press (const juce::KeyPress& key) { return rig->editor->keyPressed (key); }
     bool undoKey() { return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)); }
-    bool redoKey() { return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)); }
+    bool redoKey()
+    {
+        return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
+    }
 
     SessionButtons& buttons() { return rig->halvexEditor().getSurface().sessionButtons; }
 

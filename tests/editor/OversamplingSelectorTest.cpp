@@ -24,7 +24,8 @@ TEST (OversamplingSelector, TheHeaderBoxSetsTheFactorAndFollowsTheHost)
 
     // Choosing a factor reaches the sound: the reported latency follows it.
     HalvexAudioProcessor reference;
-    reference.getOversamplingParameter().setValueNotifyingHost (reference.getOversamplingParameter().convertTo0to1 (1.0f));
+    reference.getOversamplingParameter().setValueNotifyingHost (
+        reference.getOversamplingParameter().convertTo0to1 (1.0f));
     reference.prepareToPlay (48000.0, 256);
     rig.processor.prepareToPlay (48000.0, 256);
     EXPECT_EQ (rig.processor.getLatencySamples(), reference.getLatencySamples());

@@ -45,8 +45,7 @@ juce::Image glowButton (bool highlighted, bool down)
     button.setLookAndFeel (&lookAndFeel);
     button.setSize (38, 33);
 
-    auto image = look_testing::render (38, 33, [&] (juce::Graphics& g)
-                                       { button.paintButton (g, highlighted, down); });
+    auto image = look_testing::render (38, 33, [&] (juce::Graphics& g) { button.paintButton (g, highlighted, down); });
     button.setLookAndFeel (nullptr);
     return image;
 }
@@ -88,8 +87,9 @@ TEST_F (PresetBarTest, GlowButtonBrightensUnderTheMouse)
         g.drawImageAt (hovered, 48, 0);
         g.drawImageAt (pressed, 96, 0);
     }
-    EXPECT_TRUE (writePng (strip.rescaled (strip.getWidth() * 4, strip.getHeight() * 4, juce::Graphics::lowResamplingQuality),
-                           "glow-buttons.png"));
+    EXPECT_TRUE (
+        writePng (strip.rescaled (strip.getWidth() * 4, strip.getHeight() * 4, juce::Graphics::lowResamplingQuality),
+                  "glow-buttons.png"));
 
     // Along the middle of the top edge: the edge brightens under the mouse and more when
     // pressed, and the glow reaches two pixels further in than the resting outline.
@@ -108,7 +108,8 @@ TEST_F (PresetBarTest, GlowButtonBrightensUnderTheMouse)
         for (int x : { 0, 1, 2, 35, 36, 37 })
             EXPECT_LT (look_testing::brightness (resting.getPixelAt (x, y)), 200) << x << ", " << y;
 
-    EXPECT_TRUE (look_testing::samePixels (glowButton (false, true), resting)) << "down without the mouse over looks like resting";
+    EXPECT_TRUE (look_testing::samePixels (glowButton (false, true), resting))
+        << "down without the mouse over looks like resting";
 
     // The label is drawn in white in the middle in every state.
     for (const auto* image : { &resting, &hovered, &pressed })
@@ -141,9 +142,13 @@ TEST_F (PresetBarTest, RendersAnOpenSavePrompt)
     // brightest thing on the left side, brighter than the panel inside it.
     const auto image = snapshot (*window, 1.0f);
     const auto middle = image.getHeight() / 2;
-    for (auto corner : { juce::Point<int> (0, 0), { image.getWidth() - 1, 0 }, { 0, image.getHeight() - 1 }, { image.getWidth() - 1, image.getHeight() - 1 } })
+    for (auto corner : { juce::Point<int> (0, 0),
+                         { image.getWidth() - 1, 0 },
+                         { 0, image.getHeight() - 1 },
+                         { image.getWidth() - 1, image.getHeight() - 1 } })
         EXPECT_EQ (image.getPixelAt (corner.x, corner.y).getAlpha(), 255) << corner.toString();
-    EXPECT_GT (look_testing::brightness (image.getPixelAt (8, middle)), look_testing::brightness (image.getPixelAt (20, middle)) + 60);
+    EXPECT_GT (look_testing::brightness (image.getPixelAt (8, middle)),
+               look_testing::brightness (image.getPixelAt (20, middle)) + 60);
 
     window->dismiss();
     deliverPendingMessages();

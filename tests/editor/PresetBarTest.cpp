@@ -5,10 +5,7 @@ using namespace preset_bar_testing;
 
 namespace
 {
-bool isTurquoise (juce::Colour c)
-{
-    return c.getGreen() > c.getRed() + 60 && c.getBlue() > c.getRed() + 60;
-}
+bool isTurquoise (juce::Colour c) { return c.getGreen() > c.getRed() + 60 && c.getBlue() > c.getRed() + 60; }
 
 int turquoisePixels (PresetManagerComponent& bar)
 {
@@ -26,10 +23,8 @@ TEST_F (PresetBarTest, LayoutIn420By46)
     auto& bar = makeBar();
 
     const std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> cases {
-        { &box(), { 90, 11, 240, 24 } },
-        { &button ("<"), { 48, 11, 38, 24 } },
-        { &button (">"), { 334, 11, 38, 24 } },
-        { &button ("LOAD"), { 6, 7, 38, 33 } },
+        { &box(), { 90, 11, 240, 24 } },          { &button ("<"), { 48, 11, 38, 24 } },
+        { &button (">"), { 334, 11, 38, 24 } },   { &button ("LOAD"), { 6, 7, 38, 33 } },
         { &button ("SAVE"), { 376, 7, 38, 33 } },
     };
 
@@ -61,10 +56,8 @@ TEST_F (PresetBarTest, NextAndPreviousStepThroughTheFolderWithoutAReload)
     };
 
     const std::vector<Case> cases {
-        { ">", "Alpha", 1, 0.1f, "NEXT PRESET" },
-        { ">", "beta", 2, 0.2f, "NEXT PRESET" },
-        { "<", "Alpha", 1, 0.1f, "PREVIOUS PRESET" },
-        { "<", "gamma", 3, 0.3f, "PREVIOUS PRESET" },
+        { ">", "Alpha", 1, 0.1f, "NEXT PRESET" },     { ">", "beta", 2, 0.2f, "NEXT PRESET" },
+        { "<", "Alpha", 1, 0.1f, "PREVIOUS PRESET" }, { "<", "gamma", 3, 0.3f, "PREVIOUS PRESET" },
         { ">", "Alpha", 1, 0.1f, "NEXT PRESET" },
     };
 
@@ -218,7 +211,8 @@ TEST_F (PresetBarTest, TheRestoreItemWritesBackOnlyTheMissingFactoryPresets)
     restore();
     deliverPendingMessages();
     EXPECT_EQ (bar.getStatusMessage(), "FACTORY RESTORED!");
-    EXPECT_EQ (factory.findChildFiles (juce::File::findFiles, false, "*.hvxpreset").size(), (int) halvex::getFactoryPresets().size());
+    EXPECT_EQ (factory.findChildFiles (juce::File::findFiles, false, "*.hvxpreset").size(),
+               (int) halvex::getFactoryPresets().size());
     EXPECT_EQ (boxPresets().size(), 1 + (int) halvex::getFactoryPresets().size());
     EXPECT_EQ (boxPresets()[0], "mine") << "the user's presets come first";
     EXPECT_EQ (box().getText(), "mine") << "restoring loads nothing";
@@ -274,8 +268,7 @@ TEST_F (PresetBarTest, StatusFadesOverFiftyTicksAndRestartsOnANewMessage)
     auto& bar = makeBar();
     click (">");
 
-    const auto hidden = [&bar]
-    { return turquoisePixels (bar) == 0; };
+    const auto hidden = [&bar] { return turquoisePixels (bar) == 0; };
     EXPECT_FALSE (hidden()) << "the status text must be seen, not lie under the preset box";
 
     for (int tick = 1; tick <= 50; ++tick)

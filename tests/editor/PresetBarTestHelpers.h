@@ -35,10 +35,7 @@ ComponentType& child (juce::Component& parent, const juce::String& name = {})
 }
 
 // Delivers whatever the bar's controls posted (the box's change notifications above all).
-inline void deliverPendingMessages()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-}
+inline void deliverPendingMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
 // A processor and its preset bar over a preset folder that each test fills itself. The folder
 // exists before the processor is made, as after a first run of the plug-in, with an empty factory
@@ -91,7 +88,8 @@ protected:
     void click (const juce::String& text) { button (text).onClick(); }
 
     // Inside the temporary home, so tests running side by side never share it.
-    juce::File outsideFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
+    juce::File outsideFolder =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
     std::unique_ptr<HalvexAudioProcessor> processor;
     std::unique_ptr<PresetManagerComponent> presetBar;
 };

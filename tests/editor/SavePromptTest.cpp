@@ -128,9 +128,9 @@ TEST_F (SavePromptTest, SaveOrEnterWritesTheTrimmedNameAndCloses)
 {
     // The field answers Enter with a message of its own, delivered next.
     const std::pair<const char*, std::function<void (SavePromptPanel&)>> ways[] = {
-        { "SAVE", [] (SavePromptPanel& panel)
-          { panel.getSaveButton().onClick(); } },
-        { "Enter in the field", [this] (SavePromptPanel& panel)
+        { "SAVE", [] (SavePromptPanel& panel) { panel.getSaveButton().onClick(); } },
+        { "Enter in the field",
+          [this] (SavePromptPanel& panel)
           {
               panel.getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
               deliverPendingMessages();
@@ -188,19 +188,21 @@ TEST_F (SavePromptTest, EveryOtherWayOutClosesWithoutSaving)
     makeBar();
 
     const std::vector<std::pair<const char*, std::function<void (CRTDialogWindow&)>>> ways {
-        { "blank name", [] (CRTDialogWindow& w)
+        { "blank name",
+          [] (CRTDialogWindow& w)
           {
               panelOf (w).getNameEditor().setText ("    ");
               panelOf (w).getSaveButton().onClick();
           } },
-        { "cancel", [] (CRTDialogWindow& w)
+        { "cancel",
+          [] (CRTDialogWindow& w)
           {
               panelOf (w).getNameEditor().setText ("Unwanted");
               panelOf (w).getCancelButton().onClick();
           } },
-        { "close button", [] (CRTDialogWindow& w)
-          { w.closeButtonPressed(); } },
-        { "escape", [] (CRTDialogWindow& w)
+        { "close button", [] (CRTDialogWindow& w) { w.closeButtonPressed(); } },
+        { "escape",
+          [] (CRTDialogWindow& w)
           {
               // The name field must let Escape through to the window.
               const juce::KeyPress escape (juce::KeyPress::escapeKey);
@@ -257,11 +259,12 @@ TEST_F (SavePromptTest, SavingOverAnotherPresetAsksFirstAndKeepsItUnlessReplaced
     };
 
     const std::vector<std::pair<const char*, std::function<void (CRTDialogWindow&)>>> declines {
-        { "cancel", [] (CRTDialogWindow& w)
+        { "cancel",
+          [] (CRTDialogWindow& w)
           { dynamic_cast<ReplacePromptPanel&> (*w.getContentComponent()).getCancelButton().onClick(); } },
-        { "close button", [] (CRTDialogWindow& w)
-          { w.closeButtonPressed(); } },
-        { "escape", [] (CRTDialogWindow& w)
+        { "close button", [] (CRTDialogWindow& w) { w.closeButtonPressed(); } },
+        { "escape",
+          [] (CRTDialogWindow& w)
           { static_cast<juce::Component&> (w).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
     };
 
@@ -269,7 +272,11 @@ TEST_F (SavePromptTest, SavingOverAnotherPresetAsksFirstAndKeepsItUnlessReplaced
     {
         auto* question = askToSave();
         EXPECT_TRUE (question->isCurrentlyModal()) << what;
-        EXPECT_TRUE (dynamic_cast<ReplacePromptPanel&> (*question->getContentComponent()).getMessage().getText().contains ("\"Other\"")) << what;
+        EXPECT_TRUE (dynamic_cast<ReplacePromptPanel&> (*question->getContentComponent())
+                         .getMessage()
+                         .getText()
+                         .contains ("\"Other\""))
+            << what;
         EXPECT_EQ (target.loadFileAsString(), original) << "replaced before the answer: " << what;
 
         juce::Component::SafePointer<CRTDialogWindow> watcher (question);

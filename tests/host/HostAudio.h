@@ -28,20 +28,31 @@ struct BlockCheck
     }
 };
 
-inline void fillTestSignal (juce::AudioBuffer<float>& buffer, int numSamples, juce::Random& random, int64_t& phase, double sampleRate)
+inline void fillTestSignal (juce::AudioBuffer<float>& buffer,
+                            int numSamples,
+                            juce::Random& random,
+                            int64_t& phase,
+                            double sampleRate)
 {
     for (int i = 0; i < numSamples; ++i, ++phase)
     {
         const auto tone = 0.6 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * (double) phase / sampleRate);
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.setSample (ch, i, (float) tone + 0.3f * (2.0f * random.nextFloat() - 1.0f) * (ch == 0 ? 1.0f : -0.5f));
+            buffer.setSample (
+                ch, i, (float) tone + 0.3f * (2.0f * random.nextFloat() - 1.0f) * (ch == 0 ? 1.0f : -0.5f));
     }
 }
 
 // Processes numSamples of test signal in blocks of the given sizes (cycled), calling between()
 // before every block; returns what the host saw.
 template <typename Between>
-BlockCheck runBlocks (juce::AudioProcessor& processor, double sampleRate, int maxBlock, std::initializer_list<int> sizes, int numSamples, Between&& between, int seed = 3)
+BlockCheck runBlocks (juce::AudioProcessor& processor,
+                      double sampleRate,
+                      int maxBlock,
+                      std::initializer_list<int> sizes,
+                      int numSamples,
+                      Between&& between,
+                      int seed = 3)
 {
     BlockCheck check;
     juce::Random random (seed);

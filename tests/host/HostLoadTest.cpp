@@ -120,10 +120,8 @@ TEST_F (PluginHostFixture, StateSavedThroughTheHostRestoresIntoASecondInstance)
     first->prepareToPlay (48000.0, 256);
 
     const std::vector<std::pair<const char*, float>> changes {
-        { "Shape Amount Top", 0.25f },
-        { "Warp Type Bottom", 3.0f / 11.0f },
-        { "Split Mode", 1.0f },
-        { "Link Bands", 1.0f },
+        { "Shape Amount Top", 0.25f }, { "Warp Type Bottom", 3.0f / 11.0f },
+        { "Split Mode", 1.0f },        { "Link Bands", 1.0f },
         { "AirBand Gain", 0.75f },
     };
 
@@ -175,7 +173,11 @@ TEST_F (PluginHostFixture, ProcessesAudioWithParametersSetThroughTheHost)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < block; ++i)
-                    buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (b * block + i) / rate));
+                    buffer.setSample (
+                        ch,
+                        i,
+                        0.25f
+                            * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (b * block + i) / rate));
 
             instance->processBlock (buffer, midi);
 

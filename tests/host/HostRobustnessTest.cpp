@@ -63,7 +63,10 @@ TEST_F (PluginHostFixture, SeveralInstancesProcessOnTheirOwnThreads)
     std::vector<BlockCheck> checks (instances.size());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < instances.size(); ++i)
-        threads.emplace_back ([&, i] { checks[i] = runBlocks (*instances[i], 48000.0, 256, { 256, 13, 200 }, 48000, [] (int) {}); });
+        threads.emplace_back (
+            [&, i] {
+                checks[i] = runBlocks (*instances[i], 48000.0, 256, { 256, 13, 200 }, 48000, [] (int) {});
+            });
 
     for (auto& t : threads)
         t.join();
@@ -91,7 +94,8 @@ TEST_F (PluginHostFixture, EveryRateAndBlockSizeGivesFiniteBoundedOutput)
         for (int setting = 0; setting < 3; ++setting)
         {
             randomise (*instance, random);
-            const auto check = runBlocks (*instance, rate, 4096, { 1, 7, 64, 256, 512, 1024, 4096 }, 12000, [] (int) {});
+            const auto check =
+                runBlocks (*instance, rate, 4096, { 1, 7, 64, 256, 512, 1024, 4096 }, 12000, [] (int) {});
             EXPECT_TRUE (check.finite) << rate;
             EXPECT_LT (check.peak, outputBound) << rate;
             EXPECT_EQ (check.denormals, 0) << rate;
@@ -116,18 +120,26 @@ TEST_F (PluginHostFixture, AutomationSweepsAndJumpsStayFiniteAndBounded)
         if (p == instance->getBypassParameter())
             continue;
 
-        const auto check = runBlocks (*instance, 48000.0, 512, { 32, 5, 64 }, 3000, [p] (int done) { p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float) done / 3000.0f)); });
+        const auto check = runBlocks (
+            *instance,
+            48000.0,
+            512,
+            { 32, 5, 64 },
+            3000,
+            [p] (int done) { p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float) done / 3000.0f)); });
         EXPECT_TRUE (check.finite) << p->getName (100);
         EXPECT_LT (check.peak, outputBound) << p->getName (100);
     }
 
     // Everything random at every block, and sudden jumps of all settings from minimum to maximum.
-    auto check = runBlocks (*instance, 48000.0, 512, { 17, 128, 3 }, 20000, [&] (int) { randomise (*instance, random); });
+    auto check =
+        runBlocks (*instance, 48000.0, 512, { 17, 128, 3 }, 20000, [&] (int) { randomise (*instance, random); });
     EXPECT_TRUE (check.finite);
     EXPECT_LT (check.peak, outputBound);
 
     bool high = false;
-    check = runBlocks (*instance, 48000.0, 512, { 64 }, 20000, [&] (int) { setAll (*instance, (high = ! high) ? 1.0f : 0.0f); });
+    check = runBlocks (
+        *instance, 48000.0, 512, { 64 }, 20000, [&] (int) { setAll (*instance, (high = ! high) ? 1.0f : 0.0f); });
     EXPECT_TRUE (check.finite);
     EXPECT_LT (check.peak, outputBound);
     EXPECT_EQ (check.denormals, 0);
@@ -142,11 +154,13 @@ TEST_F (PluginHostFixture, ParameterChangesFromAnotherThreadWhileProcessing)
     instance->prepareToPlay (48000.0, 256);
 
     std::atomic<bool> done { false };
-    std::thread automation ([&] {
-        juce::Random random (5);
-        while (! done)
-            randomise (*instance, random);
-    });
+    std::thread automation (
+        [&]
+        {
+            juce::Random random (5);
+            while (! done)
+                randomise (*instance, random);
+        });
 
     const auto check = runBlocks (*instance, 48000.0, 256, { 256, 31 }, 96000, [] (int) {});
     done = true;
@@ -225,10 +239,12 @@ TEST_F (PluginHostFixture, StateSetWhileProcessingOnAnotherThread)
 
     std::atomic<bool> done { false };
     BlockCheck check;
-    std::thread audio ([&] {
-        check = runBlocks (*instance, 48000.0, 256, { 256, 64 }, 96000, [] (int) {});
-        done = true;
-    });
+    std::thread audio (
+        [&]
+        {
+            check = runBlocks (*instance, 48000.0, 256, { 256, 64 }, 96000, [] (int) {});
+            done = true;
+        });
 
     for (size_t i = 0; ! done; ++i)
         instance->setStateInformation (states[i % states.size()].getData(), (int) states[i % states.size()].getSize());
@@ -256,13 +272,19 @@ TEST_F (PluginHostFixture, DamagedStateBlocksNeverCrashAndLeaveAUsableInstance)
 
         switch (i % 4)
         {
-            case 0: damaged.setSize ((size_t) random.nextInt ((int) valid.getSize())); break;
+            case 0:
+                damaged.setSize ((size_t) random.nextInt ((int) valid.getSize()));
+                break;
             case 1:
                 for (int flips = 0; flips < 1 + random.nextInt (8); ++flips)
                     bytes[random.nextInt ((int) damaged.getSize())] ^= (juce::uint8) (1 << random.nextInt (8));
                 break;
-            case 2: bytes[random.nextInt ((int) damaged.getSize())] = (juce::uint8) random.nextInt (256); break;
-            default: damaged.append (valid.getData(), valid.getSize()); break;
+            case 2:
+                bytes[random.nextInt ((int) damaged.getSize())] = (juce::uint8) random.nextInt (256);
+                break;
+            default:
+                damaged.append (valid.getData(), valid.getSize());
+                break;
         }
 
         instance->setStateInformation (damaged.getData(), (int) damaged.getSize());

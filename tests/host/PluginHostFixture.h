@@ -8,7 +8,10 @@ class PluginHostFixture : public ::testing::Test
 {
 protected:
     // The library sits in Halvex.vst3/Contents/<arch>-linux/; hosts are given the bundle folder.
-    static juce::File bundle() { return juce::File (HALVEX_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory(); }
+    static juce::File bundle()
+    {
+        return juce::File (HALVEX_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+    }
 
     juce::PluginDescription describe()
     {
@@ -17,7 +20,8 @@ protected:
 
         if (found.size() != 1)
         {
-            ADD_FAILURE() << "expected one plug-in class in " << bundle().getFullPathName() << ", found " << found.size();
+            ADD_FAILURE() << "expected one plug-in class in " << bundle().getFullPathName() << ", found "
+                          << found.size();
             return {};
         }
 

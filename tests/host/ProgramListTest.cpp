@@ -24,7 +24,8 @@ TEST_F (PluginHostFixture, PublishesOneNamedProgram)
     ASSERT_NE (component, nullptr);
 
     Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
-    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo)), Steinberg::kResultOk);
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo)),
+               Steinberg::kResultOk);
     ASSERT_NE (unitInfo, nullptr);
 
     ASSERT_EQ (unitInfo->getProgramListCount(), 1);
@@ -35,7 +36,9 @@ TEST_F (PluginHostFixture, PublishesOneNamedProgram)
 
     Steinberg::Vst::String128 name {};
     ASSERT_EQ (unitInfo->getProgramName (listInfo.id, 0, name), Steinberg::kResultOk);
-    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Default");
+    EXPECT_EQ (
+        juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))),
+        "Default");
 
     unitInfo->release();
 }

@@ -11,14 +11,26 @@ using look_testing::render;
 
 juce::Image drawBox (CRTComboBoxLookAndFeel& lookAndFeel, juce::ComboBox& box, int width, int height)
 {
-    return render (width, height, [&] (juce::Graphics& g)
-                   { lookAndFeel.drawComboBox (g, width, height, false, 0, 0, 0, 0, box); });
+    return render (width,
+                   height,
+                   [&] (juce::Graphics& g) { lookAndFeel.drawComboBox (g, width, height, false, 0, 0, 0, 0, box); });
 }
 
-juce::Image drawItem (CRTComboBoxLookAndFeel& lookAndFeel, bool separator, bool highlighted, const juce::String& text, bool active = true, const juce::Colour* textColour = nullptr)
+juce::Image drawItem (CRTComboBoxLookAndFeel& lookAndFeel,
+                      bool separator,
+                      bool highlighted,
+                      const juce::String& text,
+                      bool active = true,
+                      const juce::Colour* textColour = nullptr)
 {
-    return render (140, 24, [&] (juce::Graphics& g)
-                   { lookAndFeel.drawPopupMenuItem (g, { 0, 0, 140, 24 }, separator, active, highlighted, false, false, text, {}, nullptr, textColour); });
+    return render (
+        140,
+        24,
+        [&] (juce::Graphics& g)
+        {
+            lookAndFeel.drawPopupMenuItem (
+                g, { 0, 0, 140, 24 }, separator, active, highlighted, false, false, text, {}, nullptr, textColour);
+        });
 }
 
 // The bounding box of the pixels where two pictures differ.
@@ -55,12 +67,9 @@ TEST (CRTComboBoxLookAndFeel, SetsItsColours)
     CRTComboBoxLookAndFeel lookAndFeel;
 
     const std::pair<int, juce::uint32> colours[] {
-        { juce::ComboBox::backgroundColourId, 0xFF000000 },
-        { juce::ComboBox::outlineColourId, 0x00000000 },
-        { juce::ComboBox::arrowColourId, 0x00000000 },
-        { juce::ComboBox::textColourId, 0xFFFFFFFF },
-        { juce::PopupMenu::backgroundColourId, 0xFF0A0E14 },
-        { juce::PopupMenu::textColourId, 0xFFFFFFFF },
+        { juce::ComboBox::backgroundColourId, 0xFF000000 },  { juce::ComboBox::outlineColourId, 0x00000000 },
+        { juce::ComboBox::arrowColourId, 0x00000000 },       { juce::ComboBox::textColourId, 0xFFFFFFFF },
+        { juce::PopupMenu::backgroundColourId, 0xFF0A0E14 }, { juce::PopupMenu::textColourId, 0xFFFFFFFF },
     };
 
     for (const auto& [id, argb] : colours)
@@ -73,10 +82,15 @@ TEST (CRTComboBoxLookAndFeel, BoxHasAScanlineEveryThirdRow)
     juce::ComboBox box;
     const auto drawn = drawBox (lookAndFeel, box, 85, 25);
 
-    const auto plain = render (85, 25, [] (juce::Graphics& g)
-                               {
-                                   g.setGradientFill ({ juce::Colour (0xFF080C10), 0.0f, 0.0f, juce::Colour (0xFF10161E), 85.0f, 25.0f, false });
-                                   g.fillRoundedRectangle (0.0f, 0.0f, 85.0f, 25.0f, 4.0f); });
+    const auto plain =
+        render (85,
+                25,
+                [] (juce::Graphics& g)
+                {
+                    g.setGradientFill (
+                        { juce::Colour (0xFF080C10), 0.0f, 0.0f, juce::Colour (0xFF10161E), 85.0f, 25.0f, false });
+                    g.fillRoundedRectangle (0.0f, 0.0f, 85.0f, 25.0f, 4.0f);
+                });
 
     // Lines at y = 2, 5, ..., 23 (eight of them); a one-pixel line on a row boundary darkens
     // the rows either side of it. The outline covers the top two and bottom two rows.
@@ -109,7 +123,9 @@ TEST (CRTComboBoxLookAndFeel, BoxHasAFaintOutlineAndNoArrow)
     // The rim is lighter than the face but far from the text's white.
     for (const auto& p : { juce::Point<int> (40, 0), { 40, 24 }, { 0, 12 }, { 84, 12 } })
     {
-        EXPECT_GT (look_testing::brightness (drawn.getPixelAt (p.x, p.y)), look_testing::brightness (drawn.getPixelAt (40, 12)) + 8) << p.toString();
+        EXPECT_GT (look_testing::brightness (drawn.getPixelAt (p.x, p.y)),
+                   look_testing::brightness (drawn.getPixelAt (40, 12)) + 8)
+            << p.toString();
         EXPECT_LT (look_testing::brightness (drawn.getPixelAt (p.x, p.y)), 0x50) << p.toString();
     }
 
@@ -177,10 +193,13 @@ TEST (CRTComboBoxLookAndFeel, PopupRowsShowHighlightAndTextAlpha)
     EXPECT_EQ (normal.getPixelAt (139, 23), juce::Colour (0xFF0A0E14));
 
     // Fully covered text pixels: opaque white, or white at alpha 0xE6 over the dark row.
-    const auto dimWhite = render (1, 1, [] (juce::Graphics& g)
+    const auto dimWhite = render (1,
+                                  1,
+                                  [] (juce::Graphics& g)
                                   {
                                       g.fillAll (juce::Colour (0xFF0A0E14));
-                                      g.fillAll (juce::Colour (0xE6FFFFFF)); })
+                                      g.fillAll (juce::Colour (0xE6FFFFFF));
+                                  })
                               .getPixelAt (0, 0);
     EXPECT_EQ (brightestPixel (highlighted), juce::Colour (0xFFFFFFFF));
     EXPECT_EQ (brightestPixel (normal), dimWhite);

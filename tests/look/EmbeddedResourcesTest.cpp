@@ -37,7 +37,12 @@ const EmbeddedImage embeddedImages[] {
     { "LLabel", BinaryData::LLabel_png, BinaryData::LLabel_pngSize, 270, 627, true },
     { "RLabel", BinaryData::RLabel_png, BinaryData::RLabel_pngSize, 341, 617, true },
     { "KnobCenter", BinaryData::KnobCenter_png, BinaryData::KnobCenter_pngSize, 1024, 1024, true },
-    { "Knob_Gradation_True_White", BinaryData::Knob_Gradation_True_White_png, BinaryData::Knob_Gradation_True_White_pngSize, 672, 676, true },
+    { "Knob_Gradation_True_White",
+      BinaryData::Knob_Gradation_True_White_png,
+      BinaryData::Knob_Gradation_True_White_pngSize,
+      672,
+      676,
+      true },
 };
 
 juce::Image decode (const EmbeddedImage& entry)
@@ -83,7 +88,8 @@ TEST (EmbeddedResources, PicturesWithAlphaAreTransparentAtTheirCorners)
 
 TEST (EmbeddedResources, KnobBodyIsAnOpaqueDarkDiscOfAboutThreeQuartersOfTheWidth)
 {
-    const auto body = juce::ImageFileFormat::loadFrom (BinaryData::KnobCenter_png, (size_t) BinaryData::KnobCenter_pngSize);
+    const auto body =
+        juce::ImageFileFormat::loadFrom (BinaryData::KnobCenter_png, (size_t) BinaryData::KnobCenter_pngSize);
     ASSERT_TRUE (body.isValid());
 
     const auto centre = body.getPixelAt (512, 512);
@@ -96,7 +102,10 @@ TEST (EmbeddedResources, KnobBodyIsAnOpaqueDarkDiscOfAboutThreeQuartersOfTheWidt
         SCOPED_TRACE (degrees);
         const auto angle = juce::degreesToRadians ((float) degrees);
         const auto at = [&] (float radius)
-        { return body.getPixelAt (512 + (int) (radius * 1024.0f * std::sin (angle)), 512 - (int) (radius * 1024.0f * std::cos (angle))); };
+        {
+            return body.getPixelAt (512 + (int) (radius * 1024.0f * std::sin (angle)),
+                                    512 - (int) (radius * 1024.0f * std::cos (angle)));
+        };
 
         EXPECT_EQ (at (0.35f).getAlpha(), 255);
         EXPECT_EQ (at (0.40f).getAlpha(), 0);
@@ -113,7 +122,8 @@ TEST (EmbeddedResources, PointerRingIsLightGreyWithItsMarksAtTheLowerLeftAndClea
     const auto pointAt = [&] (float degreesClockwiseFromTop, float radius)
     {
         const auto angle = juce::degreesToRadians (degreesClockwiseFromTop);
-        return ring.getPixelAt (cx + juce::roundToInt (radius * std::sin (angle)), cy - juce::roundToInt (radius * std::cos (angle)));
+        return ring.getPixelAt (cx + juce::roundToInt (radius * std::sin (angle)),
+                                cy - juce::roundToInt (radius * std::cos (angle)));
     };
 
     EXPECT_EQ (ring.getPixelAt (cx, cy).getAlpha(), 0);
@@ -135,7 +145,8 @@ TEST (EmbeddedResources, PointerRingIsLightGreyWithItsMarksAtTheLowerLeftAndClea
 
 TEST (EmbeddedResources, BackgroundIsADarkPanelWithALighterFaceThanItsBorder)
 {
-    const auto background = juce::ImageFileFormat::loadFrom (BinaryData::Background_png, (size_t) BinaryData::Background_pngSize);
+    const auto background =
+        juce::ImageFileFormat::loadFrom (BinaryData::Background_png, (size_t) BinaryData::Background_pngSize);
     ASSERT_TRUE (background.isValid());
 
     const auto corner = background.getPixelAt (0, 0);

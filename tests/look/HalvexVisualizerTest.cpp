@@ -11,14 +11,13 @@ constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
 juce::Image paintVisualizer (HalvexVisualizer& visualizer)
 {
-    return look_testing::render (visualizer.getWidth(), visualizer.getHeight(), [&] (juce::Graphics& g)
-                                 { visualizer.paint (g); });
+    return look_testing::render (
+        visualizer.getWidth(), visualizer.getHeight(), [&] (juce::Graphics& g) { visualizer.paint (g); });
 }
 
 bool allZero (const std::vector<float>& values)
 {
-    return std::all_of (values.begin(), values.end(), [] (float v)
-                        { return v == 0.0f; });
+    return std::all_of (values.begin(), values.end(), [] (float v) { return v == 0.0f; });
 }
 
 // The rows of one column of the picture that are brighter than the display's background.
@@ -53,8 +52,7 @@ TEST (HalvexVisualizer, WithoutATransferFunctionBufferAndLevelStayZero)
     EXPECT_EQ (visualizer.getLevel(), 0.0f);
 
     // Removing a function clears what it left behind at once.
-    visualizer.transferFunction = [] (float x)
-    { return 3.0f * x; };
+    visualizer.transferFunction = [] (float x) { return 3.0f * x; };
     visualizer.timerCallback();
     ASSERT_GT (visualizer.getLevel(), 0.0f);
 
@@ -92,13 +90,11 @@ TEST (HalvexVisualizer, DoublingProbeGivesTheSineAsResidual)
 TEST (HalvexVisualizer, LevelDecaysByEightyFivePercentPerTickOnceTheShapingAddsNothing)
 {
     HalvexVisualizer visualizer;
-    visualizer.transferFunction = [] (float x)
-    { return 2.0f * x; };
+    visualizer.transferFunction = [] (float x) { return 2.0f * x; };
     visualizer.timerCallback();
     const auto first = visualizer.getLevel();
 
-    visualizer.transferFunction = [] (float x)
-    { return x; };
+    visualizer.transferFunction = [] (float x) { return x; };
     visualizer.timerCallback();
     EXPECT_NEAR (visualizer.getLevel(), first * 0.85f, 1.0e-6);
     visualizer.timerCallback();
@@ -141,8 +137,7 @@ TEST (HalvexVisualizer, PhaseAdvancesOncePerPaintAndWraps)
     paintVisualizer (visualizer);
     EXPECT_EQ (visualizer.getPhase(), 0.0f); // stands still while nothing is added
 
-    visualizer.transferFunction = [] (float x)
-    { return 2.0f * x; };
+    visualizer.transferFunction = [] (float x) { return 2.0f * x; };
     for (int i = 0; i < 100; ++i)
         visualizer.timerCallback();
 
@@ -198,8 +193,7 @@ TEST (HalvexVisualizer, PositiveResidualMovesTheTraceUp)
 {
     HalvexVisualizer visualizer;
     visualizer.setSize (110, 110);
-    visualizer.transferFunction = [] (float x)
-    { return 2.0f * x; };
+    visualizer.transferFunction = [] (float x) { return 2.0f * x; };
     for (int i = 0; i < 200; ++i)
         visualizer.timerCallback();
 
@@ -208,8 +202,7 @@ TEST (HalvexVisualizer, PositiveResidualMovesTheTraceUp)
     // A quarter of the way along the residual is +1: the trace is centred 0.35 x 110 = 38.5
     // pixels above the middle. At this level the ripple turns several times within one pixel
     // column, so the trace is a band a few pixels either side of that.
-    const auto centreOf = [] (const std::vector<int>& rows)
-    { return (rows.front() + rows.back()) / 2.0; };
+    const auto centreOf = [] (const std::vector<int>& rows) { return (rows.front() + rows.back()) / 2.0; };
 
     const auto peak = litRows (image, 27);
     ASSERT_FALSE (peak.empty());
@@ -237,8 +230,7 @@ TEST (HalvexVisualizer, DeclaredOpaqueAndPaintsEveryPixelOpaque)
 
     for (const auto gain : { 1.0f, 2.0f, 12.0f })
     {
-        visualizer.transferFunction = [gain] (float x)
-        { return gain * x; };
+        visualizer.transferFunction = [gain] (float x) { return gain * x; };
 
         for (int tick = 0; tick < 30; ++tick)
             visualizer.timerCallback();

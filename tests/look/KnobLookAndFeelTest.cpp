@@ -10,10 +10,18 @@ using look_testing::render;
 
 constexpr float pi = juce::MathConstants<float>::pi;
 
-juce::Image drawKnob (HalvexKnobLookAndFeel& lookAndFeel, int x, int y, int size, float position, float startAngle = 1.2f * pi, float endAngle = 2.8f * pi)
+juce::Image drawKnob (HalvexKnobLookAndFeel& lookAndFeel,
+                      int x,
+                      int y,
+                      int size,
+                      float position,
+                      float startAngle = 1.2f * pi,
+                      float endAngle = 2.8f * pi)
 {
     juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
-    return render (x + size, y + size, [&] (juce::Graphics& g)
+    return render (x + size,
+                   y + size,
+                   [&] (juce::Graphics& g)
                    { lookAndFeel.drawRotarySlider (g, x, y, size, size, position, startAngle, endAngle, slider); });
 }
 
@@ -21,17 +29,24 @@ juce::Image drawKnob (HalvexKnobLookAndFeel& lookAndFeel, int x, int y, int size
 // 69 x 69 at (15, 15), the ring rescaled to 57 x 57, turned about (50, 50).
 juce::Image expectedHundredPixelKnob (float ringAngle)
 {
-    const auto body = juce::ImageFileFormat::loadFrom (BinaryData::KnobCenter_png, (size_t) BinaryData::KnobCenter_pngSize)
-                          .rescaled (69, 69, juce::Graphics::highResamplingQuality);
+    const auto body =
+        juce::ImageFileFormat::loadFrom (BinaryData::KnobCenter_png, (size_t) BinaryData::KnobCenter_pngSize)
+            .rescaled (69, 69, juce::Graphics::highResamplingQuality);
     const auto ring = juce::ImageFileFormat::loadFrom (BinaryData::Knob_Gradation_True_White_png,
                                                        (size_t) BinaryData::Knob_Gradation_True_White_pngSize)
                           .rescaled (57, 57, juce::Graphics::highResamplingQuality);
 
-    return render (100, 100, [&] (juce::Graphics& g)
-                   {
-                       g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                       g.drawImageAt (body, 15, 15);
-                       g.drawImageTransformed (ring, juce::AffineTransform::translation (-28.5f, -28.5f).rotated (ringAngle).translated (50.0f, 50.0f)); });
+    return render (
+        100,
+        100,
+        [&] (juce::Graphics& g)
+        {
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageAt (body, 15, 15);
+            g.drawImageTransformed (
+                ring,
+                juce::AffineTransform::translation (-28.5f, -28.5f).rotated (ringAngle).translated (50.0f, 50.0f));
+        });
 }
 
 // Whether the 100 x 100 knob shows a pointer mark around the point on the marks' radius at an
@@ -56,7 +71,8 @@ TEST (KnobLookAndFeel, HundredPixelKnobPlacesBodyAndRingExactly)
     HalvexKnobLookAndFeel lookAndFeel;
 
     EXPECT_TRUE (look_testing::samePixels (drawKnob (lookAndFeel, 0, 0, 100, 0.0f), expectedHundredPixelKnob (0.0f)));
-    EXPECT_TRUE (look_testing::samePixels (drawKnob (lookAndFeel, 0, 0, 100, 1.0f), expectedHundredPixelKnob (1.5f * pi)));
+    EXPECT_TRUE (
+        look_testing::samePixels (drawKnob (lookAndFeel, 0, 0, 100, 1.0f), expectedHundredPixelKnob (1.5f * pi)));
 }
 
 TEST (KnobLookAndFeel, BodyCoversItsCentreAndLeavesTheAreaEdgeClear)
@@ -142,8 +158,14 @@ TEST (KnobLookAndFeel, PopupItemTextIsBrightenedWhenHighlightedAndNoBackgroundIs
     // The most opaque text pixel carries the text colour itself.
     const auto textColour = [&] (bool highlighted, const juce::Colour* colour)
     {
-        const auto item = render (160, 30, [&] (juce::Graphics& g)
-                                  { lookAndFeel.drawPopupMenuItem (g, { 0, 0, 160, 30 }, false, true, highlighted, false, false, "MMMM", {}, nullptr, colour); });
+        const auto item =
+            render (160,
+                    30,
+                    [&] (juce::Graphics& g)
+                    {
+                        lookAndFeel.drawPopupMenuItem (
+                            g, { 0, 0, 160, 30 }, false, true, highlighted, false, false, "MMMM", {}, nullptr, colour);
+                    });
 
         EXPECT_EQ (item.getPixelAt (1, 1).getAlpha(), 0); // no row background
         juce::Colour strongest;
@@ -165,8 +187,14 @@ TEST (KnobLookAndFeel, PopupItemTextIsBrightenedWhenHighlightedAndNoBackgroundIs
 TEST (KnobLookAndFeel, PopupSeparatorIsAGreyLineAcrossTheMiddle)
 {
     HalvexKnobLookAndFeel lookAndFeel;
-    const auto item = render (100, 10, [&] (juce::Graphics& g)
-                              { lookAndFeel.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, "ignored", {}, nullptr, nullptr); });
+    const auto item =
+        render (100,
+                10,
+                [&] (juce::Graphics& g)
+                {
+                    lookAndFeel.drawPopupMenuItem (
+                        g, { 0, 0, 100, 10 }, true, true, false, false, false, "ignored", {}, nullptr, nullptr);
+                });
 
     for (int y = 0; y < 10; ++y)
     {
@@ -198,8 +226,8 @@ TEST (KnobLookAndFeel, ComboBoxUsesTheBoxColoursAndCentresItsText)
     box.addItem ("MMM", 1);
     box.setSelectedId (1, juce::dontSendNotification);
 
-    const auto image = render (100, 30, [&] (juce::Graphics& g)
-                               { lookAndFeel.drawComboBox (g, 100, 30, false, 70, 0, 30, 30, box); });
+    const auto image =
+        render (100, 30, [&] (juce::Graphics& g) { lookAndFeel.drawComboBox (g, 100, 30, false, 70, 0, 30, 30, box); });
 
     EXPECT_EQ (image.getPixelAt (10, 2), juce::Colour (0xFF203040));
     EXPECT_GT (image.getPixelAt (50, 0).getRed(), 0x60); // the outline

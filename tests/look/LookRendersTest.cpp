@@ -22,10 +22,7 @@ namespace
 {
 struct Stage : public juce::Component
 {
-    Stage (int width, int height)
-    {
-        setSize (width, height);
-    }
+    Stage (int width, int height) { setSize (width, height); }
 
     ~Stage() override
     {
@@ -49,10 +46,7 @@ struct Stage : public juce::Component
         return result;
     }
 
-    juce::Image snapshot (int scale)
-    {
-        return createComponentSnapshot (getLocalBounds(), true, (float) scale);
-    }
+    juce::Image snapshot (int scale) { return createComponentSnapshot (getLocalBounds(), true, (float) scale); }
 
     // The same picture put together by hand: the art stretched over the whole stage, then each
     // control painted on its own over its bounds. (Drawn through the same transform as the
@@ -84,7 +78,8 @@ struct Stage : public juce::Component
         return image;
     }
 
-    juce::Image background = juce::ImageCache::getFromMemory (BinaryData::Background_png, BinaryData::Background_pngSize);
+    juce::Image background =
+        juce::ImageCache::getFromMemory (BinaryData::Background_png, BinaryData::Background_pngSize);
     juce::OwnedArray<juce::Component> owned;
 };
 
@@ -120,19 +115,27 @@ void expectWritten (const juce::Image& image, const juce::String& name)
 
 int largestChannelDifference (juce::Colour a, juce::Colour b)
 {
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
+    return std::max ({ std::abs (a.getRed() - b.getRed()),
+                       std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()),
+                       std::abs (a.getAlpha() - b.getAlpha()) });
 }
 
 // Pixels of an area that differ between two pictures by more than the rounding of blending a
 // translucent picture onto another instead of painting over it directly.
-int differingPixels (const juce::Image& a, juce::Rectangle<int> areaOfA, const juce::Image& b, juce::Rectangle<int> areaOfB)
+int differingPixels (const juce::Image& a,
+                     juce::Rectangle<int> areaOfA,
+                     const juce::Image& b,
+                     juce::Rectangle<int> areaOfB)
 {
     constexpr int blendingRounding = 2;
     int count = 0;
 
     for (int y = 0; y < areaOfA.getHeight(); ++y)
         for (int x = 0; x < areaOfA.getWidth(); ++x)
-            if (largestChannelDifference (a.getPixelAt (areaOfA.getX() + x, areaOfA.getY() + y), b.getPixelAt (areaOfB.getX() + x, areaOfB.getY() + y)) > blendingRounding)
+            if (largestChannelDifference (a.getPixelAt (areaOfA.getX() + x, areaOfA.getY() + y),
+                                          b.getPixelAt (areaOfB.getX() + x, areaOfB.getY() + y))
+                > blendingRounding)
                 ++count;
 
     return count;
@@ -154,7 +157,8 @@ void expectComposedPicture (Stage& stage, int scale, const juce::String& name)
 
     EXPECT_EQ (differingPixels (picture, stage.composed (scale), picture.getBounds()), 0);
     for (auto* child : stage.getChildren())
-        EXPECT_GT (differingPixels (picture, bare, child->getBounds() * scale), 0) << "nothing painted at " << child->getBounds().toString();
+        EXPECT_GT (differingPixels (picture, bare, child->getBounds() * scale), 0)
+            << "nothing painted at " << child->getBounds().toString();
 
     expectWritten (picture, name);
 }
@@ -169,7 +173,8 @@ void expectDistinctControls (Stage& stage, const juce::Image& picture, const std
             const auto b = stage.getChildComponent (childIndices[j])->getBounds();
             ASSERT_EQ (a.getWidth(), b.getWidth());
             ASSERT_EQ (a.getHeight(), b.getHeight());
-            EXPECT_GT (differingPixels (picture, a, picture, b), 0) << "controls " << childIndices[i] << " and " << childIndices[j] << " look alike";
+            EXPECT_GT (differingPixels (picture, a, picture, b), 0)
+                << "controls " << childIndices[i] << " and " << childIndices[j] << " look alike";
         }
 }
 
@@ -179,12 +184,24 @@ juce::Image popupColumn (juce::LookAndFeel& lookAndFeel, const juce::Colour* tex
     const char* items[] { "Fold", "Sine Fold", "", "Hard Clip", "Bit Crush" };
     const int rowHeight = 24, width = 160;
 
-    return look_testing::render (width, rowHeight * 5, [&] (juce::Graphics& g)
+    return look_testing::render (width,
+                                 rowHeight * 5,
+                                 [&] (juce::Graphics& g)
                                  {
                                      g.fillAll (juce::Colour (0xFF0A0E14));
                                      for (int i = 0; i < 5; ++i)
-                                         lookAndFeel.drawPopupMenuItem (g, { 0, i * rowHeight, width, rowHeight }, items[i][0] == 0, true, i == 1,
-                                                                        false, false, items[i], {}, nullptr, textColour); });
+                                         lookAndFeel.drawPopupMenuItem (g,
+                                                                        { 0, i * rowHeight, width, rowHeight },
+                                                                        items[i][0] == 0,
+                                                                        true,
+                                                                        i == 1,
+                                                                        false,
+                                                                        false,
+                                                                        items[i],
+                                                                        {},
+                                                                        nullptr,
+                                                                        textColour);
+                                 });
 }
 } // namespace
 
@@ -216,7 +233,9 @@ TEST (LookRenders, MetersAtTheirEditorSizes)
     for (int i = 0; i < 5; ++i)
     {
         stage.add (linear (levels[i] / 2.0, 1.0), { 20, 16 + i * 36, 200, 10 }, dryWet);
-        stage.add (linear (levels[i], 2.0), { 240, 12 + i * 36, 160, 20 }, i % 2 == 0 ? static_cast<juce::LookAndFeel&> (output) : leftOutput);
+        stage.add (linear (levels[i], 2.0),
+                   { 240, 12 + i * 36, 160, 20 },
+                   i % 2 == 0 ? static_cast<juce::LookAndFeel&> (output) : leftOutput);
     }
 
     expectComposedPicture (stage, 1, "meters.png");
@@ -266,19 +285,20 @@ TEST (LookRenders, SelectorsAndTheirMenus)
 
     for (const auto* menu : { &crtMenu, &knobMenu })
     {
-        const auto row = [] (int index)
-        { return juce::Rectangle<int> (0, index * 24, 160, 24); };
-        const auto background = look_testing::render (160, 24, [] (juce::Graphics& g)
-                                                      { g.fillAll (juce::Colour (0xFF0A0E14)); });
+        const auto row = [] (int index) { return juce::Rectangle<int> (0, index * 24, 160, 24); };
+        const auto background =
+            look_testing::render (160, 24, [] (juce::Graphics& g) { g.fillAll (juce::Colour (0xFF0A0E14)); });
 
         for (int i = 0; i < 5; ++i)
-            EXPECT_GT (differingPixels (*menu, row (i), background, background.getBounds()), 0) << "row " << i << " drew nothing";
+            EXPECT_GT (differingPixels (*menu, row (i), background, background.getBounds()), 0)
+                << "row " << i << " drew nothing";
 
         EXPECT_GT (differingPixels (*menu, row (1), *menu, row (0)), 0) << "the highlighted row looks like a plain one";
         EXPECT_GT (differingPixels (*menu, row (2), *menu, row (3)), 0) << "the separator looks like an item";
     }
 
-    EXPECT_GT (differingPixels (knobMenu, knobMenuOwnColour, knobMenu.getBounds()), 0) << "the caller's text colour is ignored";
+    EXPECT_GT (differingPixels (knobMenu, knobMenuOwnColour, knobMenu.getBounds()), 0)
+        << "the caller's text colour is ignored";
 
     expectWritten (crtMenu.rescaled (480, 360, juce::Graphics::lowResamplingQuality), "crt-menu@3x.png");
     expectWritten (knobMenu.rescaled (480, 360, juce::Graphics::lowResamplingQuality), "knob-menu@3x.png");
@@ -289,10 +309,8 @@ TEST (LookRenders, VisualizerStates)
     // Flat, a gentle saturation, a hard fold: as the editor shows them after a moment.
     const std::function<float (float)> shapings[] {
         nullptr,
-        [] (float x)
-        { return std::tanh (1.6f * x) / std::tanh (1.6f); },
-        [] (float x)
-        { return std::sin (3.0f * x); },
+        [] (float x) { return std::tanh (1.6f * x) / std::tanh (1.6f); },
+        [] (float x) { return std::sin (3.0f * x); },
     };
 
     const auto art = juce::ImageCache::getFromMemory (BinaryData::Background_png, BinaryData::Background_pngSize);
@@ -314,13 +332,16 @@ TEST (LookRenders, VisualizerStates)
             visualizer.timerCallback();
 
         panels.push_back (visualizer.getLocalBounds() + juce::Point<int> (20 + i * 130, 20));
-        g.drawImageAt (visualizer.createComponentSnapshot (visualizer.getLocalBounds()), panels.back().getX(), panels.back().getY());
+        g.drawImageAt (visualizer.createComponentSnapshot (visualizer.getLocalBounds()),
+                       panels.back().getX(),
+                       panels.back().getY());
     }
 
     // Each display covers its panel (it is opaque), the art shows everywhere else, and the three
     // curves draw three different traces.
     for (const auto& panel : panels)
-        EXPECT_GT (differingPixels (sheet, bareSheet, panel), panel.getWidth() * panel.getHeight() / 2) << panel.toString();
+        EXPECT_GT (differingPixels (sheet, bareSheet, panel), panel.getWidth() * panel.getHeight() / 2)
+            << panel.toString();
 
     juce::RectangleList<int> outside (sheet.getBounds());
     for (const auto& panel : panels)
@@ -330,8 +351,10 @@ TEST (LookRenders, VisualizerStates)
 
     for (size_t i = 0; i < panels.size(); ++i)
         for (size_t j = i + 1; j < panels.size(); ++j)
-            EXPECT_GT (differingPixels (sheet, panels[i], sheet, panels[j]), 0) << "states " << i << " and " << j << " look alike";
+            EXPECT_GT (differingPixels (sheet, panels[i], sheet, panels[j]), 0)
+                << "states " << i << " and " << j << " look alike";
 
     expectWritten (sheet, "visualizer.png");
-    expectWritten (sheet.rescaled (sheet.getWidth() * 3, sheet.getHeight() * 3, juce::Graphics::lowResamplingQuality), "visualizer@3x.png");
+    expectWritten (sheet.rescaled (sheet.getWidth() * 3, sheet.getHeight() * 3, juce::Graphics::lowResamplingQuality),
+                   "visualizer@3x.png");
 }

@@ -28,15 +28,14 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-inline int brightness (juce::Colour c)
-{
-    return (c.getRed() + c.getGreen() + c.getBlue()) / 3;
-}
+inline int brightness (juce::Colour c) { return (c.getRed() + c.getGreen() + c.getBlue()) / 3; }
 
 // Where the rendered pictures go for a person to look at: next to the test program.
 inline juce::File renderFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("renders");
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                      .getParentDirectory()
+                      .getChildFile ("renders");
     folder.createDirectory();
     return folder;
 }

@@ -14,14 +14,19 @@ const juce::Colour lit (0xFFD3D3D3);
 
 // Draws a meter for a slider holding value on the range 0 ... maximum. The position arguments
 // are deliberately nonsense: the meters read the slider itself.
-juce::Image drawMeter (juce::LookAndFeel& lookAndFeel, int imageWidth, int width, int height, double value, double maximum)
+juce::Image
+    drawMeter (juce::LookAndFeel& lookAndFeel, int imageWidth, int width, int height, double value, double maximum)
 {
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     slider.setRange (0.0, maximum);
     slider.setValue (value, juce::dontSendNotification);
 
-    return render (imageWidth, height, [&] (juce::Graphics& g)
-                   { lookAndFeel.drawLinearSlider (g, 0, 0, width, height, 123.0f, 7.0f, 9.0f, juce::Slider::LinearHorizontal, slider); });
+    return render (imageWidth,
+                   height,
+                   [&] (juce::Graphics& g) {
+                       lookAndFeel.drawLinearSlider (
+                           g, 0, 0, width, height, 123.0f, 7.0f, 9.0f, juce::Slider::LinearHorizontal, slider);
+                   });
 }
 
 struct Segment
@@ -98,8 +103,7 @@ TEST (SliderLookAndFeels, OutputMetersLightSegmentsFromTheLeft)
         { 0.0, 2.0, 1 }, // 0 is at least 0 x 1/16: never all dark
         { 1.0, 2.0, 9 }, // half: segments 0 to 8
         { 0.9998, 2.0, 8 }, // just under half
-        { 2.0, 2.0, 16 },
-        { 0.5, 1.0, 9 }, // the maximum comes from the slider
+        { 2.0, 2.0, 16 },   { 0.5, 1.0, 9 }, // the maximum comes from the slider
         { 0.0625, 1.0, 2 },
     };
 
@@ -120,7 +124,9 @@ TEST (SliderLookAndFeels, BothOutputMetersDrawAlike)
     SegmentMeterLookAndFeel bottom { Style::output };
 
     for (const auto value : { 0.0, 0.7, 1.3, 2.0 })
-        EXPECT_TRUE (look_testing::samePixels (drawMeter (top, 180, 160, 20, value, 2.0), drawMeter (bottom, 180, 160, 20, value, 2.0))) << value;
+        EXPECT_TRUE (look_testing::samePixels (drawMeter (top, 180, 160, 20, value, 2.0),
+                                               drawMeter (bottom, 180, 160, 20, value, 2.0)))
+            << value;
 }
 
 TEST (SliderLookAndFeels, DryWetMeterLightsSegmentsFromTheLeft)
@@ -146,8 +152,7 @@ TEST (SliderLookAndFeels, OutputSegmentsAtOneHundredSixtyPixelsRunPastTheRightEd
 {
     SegmentMeterLookAndFeel lookAndFeel { Style::output };
     const auto meter = drawMeter (lookAndFeel, 220, 160, 20, 2.0, 2.0);
-    const auto litAtTop = [&] (int x)
-    { return meter.getPixelAt (x, 0).getAlpha() > 200; };
+    const auto litAtTop = [&] (int x) { return meter.getPixelAt (x, 0).getAlpha() > 200; };
 
     // Segment 0: 3 pixels wide at x 0, then the 2-pixel gap.
     EXPECT_TRUE (litAtTop (0) && litAtTop (2));
@@ -175,8 +180,7 @@ TEST (SliderLookAndFeels, SegmentsLeanToTheRight)
 TEST (SliderLookAndFeels, DryWetAtOneHundredNinetyPixelsShowsNothingAboveTwentyThreeTwentyEighths)
 {
     SegmentMeterLookAndFeel lookAndFeel { Style::dryWet };
-    const auto inArea = [&] (double value)
-    { return drawMeter (lookAndFeel, 190, 190, 10, value, 1.0); };
+    const auto inArea = [&] (double value) { return drawMeter (lookAndFeel, 190, 190, 10, value, 1.0); };
 
     // Segments 24 to 27 lie wholly past the edge.
     EXPECT_TRUE (look_testing::samePixels (inArea (24.0 / 28.0), inArea (1.0)));

@@ -77,8 +77,7 @@ TEST (VisualizerProbeSkip, SkippedTicksDrawWhatProbedTicksDraw)
     KeyedVisualizer keyed;
     HalvexVisualizer plain;
     plain.stopTimer();
-    plain.transferFunction = [&keyed] (float x)
-    { return keyed.gain * x; };
+    plain.transferFunction = [&keyed] (float x) { return keyed.gain * x; };
 
     for (int tick = 0; tick < 40; ++tick)
     {

@@ -56,8 +56,7 @@ protected:
 TEST_F (VisualizerRepaintTest, AStillDisplayIsNotRepaintedAndAChangeWakesItUp)
 {
     // A shaping that adds nothing: level 0, a flat trace, the ripple standing still.
-    display.transferFunction = [] (float x)
-    { return x; };
+    display.transferFunction = [] (float x) { return x; };
 
     EXPECT_TRUE (tickAsksForRepaint()) << "the first frame was never painted";
     paintFrame();
@@ -66,8 +65,7 @@ TEST_F (VisualizerRepaintTest, AStillDisplayIsNotRepaintedAndAChangeWakesItUp)
         EXPECT_FALSE (tickAsksForRepaint()) << "a display that cannot change asked to be painted again, tick " << tick;
 
     // A shaping that adds something: the trace changes, and then the ripple moves every frame.
-    display.transferFunction = [] (float x)
-    { return 2.0f * x; };
+    display.transferFunction = [] (float x) { return 2.0f * x; };
 
     for (int tick = 0; tick < 5; ++tick)
     {
@@ -78,8 +76,7 @@ TEST_F (VisualizerRepaintTest, AStillDisplayIsNotRepaintedAndAChangeWakesItUp)
 
 TEST_F (VisualizerRepaintTest, AFrameNotYetPaintedIsAskedForAgain)
 {
-    display.transferFunction = [] (float x)
-    { return 3.0f * x; };
+    display.transferFunction = [] (float x) { return 3.0f * x; };
     EXPECT_TRUE (tickAsksForRepaint());
     paintFrame();
 

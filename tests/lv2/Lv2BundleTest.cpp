@@ -30,8 +30,7 @@ juce::String runTool (const juce::StringArray& command)
 {
     int exitCode = -1;
     const auto output = runTool (command, exitCode);
-    EXPECT_EQ (exitCode, 0) << command.joinIntoString (" ") << "\n"
-                            << output;
+    EXPECT_EQ (exitCode, 0) << command.joinIntoString (" ") << "\n" << output;
     return output;
 }
 
@@ -56,9 +55,14 @@ protected:
     static juce::File installed() { return folder->file ("Halvex.lv2"); }
 
     // Renders through the LV2 in the lilv host; the settings are plain values by parameter ID.
-    static juce::AudioBuffer<float> renderWithLv2 (const juce::File& input, const juce::File& output, const std::vector<PlainValue>& values, int blockSize, juce::StringArray extra = {})
+    static juce::AudioBuffer<float> renderWithLv2 (const juce::File& input,
+                                                   const juce::File& output,
+                                                   const std::vector<PlainValue>& values,
+                                                   int blockSize,
+                                                   juce::StringArray extra = {})
     {
-        juce::StringArray command { HALVEX_LV2_HOST, pluginUri, input.getFullPathName(), output.getFullPathName(), "--block", juce::String (blockSize) };
+        juce::StringArray command { HALVEX_LV2_HOST,          pluginUri, input.getFullPathName(),
+                                    output.getFullPathName(), "--block", juce::String (blockSize) };
         for (const auto& v : values)
             command.addArray ({ "--set", v.id, juce::String (v.value) });
         command.addArray (extra);
@@ -66,9 +70,14 @@ protected:
         return readAudioFile (output).samples;
     }
 
-    static juce::AudioBuffer<float> renderWithRenderer (const juce::File& input, const juce::File& output, const std::vector<PlainValue>& values, int blockSize)
+    static juce::AudioBuffer<float> renderWithRenderer (const juce::File& input,
+                                                        const juce::File& output,
+                                                        const std::vector<PlainValue>& values,
+                                                        int blockSize)
     {
-        juce::StringArray command { input.getFullPathName(), output.getFullPathName(), "--block", juce::String (blockSize) };
+        juce::StringArray command {
+            input.getFullPathName(), output.getFullPathName(), "--block", juce::String (blockSize)
+        };
         for (const auto& v : values)
             command.addArray ({ "--set", juce::String (v.id) + "=" + juce::String (v.value) });
         const auto run = runRenderer (command);
@@ -95,7 +104,8 @@ TEST_F (Lv2Bundle, InstallsWhereLv2HostsFindIt)
 TEST_F (Lv2Bundle, OffersTheProcessorsParametersWithTheirNamesRangesAndDefaults)
 {
     std::map<juce::String, juce::StringArray> described;
-    for (const auto& line : juce::StringArray::fromLines (runTool ({ HALVEX_LV2_HOST, "--describe", pluginUri }).trim()))
+    for (const auto& line :
+         juce::StringArray::fromLines (runTool ({ HALVEX_LV2_HOST, "--describe", pluginUri }).trim()))
     {
         const auto fields = juce::StringArray::fromTokens (line, "\t", "");
         ASSERT_EQ (fields.size(), 6) << line;
@@ -140,7 +150,9 @@ TEST_F (Lv2Bundle, OpensTheEditorInTheHostsWindow)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
 
-    EXPECT_TRUE (report.startsWith ("editor " + juce::String (editor->getWidth()) + "x" + juce::String (editor->getHeight()) + ", ")) << report;
+    EXPECT_TRUE (report.startsWith ("editor " + juce::String (editor->getWidth()) + "x"
+                                    + juce::String (editor->getHeight()) + ", "))
+        << report;
     EXPECT_GT (report.fromFirstOccurrenceOf ("painted ", false, false).getDoubleValue(), 0.99) << report;
     EXPECT_GT (report.fromFirstOccurrenceOf ("colours ", false, false).getIntValue(), 1000) << report;
 }
@@ -153,8 +165,7 @@ struct SoundCase
     std::vector<PlainValue> values;
 };
 
-class Lv2Sound : public Lv2Bundle,
-                 public ::testing::WithParamInterface<SoundCase>
+class Lv2Sound : public Lv2Bundle, public ::testing::WithParamInterface<SoundCase>
 {
 };
 } // namespace
@@ -180,15 +191,29 @@ TEST_P (Lv2Sound, MatchesTheRendererAtTheSameSettings)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Lv2,
-    Lv2Sound,
-    ::testing::Values (
-        SoundCase { "Defaults", {} },
-        SoundCase { "BandLowCrossoverShapedAndSaturated", { { "halvexCrossover", 0.15f }, { "halvexTopShapeType", 4.0f }, { "halvexTopShapeAmount", 0.7f }, { "halvexBottomSatType", 3.0f }, { "halvexBottomSatAmount", 0.6f }, { "halvexBottomOutputLevel", 1.4f } } },
-        SoundCase { "MidSideExciterKeepsItsPolyControl", { { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.8f }, { "halvexExciterType", 2.0f }, { "halvexTopWarpType", 8.0f }, { "halvexTopWarpAmount", 0.5f } } },
-        SoundCase { "LeftRightLinkedCircuitry", { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.4f }, { "halvexLinkBands", 1.0f }, { "halvexTopCircuitryType", 5.0f }, { "halvexTopDryWet", 0.6f } } }),
-    render_testing::caseName<SoundCase>);
+INSTANTIATE_TEST_SUITE_P (Lv2,
+                          Lv2Sound,
+                          ::testing::Values (SoundCase { "Defaults", {} },
+                                             SoundCase { "BandLowCrossoverShapedAndSaturated",
+                                                         { { "halvexCrossover", 0.15f },
+                                                           { "halvexTopShapeType", 4.0f },
+                                                           { "halvexTopShapeAmount", 0.7f },
+                                                           { "halvexBottomSatType", 3.0f },
+                                                           { "halvexBottomSatAmount", 0.6f },
+                                                           { "halvexBottomOutputLevel", 1.4f } } },
+                                             SoundCase { "MidSideExciterKeepsItsPolyControl",
+                                                         { { "halvexSplitMode", 1.0f },
+                                                           { "halvexCrossover", 0.8f },
+                                                           { "halvexExciterType", 2.0f },
+                                                           { "halvexTopWarpType", 8.0f },
+                                                           { "halvexTopWarpAmount", 0.5f } } },
+                                             SoundCase { "LeftRightLinkedCircuitry",
+                                                         { { "halvexSplitMode", 2.0f },
+                                                           { "halvexCrossover", 0.4f },
+                                                           { "halvexLinkBands", 1.0f },
+                                                           { "halvexTopCircuitryType", 5.0f },
+                                                           { "halvexTopDryWet", 0.6f } } }),
+                          render_testing::caseName<SoundCase>);
 
 // A host may run other block sizes than the renderer's 512. In Band mode the sound does not
 // depend on them; in the stereo modes the exciter's cross-feed sine starts again with every
@@ -199,8 +224,13 @@ TEST_F (Lv2Bundle, TheSoundDoesNotDependOnTheHostsBlockSize)
     const auto input = temp.file ("in.wav");
     writeAudioFile (input, testSignal (1, 20000, rate), rate, 32);
 
-    const std::vector<PlainValue> band { { "halvexCrossover", 0.6f }, { "halvexTopShapeAmount", 0.5f }, { "halvexBottomWarpType", 3.0f }, { "halvexBottomWarpAmount", 0.4f } };
-    EXPECT_LE (largestDifference (renderWithLv2 (input, temp.file ("a.wav"), band, 100), renderWithRenderer (input, temp.file ("b.wav"), band, 512)), 1.0e-6f);
+    const std::vector<PlainValue> band { { "halvexCrossover", 0.6f },
+                                         { "halvexTopShapeAmount", 0.5f },
+                                         { "halvexBottomWarpType", 3.0f },
+                                         { "halvexBottomWarpAmount", 0.4f } };
+    EXPECT_LE (largestDifference (renderWithLv2 (input, temp.file ("a.wav"), band, 100),
+                                  renderWithRenderer (input, temp.file ("b.wav"), band, 512)),
+               1.0e-6f);
 
     const std::vector<PlainValue> midSide { { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.6f } };
     const auto lv2At100 = renderWithLv2 (input, temp.file ("c.wav"), midSide, 100);
@@ -215,24 +245,34 @@ TEST_F (Lv2Bundle, KeepsTheSameStateAsTheOtherFormats)
     constexpr double rate = 48000.0;
     const auto input = temp.file ("in.wav");
     writeAudioFile (input, testSignal (2, 12000, rate), rate, 32);
-    const std::vector<PlainValue> values { { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.3f }, { "halvexBottomShapeType", 2.0f }, { "halvexBottomShapeAmount", 0.8f }, { "halvexAirBandGain", -2.5f } };
+    const std::vector<PlainValue> values { { "halvexSplitMode", 1.0f },
+                                           { "halvexCrossover", 0.3f },
+                                           { "halvexBottomShapeType", 2.0f },
+                                           { "halvexBottomShapeAmount", 0.8f },
+                                           { "halvexAirBandGain", -2.5f } };
 
     const auto saved = temp.file ("saved.txt");
-    const auto withSettings = renderWithLv2 (input, temp.file ("set.wav"), values, 512, { "--save-state", saved.getFullPathName() });
+    const auto withSettings =
+        renderWithLv2 (input, temp.file ("set.wav"), values, 512, { "--save-state", saved.getFullPathName() });
 
     // The LV2 stores the processor's own state block: it restores in the processor as it is.
     juce::MemoryBlock block;
     ASSERT_TRUE (block.fromBase64Encoding (saved.loadFileAsString().trim()));
     const auto xml = HalvexAudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getStringAttribute ("formatVersion"), juce::String (halvex::stateVersion::current)) << "it names its format like the VST3's";
+    EXPECT_EQ (xml->getStringAttribute ("formatVersion"), juce::String (halvex::stateVersion::current))
+        << "it names its format like the VST3's";
     HalvexAudioProcessor processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
     for (const auto& v : values)
         EXPECT_NEAR (testing_helpers::getPlain (processor, v.id), v.value, 1.0e-6f) << v.id;
 
     // Restored into a new instance, as a host reopens a session, it sounds the same.
-    EXPECT_EQ (largestDifference (renderWithLv2 (input, temp.file ("restored.wav"), {}, 512, { "--load-state", saved.getFullPathName() }), withSettings), 0.0f);
+    EXPECT_EQ (
+        largestDifference (
+            renderWithLv2 (input, temp.file ("restored.wav"), {}, 512, { "--load-state", saved.getFullPathName() }),
+            withSettings),
+        0.0f);
 
     // And a state block saved by the VST3 (the same processor) opens in the LV2.
     HalvexAudioProcessor fromVst3;
@@ -242,7 +282,11 @@ TEST_F (Lv2Bundle, KeepsTheSameStateAsTheOtherFormats)
     fromVst3.getStateInformation (vst3State);
     const auto vst3File = temp.file ("vst3.txt");
     vst3File.replaceWithText (vst3State.toBase64Encoding());
-    EXPECT_EQ (largestDifference (renderWithLv2 (input, temp.file ("vst3.wav"), {}, 512, { "--load-state", vst3File.getFullPathName() }), withSettings), 0.0f);
+    EXPECT_EQ (
+        largestDifference (
+            renderWithLv2 (input, temp.file ("vst3.wav"), {}, 512, { "--load-state", vst3File.getFullPathName() }),
+            withSettings),
+        0.0f);
 }
 
 // lv2_validate checks the bundle's description against the LV2 vocabularies. JUCE 7.0.5's helper
@@ -254,12 +298,14 @@ TEST_F (Lv2Bundle, DescriptionValidatesApartFromJucesKnownDeviations)
     ASSERT_TRUE (validator.existsAsFile()) << "lv2_validate (Debian package lv2-dev) is missing";
 
     int exitCode = -1;
-    const auto report = runTool ({ validator.getFullPathName(), installed().getChildFile ("manifest.ttl").getFullPathName(), installed().getChildFile ("dsp.ttl").getFullPathName(), installed().getChildFile ("ui.ttl").getFullPathName() },
+    const auto report = runTool ({ validator.getFullPathName(),
+                                   installed().getChildFile ("manifest.ttl").getFullPathName(),
+                                   installed().getChildFile ("dsp.ttl").getFullPathName(),
+                                   installed().getChildFile ("ui.ttl").getFullPathName() },
                                  exitCode);
     // It exits with 1 when it reports anything, so what it reports is checked instead.
     EXPECT_TRUE (exitCode == 0 || exitCode == 1) << report;
-    ASSERT_TRUE (report.contains ("restrictions)")) << "lv2_validate did not run:\n"
-                                                    << report;
+    ASSERT_TRUE (report.contains ("restrictions)")) << "lv2_validate did not run:\n" << report;
 
     struct Known
     {
@@ -269,11 +315,21 @@ TEST_F (Lv2Bundle, DescriptionValidatesApartFromJucesKnownDeviations)
     };
 
     const Known known[] = {
-        { "Subject not in domain <http://lv2plug.in/ns/lv2core#Port>", "lv2core#portProperty", "choices and switches marked as enumerations, on parameters rather than ports" },
-        { "Subject not in domain <http://usefulinc.com/ns/doap#Project>", "doap#maintainer", "the maintainer given on the plug-in itself" },
-        { "Subject not in domain <http://usefulinc.com/ns/doap#Project>", "doap#release", "the version given on the plug-in itself" },
-        { "Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>", "lv2core#extensionData", "UI features listed as extension data" },
-        { "Object not in range <http://lv2plug.in/ns/lv2core#Feature>", "lv2core#optionalFeature", "UI interfaces listed as features" },
+        { "Subject not in domain <http://lv2plug.in/ns/lv2core#Port>",
+          "lv2core#portProperty",
+          "choices and switches marked as enumerations, on parameters rather than ports" },
+        { "Subject not in domain <http://usefulinc.com/ns/doap#Project>",
+          "doap#maintainer",
+          "the maintainer given on the plug-in itself" },
+        { "Subject not in domain <http://usefulinc.com/ns/doap#Project>",
+          "doap#release",
+          "the version given on the plug-in itself" },
+        { "Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>",
+          "lv2core#extensionData",
+          "UI features listed as extension data" },
+        { "Object not in range <http://lv2plug.in/ns/lv2core#Feature>",
+          "lv2core#optionalFeature",
+          "UI interfaces listed as features" },
         { "Use of undefined property", pluginUri.toRawUTF8(), "the default program's property in the preset" },
         { "has no label", pluginUri.toRawUTF8(), "the default program's property in the preset" },
     };
@@ -285,14 +341,18 @@ TEST_F (Lv2Bundle, DescriptionValidatesApartFromJucesKnownDeviations)
             continue;
 
         juce::String block = lines[i];
-        for (int j = i + 1; j < lines.size() && ! lines[j].startsWith ("error: ") && ! lines[j].startsWith ("Found "); ++j)
-            block << "\n"
-                  << lines[j];
+        for (int j = i + 1; j < lines.size() && ! lines[j].startsWith ("error: ") && ! lines[j].startsWith ("Found ");
+             ++j)
+            block << "\n" << lines[j];
 
-        const auto isKnown = std::any_of (std::begin (known), std::end (known), [&block] (const Known& k)
-                                          { return block.contains (k.error) && block.fromFirstOccurrenceOf ("\n", false, false).contains (k.predicate); });
-        EXPECT_TRUE (isKnown) << "a new finding:\n"
-                              << block;
+        const auto isKnown =
+            std::any_of (std::begin (known),
+                         std::end (known),
+                         [&block] (const Known& k) {
+                             return block.contains (k.error)
+                                    && block.fromFirstOccurrenceOf ("\n", false, false).contains (k.predicate);
+                         });
+        EXPECT_TRUE (isKnown) << "a new finding:\n" << block;
     }
 
     EXPECT_FALSE (report.contains ("scalePoint")) << report;
@@ -313,14 +373,17 @@ TEST_F (Lv2Bundle, AFreewheelExportRendersAtTheRenderFactorLinedUpFromTheFirstSa
     impulse.clear();
     for (int ch = 0; ch < 2; ++ch)
         for (int k = -4; k <= 4; ++k)
-            impulse.setSample (ch, at + k, 0.4f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / 5.0f)));
+            impulse.setSample (
+                ch, at + k, 0.4f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / 5.0f)));
     const auto input = temp.file ("impulse.wav");
     writeAudioFile (input, impulse, rate, 32);
 
     for (const int renderIndex : { 1, 3 }) // 4x, 16x
     {
         SCOPED_TRACE (::testing::Message() << "render oversampling index " << renderIndex);
-        const std::vector<PlainValue> values { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.0f }, { "halvexRenderOversampling", (float) renderIndex } };
+        const std::vector<PlainValue> values { { "halvexSplitMode", 2.0f },
+                                               { "halvexCrossover", 0.0f },
+                                               { "halvexRenderOversampling", (float) renderIndex } };
 
         const auto fromLv2 = renderWithLv2 (input, temp.file ("lv2.wav"), values, 512);
         int peak = 0;
@@ -329,7 +392,8 @@ TEST_F (Lv2Bundle, AFreewheelExportRendersAtTheRenderFactorLinedUpFromTheFirstSa
                 peak = i;
 
         EXPECT_EQ (peak, at);
-        EXPECT_EQ (largestDifference (fromLv2, renderWithRenderer (input, temp.file ("render.wav"), values, 512)), 0.0f);
+        EXPECT_EQ (largestDifference (fromLv2, renderWithRenderer (input, temp.file ("render.wav"), values, 512)),
+                   0.0f);
     }
 }
 
@@ -342,7 +406,9 @@ TEST_F (Lv2Bundle, TheEnabledPortAndTheBypassParameterEachBypass)
     const auto input = temp.file ("in.wav");
     writeAudioFile (input, signal, rate, 32);
 
-    const std::vector<PlainValue> loud { { "halvexTopShapeAmount", 1.0f }, { "halvexBottomShapeAmount", 1.0f }, { "halvexTopOutputLevel", 0.5f } };
+    const std::vector<PlainValue> loud { { "halvexTopShapeAmount", 1.0f },
+                                         { "halvexBottomShapeAmount", 1.0f },
+                                         { "halvexTopOutputLevel", 0.5f } };
     auto withBypass = loud;
     withBypass.push_back ({ "halvexBypass", 1.0f });
 
@@ -357,6 +423,9 @@ TEST_F (Lv2Bundle, TheEnabledPortAndTheBypassParameterEachBypass)
     };
 
     EXPECT_GT (differenceFromInput (renderWithLv2 (input, temp.file ("processed.wav"), loud, 512)), 0.05f);
-    EXPECT_LT (differenceFromInput (renderWithLv2 (input, temp.file ("parameter.wav"), withBypass, 512)), 1.0e-5f) << "the host's Bypass parameter holds while the port says enabled";
-    EXPECT_LT (differenceFromInput (renderWithLv2 (input, temp.file ("port.wav"), loud, 512, { "--enabled", "0" })), 1.0e-5f) << "the port bypasses";
+    EXPECT_LT (differenceFromInput (renderWithLv2 (input, temp.file ("parameter.wav"), withBypass, 512)), 1.0e-5f)
+        << "the host's Bypass parameter holds while the port says enabled";
+    EXPECT_LT (differenceFromInput (renderWithLv2 (input, temp.file ("port.wav"), loud, 512, { "--enabled", "0" })),
+               1.0e-5f)
+        << "the port bypasses";
 }

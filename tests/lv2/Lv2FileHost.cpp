@@ -114,7 +114,12 @@ int describe (LilvWorld* world, const LilvPlugin* plugin, const std::string& uri
         const auto get = [&] (const LilvNode* subject, const LilvNode* predicate)
         { return lilv_world_get (world, subject, predicate, nullptr); };
 
-        std::printf ("%s\t%s\t%s\t%s\t%s\t", parameterUri.substr (uri.size() + 1).c_str(), text (get (parameter, label)).c_str(), text (get (parameter, minimum)).c_str(), text (get (parameter, maximum)).c_str(), text (get (parameter, defaultValue)).c_str());
+        std::printf ("%s\t%s\t%s\t%s\t%s\t",
+                     parameterUri.substr (uri.size() + 1).c_str(),
+                     text (get (parameter, label)).c_str(),
+                     text (get (parameter, minimum)).c_str(),
+                     text (get (parameter, maximum)).c_str(),
+                     text (get (parameter, defaultValue)).c_str());
 
         LilvNodes* points = lilv_world_find_nodes (world, parameter, scalePoint, nullptr);
         std::map<float, std::string> ordered;
@@ -146,12 +151,14 @@ struct UiSize
     }
 };
 
-int openEditor (const LilvPlugin* plugin, LilvInstance* instance, const std::string& uri, const LV2_Feature* const* hostFeatures)
+int openEditor (const LilvPlugin* plugin,
+                LilvInstance* instance,
+                const std::string& uri,
+                const LV2_Feature* const* hostFeatures)
 {
     // Xlib's default handler ends the process on any error; hosts (GTK ones included) carry on,
     // which is what a plug-in asking for a window manager's atoms on a bare X server needs.
-    XSetErrorHandler ([] (Display*, XErrorEvent*)
-                      { return 0; });
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -164,7 +171,8 @@ int openEditor (const LilvPlugin* plugin, LilvInstance* instance, const std::str
     char* library = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_library_uri (plugin)), nullptr);
     void* module = dlopen (library, RTLD_NOW);
     char* bundle = lilv_file_uri_parse (lilv_node_as_uri (lilv_plugin_get_bundle_uri (plugin)), nullptr);
-    const auto descriptorFunction = module != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (module, "lv2ui_descriptor")) : nullptr;
+    const auto descriptorFunction =
+        module != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (module, "lv2ui_descriptor")) : nullptr;
     if (descriptorFunction == nullptr)
         fail ("the plug-in's library has no LV2 UI");
 
@@ -188,11 +196,15 @@ int openEditor (const LilvPlugin* plugin, LilvInstance* instance, const std::str
 
     LV2UI_Widget widget = nullptr;
     const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
-    LV2UI_Handle ui = descriptor->instantiate (descriptor, uri.c_str(), bundle, write, nullptr, &widget, features.data());
+    LV2UI_Handle ui =
+        descriptor->instantiate (descriptor, uri.c_str(), bundle, write, nullptr, &widget, features.data());
     if (ui == nullptr || widget == nullptr)
         fail ("the UI did not open");
 
-    const auto* idle = descriptor->extension_data != nullptr ? static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface)) : nullptr;
+    const auto* idle =
+        descriptor->extension_data != nullptr
+            ? static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface))
+            : nullptr;
     for (int i = 0; i < 50; ++i)
     {
         if (idle != nullptr && idle->idle (ui) != 0)
@@ -206,7 +218,8 @@ int openEditor (const LilvPlugin* plugin, LilvInstance* instance, const std::str
     double painted = 0.0;
     std::set<unsigned long> colours;
     if (size.width > 0 && size.height > 0)
-        if (auto* image = XGetImage (display, window, 0, 0, (unsigned) size.width, (unsigned) size.height, AllPlanes, ZPixmap))
+        if (auto* image =
+                XGetImage (display, window, 0, 0, (unsigned) size.width, (unsigned) size.height, AllPlanes, ZPixmap))
         {
             long coloured = 0;
             for (int y = 0; y < size.height; ++y)
@@ -236,7 +249,8 @@ struct StateString
     LV2_URID stringType;
     std::string value;
 
-    static LV2_State_Status store (LV2_State_Handle handle, uint32_t key, const void* data, size_t size, uint32_t type, uint32_t)
+    static LV2_State_Status
+        store (LV2_State_Handle handle, uint32_t key, const void* data, size_t size, uint32_t type, uint32_t)
     {
         auto& self = *static_cast<StateString*> (handle);
         if (key == self.key && type == self.stringType)
@@ -332,11 +346,19 @@ int main (int argc, char** argv)
     LV2_URID_Map map { &urids, UridMap::map };
     LV2_URID_Unmap unmap { &urids, UridMap::unmap };
     int32_t maxBlock = blockSize, sequenceSize = 1 << 16;
-    const LV2_Options_Option options[] = {
-        { LV2_OPTIONS_INSTANCE, 0, urids (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), urids (LV2_ATOM__Int), &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, urids (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), urids (LV2_ATOM__Int), &sequenceSize },
-        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
-    };
+    const LV2_Options_Option options[] = { { LV2_OPTIONS_INSTANCE,
+                                             0,
+                                             urids (LV2_BUF_SIZE__maxBlockLength),
+                                             sizeof (int32_t),
+                                             urids (LV2_ATOM__Int),
+                                             &maxBlock },
+                                           { LV2_OPTIONS_INSTANCE,
+                                             0,
+                                             urids (LV2_BUF_SIZE__sequenceSize),
+                                             sizeof (int32_t),
+                                             urids (LV2_ATOM__Int),
+                                             &sequenceSize },
+                                           { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
     LV2_Feature mapFeature { LV2_URID__map, &map };
     LV2_Feature unmapFeature { LV2_URID__unmap, &unmap };
     LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
@@ -366,14 +388,14 @@ int main (int argc, char** argv)
         const std::string symbol = lilv_node_as_string (lilv_port_get_symbol (plugin, port));
 
         if (lilv_port_is_a (plugin, port, audioClass))
-            lilv_instance_connect_port (instance, p, isInput ? audioIn.at (audioInIndex++) : audioOut.at (audioOutIndex++));
+            lilv_instance_connect_port (
+                instance, p, isInput ? audioIn.at (audioInIndex++) : audioOut.at (audioOutIndex++));
         else if (lilv_port_is_a (plugin, port, atomClass))
             lilv_instance_connect_port (instance, p, isInput ? sequenceIn.data() : sequenceOut.data());
         else
         {
             // Offline, as a host's export runs: free-wheeling and (unless asked) enabled.
-            controls[p] = symbol == "freeWheeling" ? 1.0f : symbol == "enabled" ? enabled
-                                                                                : 0.0f;
+            controls[p] = symbol == "freeWheeling" ? 1.0f : symbol == "enabled" ? enabled : 0.0f;
             if (symbol == "latency")
                 latencyPort = p;
             lilv_instance_connect_port (instance, p, &controls[p]);
@@ -391,14 +413,17 @@ int main (int argc, char** argv)
         return result;
     }
 
-    const auto* stateInterface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    const auto* stateInterface =
+        static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
     StateString state { urids ((uri + ":StateString").c_str()), urids (LV2_ATOM__String), {} };
 
     if (! loadState.empty())
     {
         std::ifstream file (loadState);
         std::getline (file, state.value);
-        if (stateInterface == nullptr || stateInterface->restore (lilv_instance_get_handle (instance), StateString::retrieve, &state, 0, features) != LV2_STATE_SUCCESS)
+        if (stateInterface == nullptr
+            || stateInterface->restore (lilv_instance_get_handle (instance), StateString::retrieve, &state, 0, features)
+                   != LV2_STATE_SUCCESS)
             fail ("the plug-in did not take the state in " + loadState);
     }
 
@@ -406,7 +431,8 @@ int main (int argc, char** argv)
 
     LV2_Atom_Forge forge;
     lv2_atom_forge_init (&forge, &map);
-    const auto patchSet = urids (LV2_PATCH__Set), patchProperty = urids (LV2_PATCH__property), patchValue = urids (LV2_PATCH__value);
+    const auto patchSet = urids (LV2_PATCH__Set), patchProperty = urids (LV2_PATCH__property),
+               patchValue = urids (LV2_PATCH__value);
 
     SF_INFO outputInfo {};
     outputInfo.samplerate = inputInfo.samplerate;
@@ -421,7 +447,8 @@ int main (int argc, char** argv)
 
     for (sf_count_t position = 0; written < total; position += blockSize)
     {
-        const auto length = static_cast<int> (latency < 0 ? blockSize : std::min<sf_count_t> (blockSize, total + latency - position));
+        const auto length =
+            static_cast<int> (latency < 0 ? blockSize : std::min<sf_count_t> (blockSize, total + latency - position));
 
         for (int i = 0; i < length; ++i)
         {
@@ -429,7 +456,8 @@ int main (int argc, char** argv)
             const bool inside = frame < inputInfo.frames;
             const auto base = static_cast<size_t> (frame * inputInfo.channels);
             inLeft[static_cast<size_t> (i)] = inside ? interleaved[base] : 0.0f;
-            inRight[static_cast<size_t> (i)] = inside ? interleaved[base + static_cast<size_t> (inputInfo.channels - 1)] : 0.0f;
+            inRight[static_cast<size_t> (i)] =
+                inside ? interleaved[base + static_cast<size_t> (inputInfo.channels - 1)] : 0.0f;
         }
 
         // The settings travel in the first block's events, before its audio, as a host sends
@@ -482,7 +510,9 @@ int main (int argc, char** argv)
 
     if (! saveState.empty())
     {
-        if (stateInterface == nullptr || stateInterface->save (lilv_instance_get_handle (instance), StateString::store, &state, 0, features) != LV2_STATE_SUCCESS)
+        if (stateInterface == nullptr
+            || stateInterface->save (lilv_instance_get_handle (instance), StateString::store, &state, 0, features)
+                   != LV2_STATE_SUCCESS)
             fail ("the plug-in stored no state");
         std::ofstream (saveState) << state.value << "\n";
     }

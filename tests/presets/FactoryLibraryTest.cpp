@@ -10,17 +10,12 @@ using namespace testing_helpers;
 
 namespace
 {
-juce::File factoryFolder()
-{
-    return presetFolder().getChildFile ("Factory");
-}
+juce::File factoryFolder() { return presetFolder().getChildFile ("Factory"); }
 
-juce::File factoryFile (const juce::String& name)
-{
-    return factoryFolder().getChildFile (name + ".hvxpreset");
-}
+juce::File factoryFile (const juce::String& name) { return factoryFolder().getChildFile (name + ".hvxpreset"); }
 
-const juce::String userText = R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.123"/></PARAMETERS>)";
+const juce::String userText =
+    R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.123"/></PARAMETERS>)";
 
 class FactoryLibraryTest : public ::testing::Test
 {
@@ -77,7 +72,8 @@ TEST_F (FactoryLibraryTest, FirstRunWritesEveryPresetThatThenLoadsAndRoundTrips)
 
     presets.rescanPresets();
     EXPECT_EQ (presets.getFactoryDirectory(), factoryFolder());
-    EXPECT_EQ (factoryFolder().findChildFiles (juce::File::findFiles, false, "*.hvxpreset").size(), factoryNames().size());
+    EXPECT_EQ (factoryFolder().findChildFiles (juce::File::findFiles, false, "*.hvxpreset").size(),
+               factoryNames().size());
 
     auto sorted = factoryNames();
     sorted.sort (true);
@@ -89,7 +85,9 @@ TEST_F (FactoryLibraryTest, FirstRunWritesEveryPresetThatThenLoadsAndRoundTrips)
         const auto file = factoryFile (preset.name);
         ASSERT_TRUE (file.existsAsFile()) << preset.name;
         EXPECT_TRUE (presets.isFactoryPreset (file));
-        EXPECT_TRUE (file.loadFileAsString().contains (R"(<PARAMETERS formatVersion=")" + juce::String (halvex::stateVersion::current) + "\">")) << preset.name;
+        EXPECT_TRUE (file.loadFileAsString().contains (R"(<PARAMETERS formatVersion=")"
+                                                       + juce::String (halvex::stateVersion::current) + "\">"))
+            << preset.name;
 
         // Each file sets every parameter, so nothing of the previous sound survives a load.
         for (auto* parameter : stateParameters (processor))
@@ -100,7 +98,8 @@ TEST_F (FactoryLibraryTest, FirstRunWritesEveryPresetThatThenLoadsAndRoundTrips)
         EXPECT_EQ (getPlain (processor, "halvexSplitMode"), (float) preset.splitMode) << preset.name;
         EXPECT_NEAR (getPlain (processor, "halvexCrossover"), preset.polyControl, 1e-6f) << preset.name;
         EXPECT_EQ (getPlain (processor, "halvexTopWarpType"), (float) preset.top.warpType) << preset.name;
-        EXPECT_NEAR (getPlain (processor, "halvexBottomSatAmount"), preset.bottom.saturationAmount, 1e-6f) << preset.name;
+        EXPECT_NEAR (getPlain (processor, "halvexBottomSatAmount"), preset.bottom.saturationAmount, 1e-6f)
+            << preset.name;
         EXPECT_NEAR (getPlain (processor, "halvexTopOutputLevel"), preset.top.outputLevel, 1e-6f) << preset.name;
         EXPECT_EQ (getPlain (processor, "halvexLinkBands"), 0.0f) << preset.name;
         EXPECT_NEAR (getPlain (processor, "halvexAirBandFreq"), 8000.0f, 1e-3f) << "a default: " << preset.name;

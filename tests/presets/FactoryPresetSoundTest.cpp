@@ -29,7 +29,8 @@ juce::AudioBuffer<float> process (HalvexAudioProcessor& processor, const juce::A
     juce::MidiBuffer midi;
     for (int start = 0; start < output.getNumSamples(); start += block)
     {
-        juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, start, juce::jmin (block, output.getNumSamples() - start));
+        juce::AudioBuffer<float> view (
+            output.getArrayOfWritePointers(), 2, start, juce::jmin (block, output.getNumSamples() - start));
         processor.processBlock (view, midi);
     }
     return output;
@@ -48,7 +49,8 @@ const std::vector<Render>& renders()
             {
                 HalvexAudioProcessor processor;
                 processor.presetManager.rescanPresets(); // writes the factory folder on its first run
-                const auto file = processor.presetManager.getFactoryDirectory().getChildFile (preset.name + ".hvxpreset");
+                const auto file =
+                    processor.presetManager.getFactoryDirectory().getChildFile (preset.name + ".hvxpreset");
                 if (! processor.presetManager.loadPreset (file))
                     throw std::runtime_error ("cannot load " + file.getFullPathName().toStdString());
                 render.outputs.push_back (process (processor, signal.audio));
@@ -60,10 +62,7 @@ const std::vector<Render>& renders()
     return all;
 }
 
-double toDb (double gain)
-{
-    return 20.0 * std::log10 (juce::jmax (gain, 1.0e-9));
-}
+double toDb (double gain) { return 20.0 * std::log10 (juce::jmax (gain, 1.0e-9)); }
 
 // Average power in sixth-octave bands from 40 Hz to 20 kHz, in dB, for each channel of each
 // signal, less the signal's mean over both channels: a coarse fingerprint of what a preset does to
@@ -111,7 +110,8 @@ std::vector<double> fingerprint (const Render& render)
             }
         }
 
-        const auto mean = std::accumulate (result.begin() + (long) first, result.end(), 0.0) / (double) (result.size() - first);
+        const auto mean =
+            std::accumulate (result.begin() + (long) first, result.end(), 0.0) / (double) (result.size() - first);
         for (auto i = first; i < result.size(); ++i)
             result[i] -= mean;
     }
@@ -146,7 +146,8 @@ TEST (FactoryPresetSound, EveryPresetIsFiniteAndLevelMatched)
             ASSERT_TRUE (finite) << what;
 
             const auto rmsChange = toDb (reference_signals::rmsOf (output)) - toDb (reference_signals::rmsOf (input));
-            const auto peakChange = toDb (reference_signals::peakOf (output)) - toDb (reference_signals::peakOf (input));
+            const auto peakChange =
+                toDb (reference_signals::peakOf (output)) - toDb (reference_signals::peakOf (input));
             if (std::getenv ("HALVEX_PRINT_LEVELS") != nullptr)
                 std::cout << what << ": rms " << rmsChange << " dB, peak " << peakChange << " dB\n";
 
@@ -172,7 +173,8 @@ TEST (FactoryPresetSound, NoTwoPresetsSoundAlike)
             closest = juce::jmin (closest, d);
             if (std::getenv ("HALVEX_PRINT_LEVELS") != nullptr && d < 1.0)
                 std::cout << all[i].preset << " ~ " << all[j].preset << ": " << d << " dB\n";
-            EXPECT_GT (d, 0.2) << all[i].preset << " and " << all[j].preset << " differ by only " << d << " dB per band";
+            EXPECT_GT (d, 0.2) << all[i].preset << " and " << all[j].preset << " differ by only " << d
+                               << " dB per band";
         }
     }
     std::cout << "closest pair: " << closest << " dB\n";

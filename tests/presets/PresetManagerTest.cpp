@@ -24,9 +24,11 @@ protected:
     static void writePreset (const juce::String& name, float topShapeAmount)
     {
         presetFolder().createDirectory();
-        presetFolder().getChildFile (name + ".hvxpreset")
-            .replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id="halvexTopShapeAmount" value=")"
-                              + juce::String (topShapeAmount) + R"("/></PARAMETERS>)");
+        presetFolder()
+            .getChildFile (name + ".hvxpreset")
+            .replaceWithText (
+                R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id="halvexTopShapeAmount" value=")"
+                + juce::String (topShapeAmount) + R"("/></PARAMETERS>)");
     }
 
     static float topShape (HalvexAudioProcessor& p) { return getPlain (p, "halvexTopShapeAmount"); }
@@ -172,7 +174,8 @@ TEST_F (PresetManagerTest, UnusableFilesChangeNothing)
 
     const auto dir = presetFolder();
     dir.getChildFile ("broken.hvxpreset").replaceWithText ("<PARAMETERS><PARAM id=");
-    dir.getChildFile ("other.hvxpreset").replaceWithText (R"(<SOMETHING><PARAM id="halvexTopShapeAmount" value="0.9"/></SOMETHING>)");
+    dir.getChildFile ("other.hvxpreset")
+        .replaceWithText (R"(<SOMETHING><PARAM id="halvexTopShapeAmount" value="0.9"/></SOMETHING>)");
     dir.getChildFile ("folder.hvxpreset").createDirectory();
 
     const std::vector<juce::File> files {
@@ -261,7 +264,8 @@ TEST_F (PresetManagerTest, EveryParameterRoundTripsThroughAFile)
     const auto text = source.presetManager.getPresetFile ("everything").loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml"));
     EXPECT_TRUE (text.contains ("\r\n"));
-    EXPECT_TRUE (text.contains ("<PARAMETERS formatVersion=\"" + juce::String (halvex::stateVersion::current) + "\">")) << text;
+    EXPECT_TRUE (text.contains ("<PARAMETERS formatVersion=\"" + juce::String (halvex::stateVersion::current) + "\">"))
+        << text;
 
     HalvexAudioProcessor target;
     ASSERT_TRUE (target.presetManager.loadPreset (source.presetManager.getPresetFile ("everything")));
@@ -285,17 +289,28 @@ TEST_F (PresetManagerTest, DamagedPresetFilesNeverCrashAndLeaveTheStateWholeOrUn
         auto damaged = text;
         switch (i % 6)
         {
-            case 0: damaged = damaged.substring (0, random.nextInt (damaged.length())); break;
+            case 0:
+                damaged = damaged.substring (0, random.nextInt (damaged.length()));
+                break;
             case 1:
             {
                 const auto at = random.nextInt (damaged.length());
-                damaged = damaged.replaceSection (at, 1, juce::String::charToString ((juce::juce_wchar) (32 + random.nextInt (95))));
+                damaged = damaged.replaceSection (
+                    at, 1, juce::String::charToString ((juce::juce_wchar) (32 + random.nextInt (95))));
                 break;
             }
-            case 2: damaged = damaged.replace ("value=\"", i % 12 == 2 ? "value=\"nan" : "value=\"-inf"); break;
-            case 3: damaged = damaged.replace ("PARAMETERS", "PARAMETER"); break;
-            case 4: damaged = damaged.replace ("halvexTop", "halvexTOP"); break;
-            default: damaged = damaged.replace ("value=\"", "value=\"1e3"); break;
+            case 2:
+                damaged = damaged.replace ("value=\"", i % 12 == 2 ? "value=\"nan" : "value=\"-inf");
+                break;
+            case 3:
+                damaged = damaged.replace ("PARAMETERS", "PARAMETER");
+                break;
+            case 4:
+                damaged = damaged.replace ("halvexTop", "halvexTOP");
+                break;
+            default:
+                damaged = damaged.replace ("value=\"", "value=\"1e3");
+                break;
         }
 
         target.replaceWithText (damaged);
@@ -430,7 +445,8 @@ TEST_F (PresetManagerTest, APresetOfAnotherFormatLoadsWhatItKnowsAndANewerOneGiv
         setPlain (processor, "halvexBottomShapeAmount", 0.6f);
 
         // A newer format's parameter and element beside the ones this build knows.
-        ASSERT_TRUE (file.replaceWithText (juce::String (R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS)") + c.rootAttributes + R"(>
+        ASSERT_TRUE (file.replaceWithText (juce::String (R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS)")
+                                           + c.rootAttributes + R"(>
             <PARAM id="halvexTopShapeAmount" value="0.7"/>
             <PARAM id="halvexFutureDrive" value="0.8"/>
             <MODULATION source="lfo1" target="halvexTopShapeAmount" depth="1"/>
@@ -444,11 +460,13 @@ TEST_F (PresetManagerTest, APresetOfAnotherFormatLoadsWhatItKnowsAndANewerOneGiv
 
         EXPECT_NEAR (topShape (processor), 0.7f, 1e-6f) << c.name;
         EXPECT_EQ (getPlain (processor, "halvexSplitMode"), 2.0f) << c.name;
-        EXPECT_NEAR (getPlain (processor, "halvexBottomShapeAmount"), 0.6f, 1e-6f) << c.name << ": not in the file, kept";
+        EXPECT_NEAR (getPlain (processor, "halvexBottomShapeAmount"), 0.6f, 1e-6f)
+            << c.name << ": not in the file, kept";
     }
 
     // The note names what happened in words a user can act on.
-    ASSERT_TRUE (file.replaceWithText (R"(<PARAMETERS formatVersion="9"><PARAM id="halvexTopShapeAmount" value="0.2"/></PARAMETERS>)"));
+    ASSERT_TRUE (file.replaceWithText (
+        R"(<PARAMETERS formatVersion="9"><PARAM id="halvexTopShapeAmount" value="0.2"/></PARAMETERS>)"));
     juce::String note;
     ASSERT_TRUE (presets.loadPreset (file, nullptr, &note));
     EXPECT_TRUE (note.contains ("newer Halvex")) << note;

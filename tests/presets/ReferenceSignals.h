@@ -85,12 +85,14 @@ inline juce::AudioBuffer<float> drumPattern()
 
             if (isBeat)
             {
-                const auto kick = (float) (std::sin (juce::MathConstants<double>::twoPi * 60.0 * t) * std::exp (-t * 12.0));
+                const auto kick =
+                    (float) (std::sin (juce::MathConstants<double>::twoPi * 60.0 * t) * std::exp (-t * 12.0));
                 left += kick;
                 right += kick;
             }
 
-            const auto burst = (2.0f * random.nextFloat() - 1.0f) * (float) std::exp (-t * (isSnare ? 18.0 : 60.0)) * (isSnare ? 0.8f : 0.3f);
+            const auto burst = (2.0f * random.nextFloat() - 1.0f) * (float) std::exp (-t * (isSnare ? 18.0 : 60.0))
+                               * (isSnare ? 0.8f : 0.3f);
             left += burst * (isSnare ? 1.0f : 0.7f);
             right += burst * (isSnare ? 0.9f : 1.0f);
 
@@ -137,7 +139,9 @@ struct Signal
 
 inline const std::vector<Signal>& all()
 {
-    static const std::vector<Signal> signals { { "pink noise", pinkNoise() }, { "drums", drumPattern() }, { "saw chord", sawChord() } };
+    static const std::vector<Signal> signals { { "pink noise", pinkNoise() },
+                                               { "drums", drumPattern() },
+                                               { "saw chord", sawChord() } };
     return signals;
 }
 } // namespace reference_signals

@@ -143,25 +143,27 @@ TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudi
     // The host's automation arrives on the audio thread, which then processes the block.
     std::atomic<int> allocations { 0 };
     std::atomic<bool> finished { false };
-    std::thread audio ([&]
-                       {
-                           juce::AudioBuffer<float> buffer (2, 256);
-                           juce::MidiBuffer midi;
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
 
-                           for (int i = 0; i < 60; ++i)
-                           {
-                               buffer.clear();
-                               ScopedAllocationCounter counter;
-                               splitMode.setValueNotifyingHost ((float) (i % 3) / 2.0f);
-                               link.setValueNotifyingHost ((float) ((i / 2) % 2));
-                               shape.setValueNotifyingHost ((float) (i % 7) / 7.0f);
-                               warpType.setValueNotifyingHost ((float) (i % 12) / 11.0f);
-                               rig.processor.processBlock (buffer, midi);
-                               allocations += counter.count();
-                               std::this_thread::sleep_for (std::chrono::milliseconds (3));
-                           }
+            for (int i = 0; i < 60; ++i)
+            {
+                buffer.clear();
+                ScopedAllocationCounter counter;
+                splitMode.setValueNotifyingHost ((float) (i % 3) / 2.0f);
+                link.setValueNotifyingHost ((float) ((i / 2) % 2));
+                shape.setValueNotifyingHost ((float) (i % 7) / 7.0f);
+                warpType.setValueNotifyingHost ((float) (i % 12) / 11.0f);
+                rig.processor.processBlock (buffer, midi);
+                allocations += counter.count();
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
 
-                           finished = true; });
+            finished = true;
+        });
 
     // Meanwhile the message thread runs the editor's timers, as it would in a host.
     while (! finished)

@@ -16,10 +16,7 @@ void restore (HalvexAudioProcessor& processor, const juce::MemoryBlock& state)
     processor.setStateInformation (state.getData(), (int) state.getSize());
 }
 
-juce::AudioProcessorParameter& bypassOf (HalvexAudioProcessor& processor)
-{
-    return *processor.getBypassParameter();
-}
+juce::AudioProcessorParameter& bypassOf (HalvexAudioProcessor& processor) { return *processor.getBypassParameter(); }
 
 juce::AudioBuffer<float> impulse (int numSamples, int at)
 {
@@ -73,7 +70,8 @@ TEST (Latency, ReportedLatencyIsTheMeasuredDelayOfAnImpulse)
         const auto output = rig.render (impulse (1024, at));
 
         EXPECT_GT (rig.processor.getLatencySamples(), 0) << rate;
-        EXPECT_EQ (HalvexAudioProcessor().getLatencySamples(), rig.processor.getLatencySamples()) << "known before preparing, " << rate;
+        EXPECT_EQ (HalvexAudioProcessor().getLatencySamples(), rig.processor.getLatencySamples())
+            << "known before preparing, " << rate;
         EXPECT_NEAR (impulseDelay (output, at), rig.processor.getLatencySamples(), 1) << rate;
     }
 }
@@ -124,7 +122,8 @@ TEST (Bypass, PresetsAndTheParameterTreeNeverCarryIt)
     // The tree a preset is saved from holds the 25 parameters only, and a second save has
     // exactly one bypass entry.
     EXPECT_FALSE (other.apvts.state.getChildWithProperty ("id", ID::bypass).isValid());
-    const auto xml = HalvexAudioProcessor::getXmlFromBinary (stateOf (other).getData(), (int) stateOf (other).getSize());
+    const auto xml =
+        HalvexAudioProcessor::getXmlFromBinary (stateOf (other).getData(), (int) stateOf (other).getSize());
     ASSERT_NE (xml, nullptr);
     int bypassEntries = 0;
     for (auto* child : xml->getChildIterator())
@@ -147,7 +146,8 @@ TEST (Bypass, BypassedOutputIsTheInputDelayedByTheLatency)
     for (int ch = 0; ch < 2; ++ch)
     {
         for (int i = 1024; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i - latency)) << "channel " << ch << ", sample " << i;
+            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i - latency))
+                << "channel " << ch << ", sample " << i;
     }
 }
 
@@ -165,7 +165,8 @@ TEST (Bypass, AStateBypassedBeforePreparingIsBypassedFromTheFirstSample)
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (ch, i), i < latency ? 0.0f : input.getSample (ch, i - latency)) << "channel " << ch << ", sample " << i;
+            ASSERT_EQ (output.getSample (ch, i), i < latency ? 0.0f : input.getSample (ch, i - latency))
+                << "channel " << ch << ", sample " << i;
 }
 
 TEST (Bypass, SwitchingFadesWithoutAStep)
@@ -186,7 +187,8 @@ TEST (Bypass, SwitchingFadesWithoutAStep)
     {
         for (const auto at : switches)
             if (start == at)
-                bypassOf (rig.processor).setValueNotifyingHost (bypassOf (rig.processor).getValue() > 0.5f ? 0.0f : 1.0f);
+                bypassOf (rig.processor)
+                    .setValueNotifyingHost (bypassOf (rig.processor).getValue() > 0.5f ? 0.0f : 1.0f);
 
         juce::AudioBuffer<float> piece (2, block);
         for (int ch = 0; ch < 2; ++ch)
@@ -206,7 +208,8 @@ TEST (Bypass, SwitchingFadesWithoutAStep)
     const auto latency = rig.processor.getLatencySamples();
     float hardSwitchJump = 0.0f;
     for (int i = 6000; i < 12000; ++i)
-        hardSwitchJump = juce::jmax (hardSwitchJump, std::abs (output.getSample (0, i) - input.getSample (0, i - latency)));
+        hardSwitchJump =
+            juce::jmax (hardSwitchJump, std::abs (output.getSample (0, i) - input.getSample (0, i - latency)));
     EXPECT_GT (hardSwitchJump, 3.0f * ordinaryStep);
 }
 
@@ -234,7 +237,8 @@ TEST (SwitchesAndChoices, WhatTheyReadBackBeforeASaveTheyReadBackAfterTheRestore
         restore (processor, state);
 
         for (int i = 0; i < parameters.size(); ++i)
-            EXPECT_NEAR (parameters[i]->getValue(), readBack[(size_t) i], 1.0e-6f) << parameters[i]->getName (64) << " sent " << sent;
+            EXPECT_NEAR (parameters[i]->getValue(), readBack[(size_t) i], 1.0e-6f)
+                << parameters[i]->getName (64) << " sent " << sent;
     }
 }
 
@@ -242,12 +246,18 @@ TEST (SwitchesAndChoices, SwitchesReadBackExactlyOffOrOn)
 {
     HalvexAudioProcessor processor;
 
-    for (auto* p : { static_cast<juce::AudioProcessorParameter*> (processor.apvts.getParameter (ID::linkBands)), processor.getBypassParameter() })
+    for (auto* p : { static_cast<juce::AudioProcessorParameter*> (processor.apvts.getParameter (ID::linkBands)),
+                     processor.getBypassParameter() })
     {
         ASSERT_NE (p, nullptr);
         EXPECT_TRUE (p->isBoolean());
 
-        for (const auto& [sent, expected] : { std::pair { 0.00512f, 0.0f }, { 0.167851f, 0.0f }, { 0.4999f, 0.0f }, { 0.5f, 1.0f }, { 0.7f, 1.0f }, { 1.0f, 1.0f } })
+        for (const auto& [sent, expected] : { std::pair { 0.00512f, 0.0f },
+                                              { 0.167851f, 0.0f },
+                                              { 0.4999f, 0.0f },
+                                              { 0.5f, 1.0f },
+                                              { 0.7f, 1.0f },
+                                              { 1.0f, 1.0f } })
         {
             p->setValueNotifyingHost (sent);
             EXPECT_EQ (p->getValue(), expected) << p->getName (64) << " sent " << sent;
@@ -307,7 +317,8 @@ TEST (PolyControlReset, AChangeMadeAfterTheModeChangeAlwaysWins)
 
         HalvexAudioProcessor reloaded;
         restore (reloaded, state);
-        EXPECT_NEAR (testing_helpers::getPlain (reloaded, ID::crossover), s.expectedSaved, 1.0e-6f) << "in the saved state";
+        EXPECT_NEAR (testing_helpers::getPlain (reloaded, ID::crossover), s.expectedSaved, 1.0e-6f)
+            << "in the saved state";
     }
 }
 
@@ -490,10 +501,12 @@ TEST (CrossoverCutoff, StaysBelowNyquistWhileAnotherThreadMovesPolyControl)
     rig.set (ID::topShapeAmount, 0.5f);
 
     std::atomic<bool> running { true };
-    std::thread mover ([&]
-                       {
-                           for (int i = 0; running; ++i)
-                               rig.set (ID::crossover, i % 2 == 0 ? 1.0f : 0.98f); });
+    std::thread mover (
+        [&]
+        {
+            for (int i = 0; running; ++i)
+                rig.set (ID::crossover, i % 2 == 0 ? 1.0f : 0.98f);
+        });
 
     const auto input = noise (4096, 0.5f, 9);
     bool finite = true;

@@ -100,7 +100,8 @@ TEST (Oversampling, DefaultsAreFlatAtEveryFactor)
             choose (processor, ID::oversampling, index);
             processor.prepareToPlay (48000.0, 512);
 
-            EXPECT_NEAR (gainOfSineDb (processor, frequency, 48000.0), 0.0, 0.1) << factors[index] << "x, " << frequency << " Hz";
+            EXPECT_NEAR (gainOfSineDb (processor, frequency, 48000.0), 0.0, 0.1)
+                << factors[index] << "x, " << frequency << " Hz";
         }
 }
 
@@ -114,13 +115,14 @@ TEST (Oversampling, AnOfflineRenderUsesTheRenderFactor)
     };
 
     const Case cases[] = {
-        { 0, 0, false, 2 }, { 0, 0, true, 2 }, { 1, 0, true, 4 }, { 0, 2, false, 2 },
-        { 0, 2, true, 8 }, { 3, 1, true, 4 }, { 1, 3, true, 16 }, { 2, 3, false, 8 },
+        { 0, 0, false, 2 }, { 0, 0, true, 2 }, { 1, 0, true, 4 },  { 0, 2, false, 2 },
+        { 0, 2, true, 8 },  { 3, 1, true, 4 }, { 1, 3, true, 16 }, { 2, 3, false, 8 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message() << "live " << c.live << ", render " << c.render << (c.offline ? ", offline" : ", live"));
+        SCOPED_TRACE (::testing::Message()
+                      << "live " << c.live << ", render " << c.render << (c.offline ? ", offline" : ", live"));
         EXPECT_EQ (HalvexAudioProcessor::oversamplingFactorFor (c.live, c.render, c.offline), c.expectedFactor);
 
         // What the processor reports follows the same choice.
@@ -235,7 +237,10 @@ TEST (Oversampling, TheHostIsToldWhenAChangeOfFactorChangesTheLatency)
     struct HostView : juce::AudioProcessorListener
     {
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { latencyChanges += details.latencyChanged ? 1 : 0; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            latencyChanges += details.latencyChanged ? 1 : 0;
+        }
         int latencyChanges = 0;
     } host;
 
@@ -332,7 +337,8 @@ TEST (Oversampling, AnOfflineRenderWithoutPreparingStartsCleanAtTheRenderFactor)
     reference.prepareToPlay (rate, block);
 
     processor.setNonRealtime (true);
-    EXPECT_EQ (processor.getLatencySamples(), reference.getLatencySamples()) << "reported at once, not at a timer's tick";
+    EXPECT_EQ (processor.getLatencySamples(), reference.getLatencySamples())
+        << "reported at once, not at a timer's tick";
     EXPECT_NE (processor.getLatencySamples(), liveLatency);
 
     auto impulse = [] (int at)
@@ -370,7 +376,8 @@ TEST (Oversampling, MemoryDoesNotGrowWithTheFactors)
         processor.prepareToPlay (48000.0, 65536);
         const auto megabytes = (inUse() - before) / (1024.0 * 1024.0);
         EXPECT_LT (megabytes, 20.0);
-        std::cout << "memory of one instance prepared for 65536-sample blocks: " << juce::String (megabytes, 1) << " MB" << std::endl;
+        std::cout << "memory of one instance prepared for 65536-sample blocks: " << juce::String (megabytes, 1) << " MB"
+                  << std::endl;
 
         // And it works at every factor at that size.
         for (int index = 0; index < 4; ++index)

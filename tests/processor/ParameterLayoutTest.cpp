@@ -25,10 +25,8 @@ struct ExpectedParameter
 
 std::vector<ExpectedParameter> expectedBand (const juce::String& band)
 {
-    auto id = [&band] (const char* suffix)
-    { return "halvex" + band + suffix; };
-    auto name = [&band] (const char* section)
-    { return section + (" " + band); };
+    auto id = [&band] (const char* suffix) { return "halvex" + band + suffix; };
+    auto name = [&band] (const char* section) { return section + (" " + band); };
 
     return {
         { id ("ShapeType"), name ("Shape Type"), Kind::choice, 0, 6, 1, 1, 0, halvex::shapeTypeNames },
@@ -49,10 +47,12 @@ std::vector<ExpectedParameter> expectedTable()
     auto bottom = expectedBand ("Bottom");
     rows.insert (rows.end(), bottom.begin(), bottom.end());
 
-    rows.push_back ({ "halvexSplitMode", "Split Mode", Kind::choice, 0, 2, 1, 1, 0, { "Band", "Mid/Side", "Left/Right" } });
+    rows.push_back (
+        { "halvexSplitMode", "Split Mode", Kind::choice, 0, 2, 1, 1, 0, { "Band", "Mid/Side", "Left/Right" } });
     rows.push_back ({ "halvexCrossover", "Poly Control", Kind::floating, 0, 1, 0.001f, 1, 0.5f, {} });
     rows.push_back ({ "halvexLinkBands", "Link Bands", Kind::boolean, 0, 1, 1, 1, 0, {} });
-    rows.push_back ({ "halvexExciterType", "Exciter Type", Kind::choice, 0, 2, 1, 1, 1, { "Type A", "Type B", "BBS" } });
+    rows.push_back (
+        { "halvexExciterType", "Exciter Type", Kind::choice, 0, 2, 1, 1, 1, { "Type A", "Type B", "BBS" } });
     rows.push_back ({ "halvexExciterAmount", "Exciter Amount", Kind::floating, 0, 1, 0.001f, 1, 0.4f, {} });
     rows.push_back ({ "halvexAirBandFreq", "AirBand Frequency", Kind::floating, 2000, 16000, 1, 0.3f, 8000, {} });
     rows.push_back ({ "halvexAirBandGain", "AirBand Gain", Kind::floating, -6, 6, 0.1f, 1, 0, {} });
@@ -147,14 +147,18 @@ TEST (ParameterLayout, TypedReferencesAreTheParametersOfTheirIDs)
     const auto& p = processor.parameters;
 
     std::vector<std::pair<const juce::RangedAudioParameter*, const char*>> pairs {
-        { &p.splitMode, ID::splitMode }, { &p.polyControl, ID::crossover }, { &p.linkBands, ID::linkBands },
-        { &p.exciterType, ID::exciterType }, { &p.exciterAmount, ID::exciterAmount },
-        { &p.airBandFrequency, ID::airBandFreq }, { &p.airBandGain, ID::airBandGain }
+        { &p.splitMode, ID::splitMode },         { &p.polyControl, ID::crossover },
+        { &p.linkBands, ID::linkBands },         { &p.exciterType, ID::exciterType },
+        { &p.exciterAmount, ID::exciterAmount }, { &p.airBandFrequency, ID::airBandFreq },
+        { &p.airBandGain, ID::airBandGain }
     };
 
     for (const auto& [band, ids] : { std::pair { &p.top, ID::topBand }, std::pair { &p.bottom, ID::bottomBand } })
     {
-        const juce::RangedAudioParameter* typed[] = { &band->shapeType, &band->shapeAmount, &band->warpType, &band->warpAmount, &band->saturationType, &band->saturationAmount, &band->circuitryType, &band->dryWet, &band->outputLevel };
+        const juce::RangedAudioParameter* typed[] = {
+            &band->shapeType,        &band->shapeAmount,   &band->warpType, &band->warpAmount, &band->saturationType,
+            &band->saturationAmount, &band->circuitryType, &band->dryWet,   &band->outputLevel
+        };
         for (size_t i = 0; i < ids.all().size(); ++i)
             pairs.emplace_back (typed[i], ids.all()[i]);
     }

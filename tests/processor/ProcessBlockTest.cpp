@@ -4,15 +4,13 @@
 
 // The Poly Control reset is made on the message thread; this makes it now instead of waiting
 // for the timer that makes it on its own.
-static void applyPendingReset (ProcessorRig& rig)
-{
-    rig.processor.flushPendingReset();
-}
+static void applyPendingReset (ProcessorRig& rig) { rig.processor.flushPendingReset(); }
 
 // Unprocessed reference: the same 2x oversampler round trip the processor uses, nothing else.
 static juce::AudioBuffer<float> oversamplerOnly (const juce::AudioBuffer<float>& input, int block)
 {
-    juce::dsp::Oversampling<float> oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    juce::dsp::Oversampling<float> oversampler (
+        2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
     oversampler.reset();
     oversampler.initProcessing ((size_t) block);
 
@@ -52,7 +50,8 @@ TEST (ProcessBlock, DefaultsAreFlatAllPassAtCommonRates)
             const auto tail = length / 2;
             for (int ch = 0; ch < 2; ++ch)
             {
-                const auto gainDb = juce::Decibels::gainToDecibels (rms (output, ch, tail, tail) / rms (input, ch, tail, tail));
+                const auto gainDb =
+                    juce::Decibels::gainToDecibels (rms (output, ch, tail, tail) / rms (input, ch, tail, tail));
                 EXPECT_NEAR (gainDb, 0.0, 0.05) << rate << " Hz rate, " << frequency << " Hz";
             }
         }
@@ -120,7 +119,8 @@ TEST (ProcessBlock, LinkBandsMakesTheTopSettingsRuleBothBands)
 {
     const auto input = noise (4096);
 
-    auto renderWith = [&input] (std::initializer_list<std::pair<const char*, float>> settings) {
+    auto renderWith = [&input] (std::initializer_list<std::pair<const char*, float>> settings)
+    {
         ProcessorRig rig;
         rig.set ("halvexSplitMode", 2); // Bottom = left, Top = right
         rig.processSilence();
@@ -188,7 +188,8 @@ TEST (ProcessBlock, TheResetCountsForTheSoundBeforeTheParameterCatchesUp)
 
     HalvexAudioProcessor reopened;
     reopened.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (testing_helpers::getPlain (reopened, "halvexCrossover"), 0.0f) << "the state holds the value the sound used";
+    EXPECT_EQ (testing_helpers::getPlain (reopened, "halvexCrossover"), 0.0f)
+        << "the state holds the value the sound used";
 }
 
 TEST (ProcessBlock, RestoredStatesKeepTheirPolyControl)
@@ -251,13 +252,8 @@ TEST (ProcessBlock, ExciterRunsOnlyInStereoModesAndAboveTheThreshold)
     };
 
     const std::vector<Case> cases {
-        { 0, 1.0f, false },
-        { 1, 0.0f, false },
-        { 1, 0.001f, false },
-        { 1, 0.5f, true },
-        { 2, 0.001f, false },
-        { 2, 0.002f, true },
-        { 2, 1.0f, true },
+        { 0, 1.0f, false },   { 1, 0.0f, false },  { 1, 0.001f, false }, { 1, 0.5f, true },
+        { 2, 0.001f, false }, { 2, 0.002f, true }, { 2, 1.0f, true },
     };
 
     // Where the exciter runs, its type changes the sound; where it does not, nothing does.
@@ -273,7 +269,8 @@ TEST (ProcessBlock, ExciterRunsOnlyInStereoModesAndAboveTheThreshold)
 
     for (const auto& c : cases)
     {
-        const auto difference = maxDifference (renderAt (c.mode, c.polyControl, 0), renderAt (c.mode, c.polyControl, 2));
+        const auto difference =
+            maxDifference (renderAt (c.mode, c.polyControl, 0), renderAt (c.mode, c.polyControl, 2));
 
         if (c.excites)
             EXPECT_GT (difference, 1.0e-6f) << c.mode << " " << c.polyControl;
@@ -306,7 +303,12 @@ TEST (ProcessBlock, UnusedParametersChangeNothing)
     const auto input = noise (4096);
     const auto reference = ProcessorRig().render (input);
 
-    for (const auto& [id, value] : std::vector<std::pair<const char*, float>> { { "halvexExciterAmount", 1.0f }, { "halvexExciterAmount", 0.0f }, { "halvexAirBandFreq", 2000.0f }, { "halvexAirBandFreq", 16000.0f }, { "halvexAirBandGain", -6.0f }, { "halvexAirBandGain", 6.0f } })
+    for (const auto& [id, value] : std::vector<std::pair<const char*, float>> { { "halvexExciterAmount", 1.0f },
+                                                                                { "halvexExciterAmount", 0.0f },
+                                                                                { "halvexAirBandFreq", 2000.0f },
+                                                                                { "halvexAirBandFreq", 16000.0f },
+                                                                                { "halvexAirBandGain", -6.0f },
+                                                                                { "halvexAirBandGain", 6.0f } })
     {
         ProcessorRig rig;
         rig.set (id, value);
@@ -351,7 +353,9 @@ TEST (ProcessBlock, NonFiniteParameterValuesSoundAsTheirDefaults)
         rig.set ("halvexSplitMode", (float) mode);
 
         for (auto* parameter : rig.processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() != "halvexSplitMode" && ranged->getParameterID() != "halvexBypass")
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+                ranged != nullptr && ranged->getParameterID() != "halvexSplitMode"
+                && ranged->getParameterID() != "halvexBypass")
                 ranged->setValue (nan);
 
         const auto output = rig.render (input);
@@ -364,7 +368,8 @@ TEST (ProcessBlock, BlockSizesDoNotChangeTheSound)
 {
     const auto input = noise (6000);
 
-    auto renderIn = [&input] (int block) {
+    auto renderIn = [&input] (int block)
+    {
         ProcessorRig rig (48000.0, 512);
         rig.set ("halvexTopShapeAmount", 0.6f);
         rig.set ("halvexBottomSatType", 3);
@@ -402,7 +407,8 @@ TEST (ProcessBlock, TheExcitersSoundDoesNotDependOnTheBlockSize)
         {
             const auto reference = renderIn (4096, factorIndex);
             for (const int block : { 64, 333, 512, 4096 })
-                EXPECT_LT (maxDifference (renderIn (block, factorIndex), reference), 1e-6f) << "mode " << mode << ", factor index " << factorIndex << ", blocks of " << block;
+                EXPECT_LT (maxDifference (renderIn (block, factorIndex), reference), 1e-6f)
+                    << "mode " << mode << ", factor index " << factorIndex << ", blocks of " << block;
         }
     }
 }
@@ -452,7 +458,9 @@ TEST (ProcessBlock, SingleChannelBuffersAreHandled)
 
 TEST (Exciter, WorkedValuesAndLimits)
 {
-    EXPECT_NEAR (halvex::exciteSample (0.5f, 0, 1.0f), (0.5 + (std::tanh (3.0) - 0.5) * 0.6) * std::pow (10.0, -9.0 / 20.0), 1e-5);
+    EXPECT_NEAR (halvex::exciteSample (0.5f, 0, 1.0f),
+                 (0.5 + (std::tanh (3.0) - 0.5) * 0.6) * std::pow (10.0, -9.0 / 20.0),
+                 1e-5);
     EXPECT_NEAR (halvex::exciteSample (0.5f, 0, 1.0f), 0.283f, 0.001f);
 
     for (int type = 0; type < 3; ++type)

@@ -7,8 +7,7 @@
 // Drives a real processor block by block, as a host would.
 struct ProcessorRig
 {
-    explicit ProcessorRig (double rate = 48000.0, int maxBlock = 512)
-        : sampleRate (rate), blockSize (maxBlock)
+    explicit ProcessorRig (double rate = 48000.0, int maxBlock = 512) : sampleRate (rate), blockSize (maxBlock)
     {
         processor.prepareToPlay (rate, maxBlock);
     }
@@ -47,12 +46,14 @@ struct ProcessorRig
     int blockSize;
 };
 
-inline juce::AudioBuffer<float> sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.5f, int channels = 2)
+inline juce::AudioBuffer<float>
+    sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.5f, int channels = 2)
 {
     juce::AudioBuffer<float> buffer (channels, numSamples);
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+            buffer.setSample (
+                ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
     return buffer;
 }
 

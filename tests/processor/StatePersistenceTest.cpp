@@ -225,17 +225,31 @@ TEST (StatePersistence, HostileTreesAreHandled)
     };
 
     const std::vector<Case> cases {
-        { "duplicate ids: the last wins", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.2"/><PARAM id="halvexTopShapeAmount" value="0.6"/></PARAMETERS>)", 0.6f },
+        { "duplicate ids: the last wins",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.2"/><PARAM id="halvexTopShapeAmount" value="0.6"/></PARAMETERS>)",
+          0.6f },
         { "far out of range", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e30"/></PARAMETERS>)", 1.0f },
         { "negative infinity", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="-inf"/></PARAMETERS>)", 0.1f },
         { "text value", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="loud"/></PARAMETERS>)", 0.0f },
-        { "nested junk", R"(<PARAMETERS><JUNK><PARAM id="halvexTopShapeAmount" value="0.9"/></JUNK></PARAMETERS>)", 0.1f },
-        { "absurd exponent", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e99999999999999"/></PARAMETERS>)", 0.1f },
-        { "number with trailing text", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value=" +0.25dB"/></PARAMETERS>)", 0.25f },
-        { "another element after the PARAM", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)", 0.5f },
-        { "another element before the PARAM", R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/><PARAM id="halvexTopShapeAmount" value="0.5"/></PARAMETERS>)", 0.5f },
+        { "nested junk",
+          R"(<PARAMETERS><JUNK><PARAM id="halvexTopShapeAmount" value="0.9"/></JUNK></PARAMETERS>)",
+          0.1f },
+        { "absurd exponent",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e99999999999999"/></PARAMETERS>)",
+          0.1f },
+        { "number with trailing text",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value=" +0.25dB"/></PARAMETERS>)",
+          0.25f },
+        { "another element after the PARAM",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)",
+          0.5f },
+        { "another element before the PARAM",
+          R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/><PARAM id="halvexTopShapeAmount" value="0.5"/></PARAMETERS>)",
+          0.5f },
         { "another element alone", R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)", 0.1f },
-        { "another element smuggling NaN", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="nan"/></PARAMETERS>)", 0.5f },
+        { "another element smuggling NaN",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="nan"/></PARAMETERS>)",
+          0.5f },
     };
 
     for (const auto& c : cases)
@@ -256,7 +270,9 @@ TEST (StatePersistence, DeeplyNestedOrHugeBlocksAreRefusedWithoutParsing)
 
     // Deep enough to exhaust a host thread's stack in a recursive parser.
     const auto deep = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 100000) + "</PARAMETERS>";
-    const auto huge = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM id=\"halvexTopShapeAmount\" value=\"0.9\"/>", 120000) + "</PARAMETERS>";
+    const auto huge = "<PARAMETERS>"
+                      + juce::String::repeatedString ("<PARAM id=\"halvexTopShapeAmount\" value=\"0.9\"/>", 120000)
+                      + "</PARAMETERS>";
 
     for (const auto& text : { deep, huge })
     {
@@ -381,7 +397,10 @@ TEST (StatePersistence, FormatVersionsAreReadAndANewerStateIsNoticedButLoaded)
         { "version 1", R"(formatVersion="1")", 1, false },
         { "this build's version", R"(formatVersion="2")", halvex::stateVersion::current, false },
         { "a newer version", R"(formatVersion="3")", 3, true },
-        { "far newer than an int holds", R"(formatVersion="99999999999999999999")", std::numeric_limits<int>::max(), true },
+        { "far newer than an int holds",
+          R"(formatVersion="99999999999999999999")",
+          std::numeric_limits<int>::max(),
+          true },
         { "letters", R"(formatVersion="abc")", 0, true },
         { "an exponent", R"(formatVersion="1e99")", 0, true },
         { "nan", R"(formatVersion="nan")", 0, true },

@@ -68,7 +68,8 @@ TEST (TransferProbe, IgnoresSplitModePolyControlAndExciterType)
 
 TEST (TransferProbe, DoesNotChangeWhatTheAudioPathProducesNext)
 {
-    auto renderWithProbes = [] (bool probe) {
+    auto renderWithProbes = [] (bool probe)
+    {
         ProcessorRig rig;
         rig.set ("halvexTopCircuitryType", 2);
         rig.set ("halvexBottomCircuitryType", 8);
@@ -94,12 +95,14 @@ TEST (TransferProbe, RunsConcurrentlyWithAudio)
     rig.set ("halvexTopWarpAmount", 0.5f);
 
     std::atomic<bool> done { false };
-    std::thread audio ([&] {
-        const auto input = noise (512);
-        for (int i = 0; i < 300; ++i)
-            rig.render (input);
-        done = true;
-    });
+    std::thread audio (
+        [&]
+        {
+            const auto input = noise (512);
+            for (int i = 0; i < 300; ++i)
+                rig.render (input);
+            done = true;
+        });
 
     bool finite = true;
     while (! done)

@@ -30,24 +30,12 @@ TEST (TransferSnapshot, ChangesWithEverySettingTheProbeReads)
         const char* id;
         float value;
     } changes[] {
-        { "halvexTopShapeType", 3.0f },
-        { "halvexTopShapeAmount", 0.4f },
-        { "halvexTopWarpType", 7.0f },
-        { "halvexTopWarpAmount", 0.3f },
-        { "halvexTopSatType", 6.0f },
-        { "halvexTopSatAmount", 0.5f },
-        { "halvexTopCircuitryType", 1.0f },
-        { "halvexTopDryWet", 0.6f },
-        { "halvexTopOutputLevel", 1.5f },
-        { "halvexBottomShapeType", 4.0f },
-        { "halvexBottomShapeAmount", 0.7f },
-        { "halvexBottomWarpType", 2.0f },
-        { "halvexBottomWarpAmount", 0.2f },
-        { "halvexBottomSatType", 1.0f },
-        { "halvexBottomSatAmount", 0.9f },
-        { "halvexBottomCircuitryType", 4.0f },
-        { "halvexBottomDryWet", 0.3f },
-        { "halvexBottomOutputLevel", 0.5f },
+        { "halvexTopShapeType", 3.0f },        { "halvexTopShapeAmount", 0.4f },    { "halvexTopWarpType", 7.0f },
+        { "halvexTopWarpAmount", 0.3f },       { "halvexTopSatType", 6.0f },        { "halvexTopSatAmount", 0.5f },
+        { "halvexTopCircuitryType", 1.0f },    { "halvexTopDryWet", 0.6f },         { "halvexTopOutputLevel", 1.5f },
+        { "halvexBottomShapeType", 4.0f },     { "halvexBottomShapeAmount", 0.7f }, { "halvexBottomWarpType", 2.0f },
+        { "halvexBottomWarpAmount", 0.2f },    { "halvexBottomSatType", 1.0f },     { "halvexBottomSatAmount", 0.9f },
+        { "halvexBottomCircuitryType", 4.0f }, { "halvexBottomDryWet", 0.3f },      { "halvexBottomOutputLevel", 0.5f },
         { "halvexLinkBands", 1.0f },
     };
 
@@ -217,10 +205,8 @@ TEST (TransferSnapshot, VisualizerRedrawsAfterASettingChanges)
     TransferProbe probe (rig.processor);
     HalvexVisualizer visualizer;
     visualizer.stopTimer();
-    visualizer.takeProbeSettings = [&probe]
-    { return probe.takeSnapshot(); };
-    visualizer.transferFunction = [&probe] (float x)
-    { return probe.valueAt (x); };
+    visualizer.takeProbeSettings = [&probe] { return probe.takeSnapshot(); };
+    visualizer.transferFunction = [&probe] (float x) { return probe.valueAt (x); };
 
     visualizer.timerCallback();
     visualizer.timerCallback();

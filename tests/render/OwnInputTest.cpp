@@ -36,7 +36,8 @@ protected:
     juce::StringArray allNames() const
     {
         juce::StringArray names;
-        for (const auto& child : temp.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        for (const auto& child : temp.folder.findChildFiles (
+                 juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
             names.add (child.getRelativePathFrom (temp.folder));
         names.sort (false);
         return names;
@@ -58,7 +59,8 @@ TEST_P (OwnInput, IsRefusedAndTheInputStaysIntact)
         if (hard)
             target = target.fromFirstOccurrenceOf ("hard:", false, false);
 
-        const auto made = hard ? ::link (target.toRawUTF8(), link.toRawUTF8()) : ::symlink (target.toRawUTF8(), link.toRawUTF8());
+        const auto made =
+            hard ? ::link (target.toRawUTF8(), link.toRawUTF8()) : ::symlink (target.toRawUTF8(), link.toRawUTF8());
         ASSERT_EQ (made, 0) << link << " -> " << target;
     }
 
@@ -72,7 +74,9 @@ TEST_P (OwnInput, IsRefusedAndTheInputStaysIntact)
     const auto run = runRenderer (arguments);
 
     EXPECT_EQ (run.exitCode, 1) << run.output;
-    EXPECT_TRUE (run.output.contains ("halvex-render: cannot write '" + expand (c.output) + "': it would replace its own input")) << run.output;
+    EXPECT_TRUE (
+        run.output.contains ("halvex-render: cannot write '" + expand (c.output) + "': it would replace its own input"))
+        << run.output;
 
     juce::MemoryBlock after;
     ASSERT_TRUE (temp.file ("in.wav").loadFileAsData (after));
@@ -86,11 +90,32 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         OwnInputCase { "SamePath", {}, { "{dir}/in.wav", "{dir}/in.wav" }, "{dir}/in.wav" },
         OwnInputCase { "SamePathSpelledOtherwise", {}, { "{dir}/in.wav", "{dir}/other/../in.wav" }, "{dir}/in.wav" },
-        OwnInputCase { "HardLink", { "{dir}/link.wav", "hard:{dir}/in.wav" }, { "{dir}/in.wav", "{dir}/link.wav" }, "{dir}/link.wav" },
-        OwnInputCase { "SymbolicLink", { "{dir}/link.wav", "{dir}/in.wav" }, { "{dir}/in.wav", "{dir}/link.wav" }, "{dir}/link.wav" },
-        OwnInputCase { "SymbolicLinkAsTheInput", { "{dir}/link.wav", "{dir}/in.wav" }, { "{dir}/link.wav", "{dir}/in.wav" }, "{dir}/in.wav" },
-        OwnInputCase { "ThroughALinkedFolder", { "{dir}/linked", "{dir}" }, { "{dir}/in.wav", "{dir}/linked/in.wav" }, "{dir}/linked/in.wav" },
-        OwnInputCase { "BatchIntoItsOwnFolder", {}, { "--out-dir", "{dir}", "{dir}/in.wav", "--overwrite" }, "{dir}/in.wav" },
-        OwnInputCase { "BatchIntoALinkToItsFolder", { "{dir}/linked", "{dir}" }, { "--out-dir", "{dir}/linked", "{dir}", "--overwrite" }, "{dir}/linked/in.wav" },
-        OwnInputCase { "BatchOntoAHardLink", { "{dir}/other/in.wav", "hard:{dir}/in.wav" }, { "--out-dir", "{dir}/other", "{dir}/in.wav", "--overwrite" }, "{dir}/other/in.wav" }),
+        OwnInputCase { "HardLink",
+                       { "{dir}/link.wav", "hard:{dir}/in.wav" },
+                       { "{dir}/in.wav", "{dir}/link.wav" },
+                       "{dir}/link.wav" },
+        OwnInputCase { "SymbolicLink",
+                       { "{dir}/link.wav", "{dir}/in.wav" },
+                       { "{dir}/in.wav", "{dir}/link.wav" },
+                       "{dir}/link.wav" },
+        OwnInputCase { "SymbolicLinkAsTheInput",
+                       { "{dir}/link.wav", "{dir}/in.wav" },
+                       { "{dir}/link.wav", "{dir}/in.wav" },
+                       "{dir}/in.wav" },
+        OwnInputCase { "ThroughALinkedFolder",
+                       { "{dir}/linked", "{dir}" },
+                       { "{dir}/in.wav", "{dir}/linked/in.wav" },
+                       "{dir}/linked/in.wav" },
+        OwnInputCase { "BatchIntoItsOwnFolder",
+                       {},
+                       { "--out-dir", "{dir}", "{dir}/in.wav", "--overwrite" },
+                       "{dir}/in.wav" },
+        OwnInputCase { "BatchIntoALinkToItsFolder",
+                       { "{dir}/linked", "{dir}" },
+                       { "--out-dir", "{dir}/linked", "{dir}", "--overwrite" },
+                       "{dir}/linked/in.wav" },
+        OwnInputCase { "BatchOntoAHardLink",
+                       { "{dir}/other/in.wav", "hard:{dir}/in.wav" },
+                       { "--out-dir", "{dir}/other", "{dir}/in.wav", "--overwrite" },
+                       "{dir}/other/in.wav" }),
     render_testing::caseName<OwnInputCase>);

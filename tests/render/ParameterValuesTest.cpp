@@ -38,40 +38,38 @@ TEST_P (AcceptedValues, ReadAsPlainValuesAndLandInTheParameter)
     EXPECT_NEAR (testing_helpers::getPlain (processor, c.id), c.expected, 1.0e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    ParameterValues,
-    AcceptedValues,
-    ::testing::Values (
-        ValueCase { "halvexTopShapeAmount", "0.25", 0.25f },
-        ValueCase { "halvexTopShapeAmount", "0", 0.0f },
-        ValueCase { "halvexTopShapeAmount", "1", 1.0f },
-        ValueCase { "halvexBottomDryWet", " 0.3 ", 0.3f },
-        ValueCase { "halvexCrossover", "1e-1", 0.1f },
-        ValueCase { "halvexTopOutputLevel", "2", 2.0f },
-        ValueCase { "halvexBottomOutputLevel", "1.5", 1.5f },
-        ValueCase { "halvexAirBandGain", "-6", -6.0f },
-        ValueCase { "halvexAirBandGain", "-2.5", -2.5f },
-        ValueCase { "halvexAirBandFreq", "2000", 2000.0f },
-        ValueCase { "halvexAirBandFreq", "3000", 3000.0f },
-        ValueCase { "halvexAirBandFreq", "16000", 16000.0f },
-        ValueCase { "halvexSplitMode", "Mid/Side", 1.0f },
-        ValueCase { "halvexSplitMode", "mid/side", 1.0f },
-        ValueCase { "halvexSplitMode", "LEFT/RIGHT", 2.0f },
-        ValueCase { "halvexSplitMode", "0", 0.0f },
-        ValueCase { "halvexSplitMode", "2", 2.0f },
-        ValueCase { "halvexTopWarpType", "Gravity Pull", 11.0f },
-        ValueCase { "halvexBottomWarpType", "11", 11.0f },
-        ValueCase { "halvexTopShapeType", "Wave Shaper", 4.0f },
-        ValueCase { "halvexBottomSatType", "germanium", 6.0f },
-        ValueCase { "halvexBottomCircuitryType", "Marin66A", 5.0f },
-        ValueCase { "halvexExciterType", "BBS", 2.0f },
-        ValueCase { "halvexExciterType", "type a", 0.0f },
-        ValueCase { "halvexLinkBands", "1", 1.0f },
-        ValueCase { "halvexLinkBands", "on", 1.0f },
-        ValueCase { "halvexLinkBands", "TRUE", 1.0f },
-        ValueCase { "halvexLinkBands", "off", 0.0f },
-        ValueCase { "halvexLinkBands", "false", 0.0f },
-        ValueCase { "halvexLinkBands", "0", 0.0f }));
+INSTANTIATE_TEST_SUITE_P (ParameterValues,
+                          AcceptedValues,
+                          ::testing::Values (ValueCase { "halvexTopShapeAmount", "0.25", 0.25f },
+                                             ValueCase { "halvexTopShapeAmount", "0", 0.0f },
+                                             ValueCase { "halvexTopShapeAmount", "1", 1.0f },
+                                             ValueCase { "halvexBottomDryWet", " 0.3 ", 0.3f },
+                                             ValueCase { "halvexCrossover", "1e-1", 0.1f },
+                                             ValueCase { "halvexTopOutputLevel", "2", 2.0f },
+                                             ValueCase { "halvexBottomOutputLevel", "1.5", 1.5f },
+                                             ValueCase { "halvexAirBandGain", "-6", -6.0f },
+                                             ValueCase { "halvexAirBandGain", "-2.5", -2.5f },
+                                             ValueCase { "halvexAirBandFreq", "2000", 2000.0f },
+                                             ValueCase { "halvexAirBandFreq", "3000", 3000.0f },
+                                             ValueCase { "halvexAirBandFreq", "16000", 16000.0f },
+                                             ValueCase { "halvexSplitMode", "Mid/Side", 1.0f },
+                                             ValueCase { "halvexSplitMode", "mid/side", 1.0f },
+                                             ValueCase { "halvexSplitMode", "LEFT/RIGHT", 2.0f },
+                                             ValueCase { "halvexSplitMode", "0", 0.0f },
+                                             ValueCase { "halvexSplitMode", "2", 2.0f },
+                                             ValueCase { "halvexTopWarpType", "Gravity Pull", 11.0f },
+                                             ValueCase { "halvexBottomWarpType", "11", 11.0f },
+                                             ValueCase { "halvexTopShapeType", "Wave Shaper", 4.0f },
+                                             ValueCase { "halvexBottomSatType", "germanium", 6.0f },
+                                             ValueCase { "halvexBottomCircuitryType", "Marin66A", 5.0f },
+                                             ValueCase { "halvexExciterType", "BBS", 2.0f },
+                                             ValueCase { "halvexExciterType", "type a", 0.0f },
+                                             ValueCase { "halvexLinkBands", "1", 1.0f },
+                                             ValueCase { "halvexLinkBands", "on", 1.0f },
+                                             ValueCase { "halvexLinkBands", "TRUE", 1.0f },
+                                             ValueCase { "halvexLinkBands", "off", 0.0f },
+                                             ValueCase { "halvexLinkBands", "false", 0.0f },
+                                             ValueCase { "halvexLinkBands", "0", 0.0f }));
 
 namespace
 {
@@ -113,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "halvexTopShapeAmount", "", "is not a number" },
         RejectedCase { "halvexTopShapeAmount", "nan", "is not a number" },
         RejectedCase { "halvexTopShapeAmount", "inf", "is not a number" },
-        RejectedCase { "halvexSplitMode", "Mid Side", R"('Mid Side' is not a choice of halvexSplitMode: "Band", "Mid/Side", "Left/Right" (or 0 to 2))" },
+        RejectedCase {
+            "halvexSplitMode",
+            "Mid Side",
+            R"('Mid Side' is not a choice of halvexSplitMode: "Band", "Mid/Side", "Left/Right" (or 0 to 2))" },
         RejectedCase { "halvexSplitMode", "3", "is not a choice" },
         RejectedCase { "halvexSplitMode", "1.0", "is not a choice" },
         RejectedCase { "halvexSplitMode", "-1", "is not a choice" },
@@ -140,7 +141,9 @@ TEST (ResolveSettings, TheLastSettingOfAnIdWins)
     HalvexAudioProcessor processor;
     std::vector<ResolvedSetting> resolved;
 
-    ASSERT_TRUE (resolveSettings (processor, { { "halvexSplitMode", "Left/Right" }, { "halvexSplitMode", "Mid/Side" } }, resolved).wasOk());
+    ASSERT_TRUE (resolveSettings (
+                     processor, { { "halvexSplitMode", "Left/Right" }, { "halvexSplitMode", "Mid/Side" } }, resolved)
+                     .wasOk());
     applySettings (resolved);
 
     EXPECT_EQ (testing_helpers::getPlain (processor, "halvexSplitMode"), 1.0f);
@@ -166,10 +169,15 @@ TEST (DescribeParameters, ListsEveryParameterWithItsRangeOrChoices)
         EXPECT_TRUE (lineFor (id).contains (", default ")) << id;
     }
 
-    EXPECT_TRUE (lineFor ("halvexAirBandFreq").endsWith ("2000 to 16000, step 1, default 8000")) << lineFor ("halvexAirBandFreq");
-    EXPECT_TRUE (lineFor ("halvexAirBandGain").endsWith ("-6 to 6, step 0.1, default 0")) << lineFor ("halvexAirBandGain");
-    EXPECT_TRUE (lineFor ("halvexTopOutputLevel").endsWith ("0 to 2, step 0.001, default 1")) << lineFor ("halvexTopOutputLevel");
-    EXPECT_TRUE (lineFor ("halvexSplitMode").endsWith (R"("Band", "Mid/Side", "Left/Right" (or 0 to 2), default "Band")")) << lineFor ("halvexSplitMode");
+    EXPECT_TRUE (lineFor ("halvexAirBandFreq").endsWith ("2000 to 16000, step 1, default 8000"))
+        << lineFor ("halvexAirBandFreq");
+    EXPECT_TRUE (lineFor ("halvexAirBandGain").endsWith ("-6 to 6, step 0.1, default 0"))
+        << lineFor ("halvexAirBandGain");
+    EXPECT_TRUE (lineFor ("halvexTopOutputLevel").endsWith ("0 to 2, step 0.001, default 1"))
+        << lineFor ("halvexTopOutputLevel");
+    EXPECT_TRUE (
+        lineFor ("halvexSplitMode").endsWith (R"("Band", "Mid/Side", "Left/Right" (or 0 to 2), default "Band")"))
+        << lineFor ("halvexSplitMode");
     EXPECT_TRUE (lineFor ("halvexExciterType").endsWith (R"(default "Type B")")) << lineFor ("halvexExciterType");
     EXPECT_TRUE (lineFor ("halvexLinkBands").endsWith ("off/on, default off")) << lineFor ("halvexLinkBands");
 }

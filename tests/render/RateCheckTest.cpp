@@ -29,8 +29,12 @@ TEST_P (RateCheck, PassesExactlyTheRatesThatReachTheTopCrossoverAtTheFactor)
     const auto factor = juce::String (c.factor) + "x";
 
     EXPECT_EQ (result.passed, c.passes) << result.report;
-    EXPECT_TRUE (result.report.startsWith ("rate check: " + juce::String (c.sampleRate, 0) + " Hz, processed at " + c.processedAt + " Hz (" + factor + ");")) << result.report;
-    EXPECT_TRUE (result.report.endsWith (c.passes ? juce::String (": ok") : "(at " + factor + " the file needs " + c.lowestRate + " Hz or more)")) << result.report;
+    EXPECT_TRUE (result.report.startsWith ("rate check: " + juce::String (c.sampleRate, 0) + " Hz, processed at "
+                                           + c.processedAt + " Hz (" + factor + ");"))
+        << result.report;
+    EXPECT_TRUE (result.report.endsWith (
+        c.passes ? juce::String (": ok") : "(at " + factor + " the file needs " + c.lowestRate + " Hz or more)"))
+        << result.report;
 }
 
 INSTANTIATE_TEST_SUITE_P (Render,
@@ -60,7 +64,11 @@ TEST (RateCheckFactor, IsTheFactorTheProcessorRendersAt)
         int live, render, factor;
     };
 
-    for (const auto& c : { FactorCase { 0, 0, 2 }, FactorCase { 3, 0, 16 }, FactorCase { 0, 3, 16 }, FactorCase { 3, 1, 4 }, FactorCase { 2, 2, 8 } })
+    for (const auto& c : { FactorCase { 0, 0, 2 },
+                           FactorCase { 3, 0, 16 },
+                           FactorCase { 0, 3, 16 },
+                           FactorCase { 3, 1, 4 },
+                           FactorCase { 2, 2, 8 } })
     {
         HalvexAudioProcessor processor;
         auto& live = processor.getOversamplingParameter();
@@ -68,7 +76,8 @@ TEST (RateCheckFactor, IsTheFactorTheProcessorRendersAt)
         live.setValueNotifyingHost (live.convertTo0to1 ((float) c.live));
         render.setValueNotifyingHost (render.convertTo0to1 ((float) c.render));
 
-        EXPECT_EQ (halvex::render::renderingFactor (processor), c.factor) << "live index " << c.live << ", render index " << c.render;
+        EXPECT_EQ (halvex::render::renderingFactor (processor), c.factor)
+            << "live index " << c.live << ", render index " << c.render;
     }
 }
 
@@ -96,28 +105,65 @@ protected:
 TEST_P (RateCheckedRender, ChecksAtTheFactorItRendersAt)
 {
     const auto& c = GetParam();
-    render_testing::writeAudioFile (temp.file ("in.wav"), render_testing::testSignal (2, 2205, c.sampleRate), c.sampleRate, 16);
+    render_testing::writeAudioFile (
+        temp.file ("in.wav"), render_testing::testSignal (2, 2205, c.sampleRate), c.sampleRate, 16);
 
     juce::StringArray arguments { "--rate-check" };
     for (const auto* argument : c.arguments)
-        arguments.add (juce::String (argument).replace ("{in}", temp.file ("in.wav").getFullPathName()).replace ("{dir}", temp.folder.getFullPathName()));
+        arguments.add (juce::String (argument)
+                           .replace ("{in}", temp.file ("in.wav").getFullPathName())
+                           .replace ("{dir}", temp.folder.getFullPathName()));
 
     const auto run = render_testing::runRenderer (arguments);
 
     EXPECT_EQ (run.exitCode, c.passes ? 0 : 1) << run.output;
     EXPECT_TRUE (run.output.contains (c.report)) << run.output;
-    EXPECT_EQ (temp.file ("out.wav").existsAsFile() || temp.file ("out").getChildFile ("in.wav").existsAsFile(), c.passes) << run.output;
+    EXPECT_EQ (temp.file ("out.wav").existsAsFile() || temp.file ("out").getChildFile ("in.wav").existsAsFile(),
+               c.passes)
+        << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Render,
     RateCheckedRender,
     ::testing::Values (
-        FactorRunCase { "DefaultTwoTimesRefuses", 22050.0, { "{in}", "{dir}/out.wav" }, false, "rate check: 22050 Hz, processed at 44100 Hz (2x); the band split's ceiling is 19845 Hz, its highest crossover 20000 Hz: refused (at 2x the file needs 22223 Hz or more)" },
-        FactorRunCase { "SixteenTimesPasses", 22050.0, { "{in}", "{dir}/out.wav", "--set", "halvexOversampling=16x" }, true, "rate check: 22050 Hz, processed at 352800 Hz (16x); the band split's ceiling is 158760 Hz, its highest crossover 20000 Hz: ok" },
-        FactorRunCase { "RenderFactorPasses", 22050.0, { "{in}", "{dir}/out.wav", "--set", "halvexRenderOversampling=4x" }, true, "rate check: 22050 Hz, processed at 88200 Hz (4x);" },
-        FactorRunCase { "RenderFactorWinsOverTheLiveOne", 22050.0, { "{in}", "{dir}/out.wav", "--set", "halvexOversampling=16x", "--set", "halvexRenderOversampling=4x" }, true, "processed at 88200 Hz (4x);" },
-        FactorRunCase { "FourTimesStillTooLow", 8000.0, { "{in}", "{dir}/out.wav", "--set", "halvexOversampling=4x" }, false, "rate check: 8000 Hz, processed at 32000 Hz (4x); the band split's ceiling is 14400 Hz, its highest crossover 20000 Hz: refused (at 4x the file needs 11112 Hz or more)" },
-        FactorRunCase { "BatchAtSixteenTimes", 22050.0, { "--out-dir", "{dir}/out", "{in}", "--set", "halvexOversampling=16x" }, true, "in.wav: rate check: 22050 Hz, processed at 352800 Hz (16x);" },
-        FactorRunCase { "BatchAtTwoTimes", 22050.0, { "--out-dir", "{dir}/out", "{in}" }, false, "in.wav: rate check: 22050 Hz, processed at 44100 Hz (2x);" }),
+        FactorRunCase {
+            "DefaultTwoTimesRefuses",
+            22050.0,
+            { "{in}", "{dir}/out.wav" },
+            false,
+            "rate check: 22050 Hz, processed at 44100 Hz (2x); the band split's ceiling is 19845 Hz, its highest crossover 20000 Hz: refused (at 2x the file needs 22223 Hz or more)" },
+        FactorRunCase {
+            "SixteenTimesPasses",
+            22050.0,
+            { "{in}", "{dir}/out.wav", "--set", "halvexOversampling=16x" },
+            true,
+            "rate check: 22050 Hz, processed at 352800 Hz (16x); the band split's ceiling is 158760 Hz, its highest crossover 20000 Hz: ok" },
+        FactorRunCase { "RenderFactorPasses",
+                        22050.0,
+                        { "{in}", "{dir}/out.wav", "--set", "halvexRenderOversampling=4x" },
+                        true,
+                        "rate check: 22050 Hz, processed at 88200 Hz (4x);" },
+        FactorRunCase {
+            "RenderFactorWinsOverTheLiveOne",
+            22050.0,
+            { "{in}", "{dir}/out.wav", "--set", "halvexOversampling=16x", "--set", "halvexRenderOversampling=4x" },
+            true,
+            "processed at 88200 Hz (4x);" },
+        FactorRunCase {
+            "FourTimesStillTooLow",
+            8000.0,
+            { "{in}", "{dir}/out.wav", "--set", "halvexOversampling=4x" },
+            false,
+            "rate check: 8000 Hz, processed at 32000 Hz (4x); the band split's ceiling is 14400 Hz, its highest crossover 20000 Hz: refused (at 4x the file needs 11112 Hz or more)" },
+        FactorRunCase { "BatchAtSixteenTimes",
+                        22050.0,
+                        { "--out-dir", "{dir}/out", "{in}", "--set", "halvexOversampling=16x" },
+                        true,
+                        "in.wav: rate check: 22050 Hz, processed at 352800 Hz (16x);" },
+        FactorRunCase { "BatchAtTwoTimes",
+                        22050.0,
+                        { "--out-dir", "{dir}/out", "{in}" },
+                        false,
+                        "in.wav: rate check: 22050 Hz, processed at 44100 Hz (2x);" }),
     render_testing::caseName<FactorRunCase>);

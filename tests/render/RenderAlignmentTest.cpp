@@ -48,10 +48,19 @@ TEST_P (RenderAlignment, AClickComesOutAtTheSampleItWentIn)
     input.clear();
     for (int ch = 0; ch < 2; ++ch)
         for (int k = -halfWidth; k <= halfWidth; ++k)
-            input.setSample (ch, click + k, peaks[ch] * 0.5f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / (float) (halfWidth + 1))));
+            input.setSample (
+                ch,
+                click + k,
+                peaks[ch] * 0.5f
+                    * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) k / (float) (halfWidth + 1))));
     writeAudioFile (temp.file ("click.wav"), input, rate, 32);
 
-    juce::StringArray arguments { temp.file ("click.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--set", "halvexSplitMode=Mid/Side", "--set", "halvexCrossover=0" };
+    juce::StringArray arguments { temp.file ("click.wav").getFullPathName(),
+                                  temp.file ("out.wav").getFullPathName(),
+                                  "--set",
+                                  "halvexSplitMode=Mid/Side",
+                                  "--set",
+                                  "halvexCrossover=0" };
     for (const auto* argument : GetParam().arguments)
         arguments.add (argument);
 
@@ -59,12 +68,14 @@ TEST_P (RenderAlignment, AClickComesOutAtTheSampleItWentIn)
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto output = readAudioFile (temp.file ("out.wav")).samples;
-    ASSERT_EQ (output.getNumSamples(), length + documentedTail (rate)) << "taking the latency off must not shorten the tail";
+    ASSERT_EQ (output.getNumSamples(), length + documentedTail (rate))
+        << "taking the latency off must not shorten the tail";
 
     for (int ch = 0; ch < 2; ++ch)
     {
         EXPECT_EQ (loudestSample (output, ch), click) << "channel " << ch;
-        EXPECT_NEAR (output.getSample (ch, click), peaks[ch], 0.05f * std::abs (peaks[ch])) << "channel " << ch << ": the click lost its shape";
+        EXPECT_NEAR (output.getSample (ch, click), peaks[ch], 0.05f * std::abs (peaks[ch]))
+            << "channel " << ch << ": the click lost its shape";
     }
 }
 
@@ -79,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P (
         AlignmentCase { "RenderFactorFourTimes", { "--set", "halvexRenderOversampling=4x" } },
         AlignmentCase { "RenderFactorEightTimes", { "--set", "halvexRenderOversampling=8x" } },
         AlignmentCase { "RenderFactorSixteenTimes", { "--set", "halvexRenderOversampling=16x" } },
-        AlignmentCase { "RenderFactorBelowTheLiveOne", { "--set", "halvexOversampling=16x", "--set", "halvexRenderOversampling=4x" } },
+        AlignmentCase { "RenderFactorBelowTheLiveOne",
+                        { "--set", "halvexOversampling=16x", "--set", "halvexRenderOversampling=4x" } },
         AlignmentCase { "SingleSampleBlocksAtTwoTimes", { "--block", "1" } },
         AlignmentCase { "SingleSampleBlocksAtSixteenTimes", { "--block", "1", "--set", "halvexOversampling=16x" } },
         AlignmentCase { "OddBlocksAtEightTimes", { "--block", "37", "--set", "halvexOversampling=8x" } },

@@ -23,8 +23,11 @@ class FormatRoundTrips : public ::testing::TestWithParam<FormatCase>
 {
 protected:
     TempFolder temp;
-    const std::vector<PlainValue> values { { "halvexTopShapeAmount", 0.6f }, { "halvexBottomSatType", 3.0f }, { "halvexBottomSatAmount", 0.5f } };
-    const juce::StringArray arguments { "--set", "halvexTopShapeAmount=0.6", "--set", "halvexBottomSatType=Tape", "--set", "halvexBottomSatAmount=0.5" };
+    const std::vector<PlainValue> values { { "halvexTopShapeAmount", 0.6f },
+                                           { "halvexBottomSatType", 3.0f },
+                                           { "halvexBottomSatAmount", 0.5f } };
+    const juce::StringArray arguments { "--set", "halvexTopShapeAmount=0.6", "--set", "halvexBottomSatType=Tape",
+                                        "--set", "halvexBottomSatAmount=0.5" };
 };
 } // namespace
 
@@ -48,7 +51,8 @@ TEST_P (FormatRoundTrips, KeepRateLengthAndDepthAndSoundAsTheProcessor)
     command.insert (0, input.getFullPathName());
     const auto run = runRenderer (command);
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (temp.names(), juce::StringArray ({ c.inputName, c.outputName })) << "only the output may be left beside the input";
+    EXPECT_EQ (temp.names(), juce::StringArray ({ c.inputName, c.outputName }))
+        << "only the output may be left beside the input";
 
     const auto rendered = readAudioFile (output);
     EXPECT_EQ (rendered.sampleRate, c.sampleRate);
@@ -73,13 +77,83 @@ INSTANTIATE_TEST_SUITE_P (
         FormatCase { "Wav24", "in.wav", 24, 0, 48000.0, 2, "out.wav", 24, false, 1.01f / 8388608.0f, 0.0 },
         FormatCase { "Wav32Float", "in.wav", 32, 0, 96000.0, 2, "out.wav", 32, true, 0.0f, 0.0 },
         FormatCase { "Aiff16Mono", "in.aiff", 16, 0, 44100.0, 1, "out.aiff", 16, false, 1.01f / 32768.0f, 0.0 },
-        FormatCase { "Flac16", "in.flac", 0, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100.0, 2, "out.flac", 16, false, 1.01f / 32768.0f, 0.0 },
-        FormatCase { "Flac24", "in.flac", 0, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 88200.0, 2, "out.flac", 24, false, 1.01f / 8388608.0f, 0.0 },
-        FormatCase { "FloatWavToFlacTakes24Bits", "in.wav", 32, 0, 44100.0, 2, "out.flac", 24, false, 1.01f / 8388608.0f, 0.0 },
-        FormatCase { "OggVorbisToWavIsExactAt24Bits", "in.ogg", 0, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100.0, 2, "out.wav", 24, false, 1.01f / 8388608.0f, 0.0 },
-        FormatCase { "OggVorbisMono", "in.ogg", 0, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100.0, 1, "out.ogg", 0, false, 0.0f, 22.0 },
-        FormatCase { "Opus", "in.opus", 0, SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000.0, 2, "out.opus", 0, false, 0.0f, 20.0 },
-        FormatCase { "Mp3", "in.mp3", 0, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100.0, 2, "out.mp3", 0, false, 0.0f, 18.0 }),
+        FormatCase { "Flac16",
+                     "in.flac",
+                     0,
+                     SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+                     44100.0,
+                     2,
+                     "out.flac",
+                     16,
+                     false,
+                     1.01f / 32768.0f,
+                     0.0 },
+        FormatCase { "Flac24",
+                     "in.flac",
+                     0,
+                     SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+                     88200.0,
+                     2,
+                     "out.flac",
+                     24,
+                     false,
+                     1.01f / 8388608.0f,
+                     0.0 },
+        FormatCase { "FloatWavToFlacTakes24Bits",
+                     "in.wav",
+                     32,
+                     0,
+                     44100.0,
+                     2,
+                     "out.flac",
+                     24,
+                     false,
+                     1.01f / 8388608.0f,
+                     0.0 },
+        FormatCase { "OggVorbisToWavIsExactAt24Bits",
+                     "in.ogg",
+                     0,
+                     SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                     44100.0,
+                     2,
+                     "out.wav",
+                     24,
+                     false,
+                     1.01f / 8388608.0f,
+                     0.0 },
+        FormatCase { "OggVorbisMono",
+                     "in.ogg",
+                     0,
+                     SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                     44100.0,
+                     1,
+                     "out.ogg",
+                     0,
+                     false,
+                     0.0f,
+                     22.0 },
+        FormatCase { "Opus",
+                     "in.opus",
+                     0,
+                     SF_FORMAT_OGG | SF_FORMAT_OPUS,
+                     48000.0,
+                     2,
+                     "out.opus",
+                     0,
+                     false,
+                     0.0f,
+                     20.0 },
+        FormatCase { "Mp3",
+                     "in.mp3",
+                     0,
+                     SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III,
+                     44100.0,
+                     2,
+                     "out.mp3",
+                     0,
+                     false,
+                     0.0f,
+                     18.0 }),
     render_testing::caseName<FormatCase>);
 
 TEST (RenderQuality, ChoosesHowMuchALossyOutputKeeps)
@@ -90,7 +164,10 @@ TEST (RenderQuality, ChoosesHowMuchALossyOutputKeeps)
 
     for (const auto* quality : { "1", "10" })
     {
-        const auto run = runRenderer ({ temp.file ("in.wav").getFullPathName(), temp.file (juce::String ("q") + quality + ".ogg").getFullPathName(), "--quality", quality });
+        const auto run = runRenderer ({ temp.file ("in.wav").getFullPathName(),
+                                        temp.file (juce::String ("q") + quality + ".ogg").getFullPathName(),
+                                        "--quality",
+                                        quality });
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.output.contains (juce::String ("Ogg Vorbis, quality ") + quality)) << run.output;
     }
@@ -100,5 +177,6 @@ TEST (RenderQuality, ChoosesHowMuchALossyOutputKeeps)
     const auto high = temp.file ("q10.ogg");
 
     EXPECT_LT (low.getSize() * 2, high.getSize());
-    EXPECT_GT (signalToNoise (readAudioFile (high).samples, reference), signalToNoise (readAudioFile (low).samples, reference) + 6.0);
+    EXPECT_GT (signalToNoise (readAudioFile (high).samples, reference),
+               signalToNoise (readAudioFile (low).samples, reference) + 6.0);
 }

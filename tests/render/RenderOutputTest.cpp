@@ -44,7 +44,8 @@ TEST_P (RenderedFiles, MatchTheProcessorDrivenDirectly)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("wrote " + output.getFullPathName())) << run.output;
     EXPECT_FALSE (run.output.containsChar ('\r')) << "a progress bar was drawn into a pipe";
-    EXPECT_EQ (temp.names(), juce::StringArray ({ c.inputName, c.outputName })) << "only the output may be left beside the input";
+    EXPECT_EQ (temp.names(), juce::StringArray ({ c.inputName, c.outputName }))
+        << "only the output may be left beside the input";
 
     const auto rendered = readAudioFile (output);
     EXPECT_EQ (rendered.samples.getNumChannels(), 2);
@@ -81,8 +82,29 @@ INSTANTIATE_TEST_SUITE_P (
                      "out.wav",
                      100,
                      24000,
-                     { "--block", "100", "--set", "halvexSplitMode=Mid/Side", "--set", "halvexCrossover=0.8", "--set", "halvexTopShapeType=Wave Shaper", "--set", "halvexTopShapeAmount=0.6", "--set", "halvexBottomSatType=tape", "--set", "halvexBottomSatAmount=0.7", "--set", "halvexExciterType=BBS" },
-                     { { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.8f }, { "halvexTopShapeType", 4.0f }, { "halvexTopShapeAmount", 0.6f }, { "halvexBottomSatType", 3.0f }, { "halvexBottomSatAmount", 0.7f }, { "halvexExciterType", 2.0f } },
+                     { "--block",
+                       "100",
+                       "--set",
+                       "halvexSplitMode=Mid/Side",
+                       "--set",
+                       "halvexCrossover=0.8",
+                       "--set",
+                       "halvexTopShapeType=Wave Shaper",
+                       "--set",
+                       "halvexTopShapeAmount=0.6",
+                       "--set",
+                       "halvexBottomSatType=tape",
+                       "--set",
+                       "halvexBottomSatAmount=0.7",
+                       "--set",
+                       "halvexExciterType=BBS" },
+                     { { "halvexSplitMode", 1.0f },
+                       { "halvexCrossover", 0.8f },
+                       { "halvexTopShapeType", 4.0f },
+                       { "halvexTopShapeAmount", 0.6f },
+                       { "halvexBottomSatType", 3.0f },
+                       { "halvexBottomSatAmount", 0.7f },
+                       { "halvexExciterType", 2.0f } },
                      0.0f },
         RenderCase { "LeftRightLinkedBandsAt96k",
                      2,
@@ -92,8 +114,25 @@ INSTANTIATE_TEST_SUITE_P (
                      "out.wav",
                      1024,
                      40000,
-                     { "--block=1024", "--set", "halvexSplitMode=2", "--set", "halvexCrossover=0.5", "--set", "halvexLinkBands=on", "--set", "halvexTopWarpType=Foldback", "--set", "halvexTopWarpAmount=0.5", "--set", "halvexBottomOutputLevel=0.2" },
-                     { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.5f }, { "halvexLinkBands", 1.0f }, { "halvexTopWarpType", 1.0f }, { "halvexTopWarpAmount", 0.5f }, { "halvexBottomOutputLevel", 0.2f } },
+                     { "--block=1024",
+                       "--set",
+                       "halvexSplitMode=2",
+                       "--set",
+                       "halvexCrossover=0.5",
+                       "--set",
+                       "halvexLinkBands=on",
+                       "--set",
+                       "halvexTopWarpType=Foldback",
+                       "--set",
+                       "halvexTopWarpAmount=0.5",
+                       "--set",
+                       "halvexBottomOutputLevel=0.2" },
+                     { { "halvexSplitMode", 2.0f },
+                       { "halvexCrossover", 0.5f },
+                       { "halvexLinkBands", 1.0f },
+                       { "halvexTopWarpType", 1.0f },
+                       { "halvexTopWarpAmount", 0.5f },
+                       { "halvexBottomOutputLevel", 0.2f } },
                      0.0f },
         RenderCase { "MonoBandModeLowCrossover",
                      1,
@@ -103,12 +142,58 @@ INSTANTIATE_TEST_SUITE_P (
                      "out.wav",
                      512,
                      22050,
-                     { "--set", "halvexSplitMode=0", "--set", "halvexCrossover=0.1", "--set", "halvexTopCircuitryType=Steeler", "--set", "halvexBottomDryWet=0.4", "--set", "halvexBottomShapeAmount=0.9", "--set", "halvexTopOutputLevel=1.8" },
-                     { { "halvexSplitMode", 0.0f }, { "halvexCrossover", 0.1f }, { "halvexTopCircuitryType", 8.0f }, { "halvexBottomDryWet", 0.4f }, { "halvexBottomShapeAmount", 0.9f }, { "halvexTopOutputLevel", 1.8f } },
+                     { "--set",
+                       "halvexSplitMode=0",
+                       "--set",
+                       "halvexCrossover=0.1",
+                       "--set",
+                       "halvexTopCircuitryType=Steeler",
+                       "--set",
+                       "halvexBottomDryWet=0.4",
+                       "--set",
+                       "halvexBottomShapeAmount=0.9",
+                       "--set",
+                       "halvexTopOutputLevel=1.8" },
+                     { { "halvexSplitMode", 0.0f },
+                       { "halvexCrossover", 0.1f },
+                       { "halvexTopCircuitryType", 8.0f },
+                       { "halvexBottomDryWet", 0.4f },
+                       { "halvexBottomShapeAmount", 0.9f },
+                       { "halvexTopOutputLevel", 1.8f } },
                      0.0f },
-        RenderCase { "SingleSampleBlocks", 2, 44100.0, 32, "in.wav", "out.wav", 1, 2000, { "--block", "1", "--set", "halvexTopSatType=Triode", "--set", "halvexTopSatAmount=1" }, { { "halvexTopSatType", 1.0f }, { "halvexTopSatAmount", 1.0f } }, 0.0f },
-        RenderCase { "SixteenBitAiff", 2, 44100.0, 16, "in.aiff", "out.aiff", 512, 22050, { "--set", "halvexTopOutputLevel=0.8" }, { { "halvexTopOutputLevel", 0.8f } }, 1.01f / 32768.0f },
-        RenderCase { "TwentyFourBitWavToAif", 2, 48000.0, 24, "in.wav", "out.aif", 512, 24000, {}, {}, 1.01f / 8388608.0f },
+        RenderCase { "SingleSampleBlocks",
+                     2,
+                     44100.0,
+                     32,
+                     "in.wav",
+                     "out.wav",
+                     1,
+                     2000,
+                     { "--block", "1", "--set", "halvexTopSatType=Triode", "--set", "halvexTopSatAmount=1" },
+                     { { "halvexTopSatType", 1.0f }, { "halvexTopSatAmount", 1.0f } },
+                     0.0f },
+        RenderCase { "SixteenBitAiff",
+                     2,
+                     44100.0,
+                     16,
+                     "in.aiff",
+                     "out.aiff",
+                     512,
+                     22050,
+                     { "--set", "halvexTopOutputLevel=0.8" },
+                     { { "halvexTopOutputLevel", 0.8f } },
+                     1.01f / 32768.0f },
+        RenderCase { "TwentyFourBitWavToAif",
+                     2,
+                     48000.0,
+                     24,
+                     "in.wav",
+                     "out.aif",
+                     512,
+                     24000,
+                     {},
+                     {},
+                     1.01f / 8388608.0f },
         RenderCase { "EightBitMonoWav", 1, 22050.0, 8, "in.wav", "out.wav", 512, 11025, {}, {}, 1.01f / 128.0f }),
     render_testing::caseName<RenderCase>);
 
@@ -140,13 +225,20 @@ protected:
 
     ToolRun render (const juce::StringArray& extra)
     {
-        juce::StringArray arguments { temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--preset", temp.file ("warm.hvxpreset").getFullPathName() };
+        juce::StringArray arguments { temp.file ("in.wav").getFullPathName(),
+                                      temp.file ("out.wav").getFullPathName(),
+                                      "--preset",
+                                      temp.file ("warm.hvxpreset").getFullPathName() };
         arguments.addArray (extra);
         return runRenderer (arguments);
     }
 
     TempFolder temp;
-    const std::vector<PlainValue> presetValues { { "halvexSplitMode", 0.0f }, { "halvexCrossover", 0.3f }, { "halvexTopShapeType", 1.0f }, { "halvexTopShapeAmount", 0.7f }, { "halvexBottomCircuitryType", 3.0f } };
+    const std::vector<PlainValue> presetValues { { "halvexSplitMode", 0.0f },
+                                                 { "halvexCrossover", 0.3f },
+                                                 { "halvexTopShapeType", 1.0f },
+                                                 { "halvexTopShapeAmount", 0.7f },
+                                                 { "halvexBottomCircuitryType", 3.0f } };
 };
 } // namespace
 
@@ -157,21 +249,26 @@ TEST_F (PresetRender, StartsFromThePreset)
 
     const auto rendered = readAudioFile (temp.file ("out.wav")).samples;
     EXPECT_EQ (largestDifference (rendered, reference ({})), 0.0f);
-    EXPECT_GT (largestDifference (rendered, renderDirectly (readAudioFile (temp.file ("in.wav")).samples, rate, 512, {})), 0.01f);
+    EXPECT_GT (
+        largestDifference (rendered, renderDirectly (readAudioFile (temp.file ("in.wav")).samples, rate, 512, {})),
+        0.01f);
 }
 
 TEST_F (PresetRender, SettingsOverrideItAndKeepTheirPolyControlAcrossASplitModeChange)
 {
     // The split mode differs from the preset's: a processor that took this for a user's switch
     // would reset Poly Control to 0 in its first block and lose the exciter amount given here.
-    const auto run = render ({ "--set", "halvexSplitMode=Mid/Side", "--set", "halvexCrossover=0.8", "--set", "halvexTopShapeAmount=0.4" });
+    const auto run = render (
+        { "--set", "halvexSplitMode=Mid/Side", "--set", "halvexCrossover=0.8", "--set", "halvexTopShapeAmount=0.4" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto rendered = readAudioFile (temp.file ("out.wav")).samples;
-    const auto expected = reference ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.8f }, { "halvexTopShapeAmount", 0.4f } });
+    const auto expected =
+        reference ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.8f }, { "halvexTopShapeAmount", 0.4f } });
     EXPECT_EQ (largestDifference (rendered, expected), 0.0f);
 
-    const auto withPolyControlReset = reference ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.0f }, { "halvexTopShapeAmount", 0.4f } });
+    const auto withPolyControlReset =
+        reference ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.0f }, { "halvexTopShapeAmount", 0.4f } });
     EXPECT_GT (largestDifference (expected, withPolyControlReset), 0.01f);
 }
 
@@ -184,16 +281,17 @@ TEST (RenderTail, CarriesTheRingingEndAndDiesAwayWithinIt)
     input.applyGain (1.5f);
     writeAudioFile (temp.file ("in.wav"), input, rate, 32);
 
-    const auto run = runRenderer ({ temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--set", "halvexCrossover=0" });
+    const auto run = runRenderer ({ temp.file ("in.wav").getFullPathName(),
+                                    temp.file ("out.wav").getFullPathName(),
+                                    "--set",
+                                    "halvexCrossover=0" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto output = readAudioFile (temp.file ("out.wav")).samples;
     ASSERT_EQ (output.getNumSamples(), 24000 + 9600);
 
     const auto peak = [&output] (int start, int length)
-    {
-        return juce::jmax (output.getMagnitude (0, start, length), output.getMagnitude (1, start, length));
-    };
+    { return juce::jmax (output.getMagnitude (0, start, length), output.getMagnitude (1, start, length)); };
 
     EXPECT_GT (peak (24000, 16), 0.01f) << "the first samples after the input must hold what the band split rings on";
     EXPECT_LT (peak (output.getNumSamples() - 480, 480), 1.0e-6f) << "the tail is cut while the signal still rings";
@@ -204,7 +302,8 @@ TEST (RenderRateCheck, PrintsWhatItCheckedAndRendersASupportedRate)
     TempFolder temp;
     writeAudioFile (temp.file ("in.wav"), testSignal (2, 4800, 48000.0), 48000.0, 24);
 
-    const auto run = runRenderer ({ temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--rate-check" });
+    const auto run = runRenderer (
+        { temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--rate-check" });
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("rate check: 48000 Hz, processed at 96000 Hz")) << run.output;
@@ -272,7 +371,10 @@ TEST (FactoryPresetRender, ListPresetsPrintsEveryNameAndAnUnknownNameFails)
 
     TempFolder temp;
     writeAudioFile (temp.file ("in.wav"), testSignal (2, 4410, 44100.0), 44100.0, 16);
-    const auto unknown = runRenderer ({ temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName(), "--preset", "Bus - Nothing Like It" });
+    const auto unknown = runRenderer ({ temp.file ("in.wav").getFullPathName(),
+                                        temp.file ("out.wav").getFullPathName(),
+                                        "--preset",
+                                        "Bus - Nothing Like It" });
     EXPECT_EQ (unknown.exitCode, 1);
     EXPECT_TRUE (unknown.output.contains ("no such file or factory preset")) << unknown.output;
     EXPECT_FALSE (temp.file ("out.wav").exists());

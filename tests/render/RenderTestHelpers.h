@@ -13,10 +13,7 @@
 namespace render_testing
 {
 // The renderer's documented tail: 200 ms of silence processed after the input.
-inline int documentedTail (double sampleRate)
-{
-    return static_cast<int> (std::ceil (0.2 * sampleRate));
-}
+inline int documentedTail (double sampleRate) { return static_cast<int> (std::ceil (0.2 * sampleRate)); }
 
 // Names a parameterised case after its table row's name.
 template <typename Case>
@@ -35,8 +32,7 @@ struct PlainValue
 class TempFolder
 {
 public:
-    TempFolder()
-        : folder (juce::File::createTempFile ("halvex-render-test")) { folder.createDirectory(); }
+    TempFolder() : folder (juce::File::createTempFile ("halvex-render-test")) { folder.createDirectory(); }
     ~TempFolder() { folder.deleteRecursively(); }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
@@ -73,12 +69,12 @@ inline juce::AudioBuffer<float> testSignal (int channels, int numSamples, double
 // WAV and AIFF files go through JUCE's own readers and writers, so the renderer's libsndfile
 // code is checked against an independent implementation; the other formats go through
 // libsndfile directly.
-inline bool isJuceFormat (const juce::File& file)
-{
-    return file.hasFileExtension ("wav;aif;aiff");
-}
+inline bool isJuceFormat (const juce::File& file) { return file.hasFileExtension ("wav;aif;aiff"); }
 
-inline void writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bitsPerSample)
+inline void writeAudioFile (const juce::File& file,
+                            const juce::AudioBuffer<float>& buffer,
+                            double sampleRate,
+                            int bitsPerSample)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -89,14 +85,18 @@ inline void writeAudioFile (const juce::File& file, const juce::AudioBuffer<floa
     auto stream = file.createOutputStream();
     ASSERT_NE (stream, nullptr);
 
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
+        stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
     ASSERT_NE (writer, nullptr);
     stream.release();
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()));
 }
 
 // Writes through libsndfile with a format code (SF_FORMAT_FLAC | SF_FORMAT_PCM_16 and so on).
-inline void writeSoundFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int soundFileFormat)
+inline void writeSoundFile (const juce::File& file,
+                            const juce::AudioBuffer<float>& buffer,
+                            double sampleRate,
+                            int soundFileFormat)
 {
     SF_INFO info {};
     info.samplerate = (int) sampleRate;
@@ -231,7 +231,10 @@ inline ToolRun runRenderer (const juce::StringArray& arguments)
 // size, set up before the first block, fed the stereo input from its first sample and then
 // silence; the reported latency is taken off the start, so the result is the input's length
 // plus the tail and lines up with the input.
-inline juce::AudioBuffer<float> renderDirectly (const juce::AudioBuffer<float>& stereoInput, double sampleRate, int blockSize, const std::vector<PlainValue>& values)
+inline juce::AudioBuffer<float> renderDirectly (const juce::AudioBuffer<float>& stereoInput,
+                                                double sampleRate,
+                                                int blockSize,
+                                                const std::vector<PlainValue>& values)
 {
     HalvexAudioProcessor processor;
     for (const auto& v : values)

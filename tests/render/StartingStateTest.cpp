@@ -29,14 +29,16 @@ protected:
 TEST_P (StartingState, KeepsThePolyControlItIsGiven)
 {
     const auto& c = GetParam();
-    ASSERT_TRUE (presetFile.getFile().replaceWithText (R"(<PARAMETERS><PARAM id="halvexSplitMode" value="0"/><PARAM id="halvexCrossover" value="0.8"/></PARAMETERS>)"));
+    ASSERT_TRUE (presetFile.getFile().replaceWithText (
+        R"(<PARAMETERS><PARAM id="halvexSplitMode" value="0"/><PARAM id="halvexCrossover" value="0.8"/></PARAMETERS>)"));
 
     HalvexAudioProcessor processor;
     std::vector<halvex::render::ResolvedSetting> settings;
     for (const auto& [id, value] : c.settings)
         settings.push_back ({ &testing_helpers::param (processor, id), value });
 
-    const auto result = halvex::render::setUpStartingState (processor, c.withPreset ? presetFile.getFile() : juce::File(), settings);
+    const auto result =
+        halvex::render::setUpStartingState (processor, c.withPreset ? presetFile.getFile() : juce::File(), settings);
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
 
     // Whatever a pending reset would do happens now.
@@ -52,8 +54,22 @@ TEST_P (StartingState, KeepsThePolyControlItIsGiven)
     EXPECT_FLOAT_EQ (testing_helpers::getPlain (processor, "halvexCrossover"), c.expectedPolyControl);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, StartingState, ::testing::Values (StartingCase { "PresetModeChanged", true, { { "halvexSplitMode", 2.0f } }, 2, 0.8f }, StartingCase { "PresetModeAndPolyControlChanged", true, { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.3f } }, 2, 0.3f }, StartingCase { "PolyControlBeforeTheMode", true, { { "halvexCrossover", 0.3f }, { "halvexSplitMode", 1.0f } }, 1, 0.3f }, StartingCase { "NoPresetModeChanged", false, { { "halvexSplitMode", 1.0f } }, 1, 0.5f }), [] (const auto& testInfo)
-                          { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Cases,
+    StartingState,
+    ::testing::Values (StartingCase { "PresetModeChanged", true, { { "halvexSplitMode", 2.0f } }, 2, 0.8f },
+                       StartingCase { "PresetModeAndPolyControlChanged",
+                                      true,
+                                      { { "halvexSplitMode", 2.0f }, { "halvexCrossover", 0.3f } },
+                                      2,
+                                      0.3f },
+                       StartingCase { "PolyControlBeforeTheMode",
+                                      true,
+                                      { { "halvexCrossover", 0.3f }, { "halvexSplitMode", 1.0f } },
+                                      1,
+                                      0.3f },
+                       StartingCase { "NoPresetModeChanged", false, { { "halvexSplitMode", 1.0f } }, 1, 0.5f }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (StartingStateFailure, AMissingPresetFailsAndSetsNothing)
 {
@@ -61,7 +77,8 @@ TEST (StartingStateFailure, AMissingPresetFailsAndSetsNothing)
     auto* shape = &testing_helpers::param (processor, "halvexTopShapeAmount");
     const std::vector<halvex::render::ResolvedSetting> settings { { shape, 0.9f } };
 
-    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-preset.hvxpreset");
+    const auto missing =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-preset.hvxpreset");
     EXPECT_TRUE (halvex::render::setUpStartingState (processor, missing, settings).failed());
     EXPECT_EQ (shape->getValue(), shape->getDefaultValue());
 }
@@ -84,7 +101,8 @@ protected:
     render_testing::TempFolder temp;
 };
 
-const char* const warmPreset = R"(<PARAMETERS><PARAM id="halvexSplitMode" value="0"/><PARAM id="halvexCrossover" value="0.8"/><PARAM id="halvexTopShapeAmount" value="0.6"/></PARAMETERS>)";
+const char* const warmPreset =
+    R"(<PARAMETERS><PARAM id="halvexSplitMode" value="0"/><PARAM id="halvexCrossover" value="0.8"/><PARAM id="halvexTopShapeAmount" value="0.6"/></PARAMETERS>)";
 } // namespace
 
 TEST_P (PresetFile, ReadsOnlyAHalvexPresetFromARegularFile)
@@ -116,25 +134,26 @@ INSTANTIATE_TEST_SUITE_P (
     Cases,
     PresetFile,
     ::testing::Values (
-        PresetFileCase { "Valid", [] (const juce::File& f)
-                         { f.replaceWithText (warmPreset); },
-                         "" },
+        PresetFileCase { "Valid", [] (const juce::File& f) { f.replaceWithText (warmPreset); }, "" },
         PresetFileCase { "Missing", [] (const juce::File&) {}, "no such file or factory preset" },
-        PresetFileCase { "AFolder", [] (const juce::File& f)
-                         { f.createDirectory(); },
-                         "not a regular file" },
+        PresetFileCase { "AFolder", [] (const juce::File& f) { f.createDirectory(); }, "not a regular file" },
         // Reading a pipe as a file would wait for a writer that never comes.
-        PresetFileCase { "APipe", [] (const juce::File& f)
-                         { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); },
+        PresetFileCase { "APipe",
+                         [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); },
                          "not a regular file" },
-        PresetFileCase { "Garbage", [] (const juce::File& f)
-                         { f.replaceWithText ("not a preset at all"); },
+        PresetFileCase { "Garbage",
+                         [] (const juce::File& f) { f.replaceWithText ("not a preset at all"); },
                          "not well-formed XML" },
-        PresetFileCase { "AnotherRoot", [] (const juce::File& f)
+        PresetFileCase { "AnotherRoot",
+                         [] (const juce::File& f)
                          { f.replaceWithText (R"(<PRESET><PARAM id="halvexCrossover" value="0.2"/></PRESET>)"); },
                          "not a Halvex preset" },
-        PresetFileCase { "LargerThanAnyPreset", [] (const juce::File& f)
-                         { f.replaceWithText (juce::String (warmPreset) + juce::String::repeatedString (" ", (int) halvex::stateXmlLimits::maximumBytes)); },
+        PresetFileCase { "LargerThanAnyPreset",
+                         [] (const juce::File& f)
+                         {
+                             f.replaceWithText (
+                                 juce::String (warmPreset)
+                                 + juce::String::repeatedString (" ", (int) halvex::stateXmlLimits::maximumBytes));
+                         },
                          "it is larger than 4.0 MB" }),
-    [] (const auto& testInfo)
-    { return std::string (testInfo.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -50,7 +50,8 @@ TEST (RenderProgress, IsDrawnInPlaceOnATerminalAndEndsAtAHundredPercent)
     writeAudioFile (temp.file ("in.wav"), testSignal (2, 44100, 44100.0), 44100.0, 16);
 
     int exitStatus = -1;
-    const auto seen = runOnTerminal ({ temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName() }, exitStatus);
+    const auto seen =
+        runOnTerminal ({ temp.file ("in.wav").getFullPathName(), temp.file ("out.wav").getFullPathName() }, exitStatus);
 
     ASSERT_EQ (exitStatus, 0) << seen;
     EXPECT_TRUE (seen.contains ("\rrendering [")) << seen;
@@ -67,7 +68,13 @@ TEST (RenderProgress, OneBarCoversABatchAndFileLinesNeverLandInsideIt)
         writeAudioFile (temp.file (name), testSignal (2, 44100, 44100.0), 44100.0, 16);
 
     int exitStatus = -1;
-    const auto seen = runOnTerminal ({ "--out-dir", temp.file ("out").getFullPathName(), "--jobs", "2", temp.file ("a.wav").getFullPathName(), temp.file ("b.wav").getFullPathName(), temp.file ("c.wav").getFullPathName() },
+    const auto seen = runOnTerminal ({ "--out-dir",
+                                       temp.file ("out").getFullPathName(),
+                                       "--jobs",
+                                       "2",
+                                       temp.file ("a.wav").getFullPathName(),
+                                       temp.file ("b.wav").getFullPathName(),
+                                       temp.file ("c.wav").getFullPathName() },
                                      exitStatus);
 
     ASSERT_EQ (exitStatus, 0) << seen;
@@ -76,9 +83,9 @@ TEST (RenderProgress, OneBarCoversABatchAndFileLinesNeverLandInsideIt)
     for (auto at = seen.indexOf ("wrote "); at >= 0; at = seen.indexOf (at + 1, "wrote "))
     {
         const auto before = at > 0 ? seen[at - 1] : '\n';
-        EXPECT_TRUE (before == '\n' || before == '\r') << "a file's line starts inside the bar:\n"
-                                                       << seen;
+        EXPECT_TRUE (before == '\n' || before == '\r') << "a file's line starts inside the bar:\n" << seen;
     }
 
-    EXPECT_TRUE (seen.fromLastOccurrenceOf ("100%", false, false).trimStart().startsWith ("rendered 3 of 3 files")) << seen;
+    EXPECT_TRUE (seen.fromLastOccurrenceOf ("100%", false, false).trimStart().startsWith ("rendered 3 of 3 files"))
+        << seen;
 }

@@ -35,9 +35,13 @@ std::vector<HostileText> hiddenNesting()
         { "self-closing marks in CDATA", "<PARAMETERS>" + repeated ("<a><![CDATA[/>]]>") },
         { "self-closing marks in processing instructions", "<PARAMETERS>" + repeated ("<a><?pi /> ?>") },
         { "elements inside an unknown entity's name", "<PARAMETERS>&" + repeated ("<a>") + ";</PARAMETERS>" },
-        { "an entity declared to hold elements", "<!DOCTYPE PARAMETERS [<!ENTITY e \"" + repeated ("<a>", 1000) + "\">]><PARAMETERS>" + repeated ("&e;", 1000) + "</PARAMETERS>" },
-        { "elements after a tag the parser abandons", "<PARAMETERS><a b=c x=\"" + repeated ("<a>") + "\"></PARAMETERS>" },
-        { "elements after an overlong character reference", "<PARAMETERS><a b=\"&#1234567890123\" c=\" " + repeated ("<a>") + "\"></PARAMETERS>" },
+        { "an entity declared to hold elements",
+          "<!DOCTYPE PARAMETERS [<!ENTITY e \"" + repeated ("<a>", 1000) + "\">]><PARAMETERS>" + repeated ("&e;", 1000)
+              + "</PARAMETERS>" },
+        { "elements after a tag the parser abandons",
+          "<PARAMETERS><a b=c x=\"" + repeated ("<a>") + "\"></PARAMETERS>" },
+        { "elements after an overlong character reference",
+          "<PARAMETERS><a b=\"&#1234567890123\" c=\" " + repeated ("<a>") + "\"></PARAMETERS>" },
         { "elements after a tag with an unquoted value", "<PARAMETERS><a b=/>" + repeated ("<a>") },
     };
 
@@ -47,7 +51,8 @@ std::vector<HostileText> hiddenNesting()
 
     // Found by the fuzz target: the parser reads the overlong "\xC0\xA6" as '&', and the entity
     // that starts there runs on over markup.
-    hostile.push_back ({ "elements in an entity begun by an overlong '&'", "<PARAMETERS>\xC0\xA6" + repeated ("<a>").toStdString() + ";</PARAMETERS>" });
+    hostile.push_back ({ "elements in an entity begun by an overlong '&'",
+                         "<PARAMETERS>\xC0\xA6" + repeated ("<a>").toStdString() + ";</PARAMETERS>" });
     return hostile;
 }
 
@@ -98,9 +103,7 @@ TEST (StateXml, NestingHiddenAnywhereIsRefusedBeforeParsing)
 TEST (StateXml, NestingIsCountedUpToTheLimitExactly)
 {
     const auto nested = [] (int depth)
-    {
-        return repeated ("<a>", depth) + "<PARAM id=\"x\" value=\"1\"/>" + repeated ("</a>", depth);
-    };
+    { return repeated ("<a>", depth) + "<PARAM id=\"x\" value=\"1\"/>" + repeated ("</a>", depth); };
 
     const auto allowed = nested (halvex::stateXmlLimits::maximumNesting).toStdString();
     EXPECT_EQ (halvex::findUnsafeMarkup (allowed.data(), allowed.size()), juce::String());
@@ -116,11 +119,16 @@ TEST (StateXml, WhatTheFormatHoldsStillParses)
 
     const std::vector<std::pair<const char*, juce::String>> cases {
         { "a state as the plug-in writes it", saved },
-        { "entities and character references in values", R"(<PARAMETERS name="Rock &amp; Roll &lt;&gt;&quot;&apos; &#65;&#x42;"><PARAM id="a" value="1"/></PARAMETERS>)" },
-        { "single quotes, spaces around '=' and line breaks", "<PARAMETERS>\r\n  <PARAM id = 'a'\n\tvalue='1' />\n</PARAMETERS>" },
-        { "comments, processing instructions and CDATA", "<?xml version=\"1.0\"?>\n<?pi x?><!-- saved by hand --><PARAMETERS><!-- <a> --><![CDATA[<a><a>]]><PARAM id=\"a\" value=\"1\"/></PARAMETERS>" },
+        { "entities and character references in values",
+          R"(<PARAMETERS name="Rock &amp; Roll &lt;&gt;&quot;&apos; &#65;&#x42;"><PARAM id="a" value="1"/></PARAMETERS>)" },
+        { "single quotes, spaces around '=' and line breaks",
+          "<PARAMETERS>\r\n  <PARAM id = 'a'\n\tvalue='1' />\n</PARAMETERS>" },
+        { "comments, processing instructions and CDATA",
+          "<?xml version=\"1.0\"?>\n<?pi x?><!-- saved by hand --><PARAMETERS><!-- <a> --><![CDATA[<a><a>]]><PARAM id=\"a\" value=\"1\"/></PARAMETERS>" },
         { "text after the document's element", "<PARAMETERS/>garbage <a b=c & >" },
-        { "letters from beyond ASCII", juce::String (juce::CharPointer_UTF8 ("<PARAMETERS name=\"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8\">\xe2\x82\xac</PARAMETERS>")) },
+        { "letters from beyond ASCII",
+          juce::String (juce::CharPointer_UTF8 (
+              "<PARAMETERS name=\"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8\">\xe2\x82\xac</PARAMETERS>")) },
     };
 
     for (const auto& [name, text] : cases)

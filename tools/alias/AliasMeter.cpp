@@ -21,8 +21,8 @@ namespace
         std::vector<Setting> settings;
         for (const auto& band : { ParamIDs::topBand, ParamIDs::bottomBand })
         {
-            const char* fields[] = { band.shapeType, band.shapeAmount, band.warpType, band.warpAmount, band.satType,
-                                     band.satAmount, band.circuitryType, band.dryWet, band.outputLevel };
+            const char* fields[] = { band.shapeType, band.shapeAmount,   band.warpType, band.warpAmount, band.satType,
+                                     band.satAmount, band.circuitryType, band.dryWet,   band.outputLevel };
             for (const auto& [field, value] : perBand)
                 settings.push_back ({ fields[field], value });
         }
@@ -55,7 +55,8 @@ namespace
         juce::MidiBuffer midi;
         for (int start = 0; start < numSamples; start += blockSize)
         {
-            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, numSamples - start));
+            juce::AudioBuffer<float> view (
+                buffer.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, numSamples - start));
             processor.processBlock (view, midi);
         }
 
@@ -76,7 +77,15 @@ const std::vector<Case>& standardCases()
         { "Fold 1.0", bothBands ({ { 0, 0.0f }, { 1, 1.0f } }) },
         { "Harmonic Clip 1.0", bothBands ({ { 0, 3.0f }, { 1, 1.0f } }) },
         { "Triode 1.0", bothBands ({ { 4, 1.0f }, { 5, 1.0f } }) },
-        { "Worst case", bothBands ({ { 0, 5.0f }, { 1, 0.8f }, { 2, 7.0f }, { 3, 0.8f }, { 4, 6.0f }, { 5, 0.8f }, { 6, 3.0f }, { 7, 0.8f } }) },
+        { "Worst case",
+          bothBands ({ { 0, 5.0f },
+                       { 1, 0.8f },
+                       { 2, 7.0f },
+                       { 3, 0.8f },
+                       { 4, 6.0f },
+                       { 5, 0.8f },
+                       { 6, 3.0f },
+                       { 7, 0.8f } }) },
     };
     return cases;
 }
@@ -87,7 +96,8 @@ double aliasedEnergyDb (const Case& setting, int factor, double toneHz)
 
     // A Blackman-Harris window keeps each partial's leakage below the aliases being measured.
     std::vector<float> data (2 * fftSize, 0.0f);
-    juce::dsp::WindowingFunction<float>::fillWindowingTables (data.data(), fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, false);
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (
+        data.data(), fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, false);
     for (int i = 0; i < fftSize; ++i)
         data[(size_t) i] *= output.getSample (0, settleSamples + i);
 

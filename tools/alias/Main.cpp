@@ -16,7 +16,8 @@ int main()
         {
             std::cout << "| " << setting.name << " | " << tone;
             for (const auto factor : factors)
-                std::cout << " | " << std::fixed << std::setprecision (1) << aliasedEnergyDb (setting, factor, tone) << " dB";
+                std::cout << " | " << std::fixed << std::setprecision (1) << aliasedEnergyDb (setting, factor, tone)
+                          << " dB";
             std::cout << " |\n";
         }
 
@@ -25,7 +26,8 @@ int main()
     {
         std::cout << "| " << setting.name;
         for (const auto factor : factors)
-            std::cout << " | " << std::fixed << std::setprecision (2) << 100.0 * cpuPerAudioSecond (setting, factor) << " %";
+            std::cout << " | " << std::fixed << std::setprecision (2) << 100.0 * cpuPerAudioSecond (setting, factor)
+                      << " %";
         std::cout << " |\n";
     }
 

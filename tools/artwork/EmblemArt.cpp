@@ -35,19 +35,32 @@ juce::Image logo()
     }
 
     juce::Graphics g (image);
-    g.setGradientFill ({ palette::colour (palette::lineBright), cx, 0.0f, palette::colour (palette::lineDim), cx, (float) height, false });
+    g.setGradientFill ({ palette::colour (palette::lineBright),
+                         cx,
+                         0.0f,
+                         palette::colour (palette::lineDim),
+                         cx,
+                         (float) height,
+                         false });
     g.strokePath (outline, juce::PathStrokeType (30.0f, juce::PathStrokeType::mitered));
 
     const auto gap = 26.0f;
     g.saveState();
     g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, (float) width, cy - gap * 0.5f).toNearestInt());
-    g.setGradientFill ({ palette::colour (palette::turquoise).brighter (0.2f), cx, 0.0f, palette::colour (palette::turquoiseDeep), cx, cy, false });
+    g.setGradientFill ({ palette::colour (palette::turquoise).brighter (0.2f),
+                         cx,
+                         0.0f,
+                         palette::colour (palette::turquoiseDeep),
+                         cx,
+                         cy,
+                         false });
     g.fillPath (core);
     g.restoreState();
 
     g.saveState();
     g.reduceClipRegion (juce::Rectangle<float> (0.0f, cy + gap * 0.5f, (float) width, cy).toNearestInt());
-    g.setGradientFill ({ palette::colour (palette::lime), cx, cy, palette::colour (palette::limeDeep), cx, (float) height, false });
+    g.setGradientFill (
+        { palette::colour (palette::lime), cx, cy, palette::colour (palette::limeDeep), cx, (float) height, false });
     g.fillPath (core);
     g.restoreState();
 
@@ -68,7 +81,8 @@ juce::Image bandLink()
     {
         juce::Path outline;
         outline.addRoundedRectangle (-170.0f, -92.0f, 340.0f, 184.0f, 92.0f);
-        outline.applyTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::pi * 0.25f).translated (x, y));
+        outline.applyTransform (
+            juce::AffineTransform::rotation (-juce::MathConstants<float>::pi * 0.25f).translated (x, y));
         return outline;
     };
 
@@ -118,7 +132,13 @@ juce::Image bandLink()
 
     juce::Image image (juce::Image::ARGB, size, size, true);
     juce::Graphics g (image);
-    g.setGradientFill ({ palette::colour (palette::lineBright), 0.0f, 0.0f, palette::colour (palette::lineDim), (float) size, (float) size, false });
+    g.setGradientFill ({ palette::colour (palette::lineBright),
+                         0.0f,
+                         0.0f,
+                         palette::colour (palette::lineDim),
+                         (float) size,
+                         (float) size,
+                         false });
     g.drawImageAt (silhouette, 0, 0, true);
     return image;
 }

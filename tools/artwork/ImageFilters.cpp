@@ -14,8 +14,7 @@ namespace
         for (int i = 0; i < count; ++i)
             scratch[(size_t) i] = start[i * step];
 
-        const auto at = [&] (int i)
-        { return scratch[(size_t) juce::jlimit (0, count - 1, i)]; };
+        const auto at = [&] (int i) { return scratch[(size_t) juce::jlimit (0, count - 1, i)]; };
         const int window = 2 * radius + 1;
         int sum = 0;
 
@@ -94,7 +93,9 @@ juce::Image mirroredHorizontally (const juce::Image& image)
 
     for (int y = 0; y < source.height; ++y)
         for (int x = 0; x < source.width; ++x)
-            std::memcpy (target.getPixelPointer (source.width - 1 - x, y), source.getPixelPointer (x, y), (size_t) source.pixelStride);
+            std::memcpy (target.getPixelPointer (source.width - 1 - x, y),
+                         source.getPixelPointer (x, y),
+                         (size_t) source.pixelStride);
 
     return result;
 }

@@ -27,26 +27,49 @@ juce::Image knobCenter()
     juce::Image image (juce::Image::ARGB, size, size, true);
     juce::Graphics g (image);
 
-    const auto disc = [&c] (float r)
-    { return juce::Rectangle<float> (r * 2.0f, r * 2.0f).withCentre (c); };
+    const auto disc = [&c] (float r) { return juce::Rectangle<float> (r * 2.0f, r * 2.0f).withCentre (c); };
 
     // Bevelled rim, lit from the upper left.
-    g.setGradientFill ({ palette::colour (palette::bevelLight).brighter (0.2f), c.x - radius, c.y - radius, palette::colour (palette::bevelDark), c.x + radius, c.y + radius, false });
+    g.setGradientFill ({ palette::colour (palette::bevelLight).brighter (0.2f),
+                         c.x - radius,
+                         c.y - radius,
+                         palette::colour (palette::bevelDark),
+                         c.x + radius,
+                         c.y + radius,
+                         false });
     g.fillEllipse (disc (radius));
 
     g.setColour (palette::colour (palette::bevelDark));
     g.fillEllipse (disc (348.0f));
 
-    juce::ColourGradient face (palette::colour (0xFF1C2530), c.x - 90.0f, c.y - 130.0f, palette::colour (palette::panel), c.x + 120.0f, c.y + 340.0f, true);
+    juce::ColourGradient face (palette::colour (0xFF1C2530),
+                               c.x - 90.0f,
+                               c.y - 130.0f,
+                               palette::colour (palette::panel),
+                               c.x + 120.0f,
+                               c.y + 340.0f,
+                               true);
     g.setGradientFill (face);
     g.fillEllipse (disc (334.0f));
 
     // A soft sheen on the upper half of the face.
-    g.setGradientFill ({ juce::Colours::white.withAlpha (0.07f), c.x, c.y - 334.0f, juce::Colours::transparentWhite, c.x, c.y + 40.0f, false });
+    g.setGradientFill ({ juce::Colours::white.withAlpha (0.07f),
+                         c.x,
+                         c.y - 334.0f,
+                         juce::Colours::transparentWhite,
+                         c.x,
+                         c.y + 40.0f,
+                         false });
     g.fillEllipse (disc (334.0f).withTrimmedBottom (200.0f).reduced (40.0f, 0.0f));
 
     // A shallow centre cap.
-    g.setGradientFill ({ palette::colour (palette::panelDeep), c.x - 110.0f, c.y - 110.0f, palette::colour (0xFF18202A), c.x + 110.0f, c.y + 110.0f, false });
+    g.setGradientFill ({ palette::colour (palette::panelDeep),
+                         c.x - 110.0f,
+                         c.y - 110.0f,
+                         palette::colour (0xFF18202A),
+                         c.x + 110.0f,
+                         c.y + 110.0f,
+                         false });
     g.fillEllipse (disc (110.0f));
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.drawEllipse (disc (112.0f), 8.0f);
@@ -74,7 +97,8 @@ juce::Image knobGradation()
         p.startNewSubPath (polar (c, innerRadius + 4.0f, angle));
         p.lineTo (polar (c, inner, angle));
         juce::Path stroked;
-        juce::PathStrokeType (30.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::square).createStrokedPath (stroked, p);
+        juce::PathStrokeType (30.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::square)
+            .createStrokedPath (stroked, p);
         return stroked;
     };
 

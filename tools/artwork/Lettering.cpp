@@ -9,10 +9,7 @@ namespace
 constexpr float capRows = 7.0f;
 } // namespace
 
-Lettering::Lettering (juce::Typeface::Ptr pixelTypeface)
-    : typeface (std::move (pixelTypeface))
-{
-}
+Lettering::Lettering (juce::Typeface::Ptr pixelTypeface) : typeface (std::move (pixelTypeface)) {}
 
 juce::Path Lettering::naturalPath (const juce::String& text, juce::Rectangle<float>& capBox) const
 {
@@ -42,7 +39,8 @@ FittedWord Lettering::fit (const juce::String& text, juce::Rectangle<float> area
 
     const auto scaleY = area.getHeight() / capBox.getHeight();
     const auto scaleX = juce::jmin (scaleY * widthStretch, area.getWidth() / capBox.getWidth());
-    const auto fitted = capBox.withSize (capBox.getWidth() * scaleX, capBox.getHeight() * scaleY).withCentre (area.getCentre());
+    const auto fitted =
+        capBox.withSize (capBox.getWidth() * scaleX, capBox.getHeight() * scaleY).withCentre (area.getCentre());
 
     const auto transform = juce::AffineTransform::translation (-capBox.getX(), -capBox.getY())
                                .scaled (scaleX, scaleY)
@@ -100,7 +98,13 @@ void Lettering::paint (juce::Image& target, const FittedWord& word, const Letter
     const auto rowHeight = word.fontPixel.y;
     for (float top = box.getY(); top < box.getBottom() - 0.5f; top += rowHeight)
     {
-        g.setGradientFill ({ juce::Colours::transparentBlack, 0.0f, top + rowHeight * 0.35f, juce::Colours::black.withAlpha (style.rowShade), 0.0f, top + rowHeight, false });
+        g.setGradientFill ({ juce::Colours::transparentBlack,
+                             0.0f,
+                             top + rowHeight * 0.35f,
+                             juce::Colours::black.withAlpha (style.rowShade),
+                             0.0f,
+                             top + rowHeight,
+                             false });
         g.fillRect (box.getX() - 1.0f, top, box.getWidth() + 2.0f, rowHeight);
     }
     g.restoreState();

@@ -48,34 +48,21 @@ int main (int argc, char* argv[])
         { "Background.png", artwork::background },
         { "LeftStripe.png", artwork::leftStripe },
         { "RightStripe.png", artwork::rightStripe },
-        { "HalvexNameLabel.png", [&]
-          { return artwork::nameLabel (lettering); } },
+        { "HalvexNameLabel.png", [&] { return artwork::nameLabel (lettering); } },
         { "HalvexLogoOnly.png", artwork::logo },
-        { "Shaper.png", [&]
-          { return artwork::title (lettering, "SHAPER", 869, 283, 17.0f); } },
-        { "Warper.png", [&]
-          { return artwork::title (lettering, "WARPER", 837, 262, 17.0f); } },
-        { "Warmer.png", [&]
-          { return artwork::title (lettering, "WARMER", 883, 249, 17.0f); } },
-        { "CircuitryLabel.png", [&]
-          { return artwork::title (lettering, "CIRCUITRY", 910, 236, 19.0f); } },
-        { "MixLabel.png", [&]
-          { return artwork::title (lettering, "MIX", 571, 316, 23.0f); } },
-        { "OutputLabel.png", [&]
-          { return artwork::title (lettering, "OUTPUT", 787, 203, 22.0f); } },
+        { "Shaper.png", [&] { return artwork::title (lettering, "SHAPER", 869, 283, 17.0f); } },
+        { "Warper.png", [&] { return artwork::title (lettering, "WARPER", 837, 262, 17.0f); } },
+        { "Warmer.png", [&] { return artwork::title (lettering, "WARMER", 883, 249, 17.0f); } },
+        { "CircuitryLabel.png", [&] { return artwork::title (lettering, "CIRCUITRY", 910, 236, 19.0f); } },
+        { "MixLabel.png", [&] { return artwork::title (lettering, "MIX", 571, 316, 23.0f); } },
+        { "OutputLabel.png", [&] { return artwork::title (lettering, "OUTPUT", 787, 203, 22.0f); } },
         { "BandLinkButton.png", artwork::bandLink },
-        { "TLabel.png", [&]
-          { return artwork::bandLetter (lettering, "T", 308, 549); } },
-        { "Blabel.png", [&]
-          { return artwork::bandLetter (lettering, "B", 318, 500); } },
-        { "MLabel.png", [&]
-          { return artwork::bandLetter (lettering, "M", 345, 422); } },
-        { "SLabel.png", [&]
-          { return artwork::bandLetter (lettering, "S", 311, 666); } },
-        { "LLabel.png", [&]
-          { return artwork::bandLetter (lettering, "L", 270, 627); } },
-        { "RLabel.png", [&]
-          { return artwork::bandLetter (lettering, "R", 341, 617); } },
+        { "TLabel.png", [&] { return artwork::bandLetter (lettering, "T", 308, 549); } },
+        { "Blabel.png", [&] { return artwork::bandLetter (lettering, "B", 318, 500); } },
+        { "MLabel.png", [&] { return artwork::bandLetter (lettering, "M", 345, 422); } },
+        { "SLabel.png", [&] { return artwork::bandLetter (lettering, "S", 311, 666); } },
+        { "LLabel.png", [&] { return artwork::bandLetter (lettering, "L", 270, 627); } },
+        { "RLabel.png", [&] { return artwork::bandLetter (lettering, "R", 341, 617); } },
         { "KnobCenter.png", artwork::knobCenter },
         { "Knob Gradation True White.png", artwork::knobGradation },
     };

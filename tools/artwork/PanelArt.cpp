@@ -15,11 +15,23 @@ juce::Image background()
     g.fillAll (palette::colour (palette::panelDeep));
 
     const juce::Rectangle<float> outer (10.0f, 7.0f, (float) width - 20.0f, (float) height - 14.0f);
-    g.setGradientFill ({ palette::colour (palette::bevelLight), outer.getX(), outer.getY(), palette::colour (palette::bevelDark), outer.getRight(), outer.getBottom(), false });
+    g.setGradientFill ({ palette::colour (palette::bevelLight),
+                         outer.getX(),
+                         outer.getY(),
+                         palette::colour (palette::bevelDark),
+                         outer.getRight(),
+                         outer.getBottom(),
+                         false });
     g.fillRoundedRectangle (outer, 30.0f);
 
     const auto face = outer.reduced (12.0f, 8.0f);
-    g.setGradientFill ({ palette::colour (palette::panelRaised), 0.0f, face.getY(), palette::colour (palette::panel), 0.0f, face.getBottom(), false });
+    g.setGradientFill ({ palette::colour (palette::panelRaised),
+                         0.0f,
+                         face.getY(),
+                         palette::colour (palette::panel),
+                         0.0f,
+                         face.getBottom(),
+                         false });
     g.fillRoundedRectangle (face, 22.0f);
 
     // Soft sinusoidal scanlines: a hard-edged pattern would beat against the squeezed panels.
@@ -34,7 +46,13 @@ juce::Image background()
     g.restoreState();
 
     // The tube's vignette: the face darkens towards its rounded corners.
-    juce::ColourGradient vignette (juce::Colours::transparentBlack, face.getCentreX(), face.getCentreY(), juce::Colours::black.withAlpha (0.45f), face.getX(), face.getY(), true);
+    juce::ColourGradient vignette (juce::Colours::transparentBlack,
+                                   face.getCentreX(),
+                                   face.getCentreY(),
+                                   juce::Colours::black.withAlpha (0.45f),
+                                   face.getX(),
+                                   face.getY(),
+                                   true);
     vignette.addColour (0.55, juce::Colours::transparentBlack);
     g.setGradientFill (vignette);
     g.fillRoundedRectangle (face, 22.0f);
@@ -58,10 +76,12 @@ juce::Image leftStripe()
     const float rise = 0.6f; // vertical rise per horizontal pixel
     const float thickness = 84.0f, gap = 36.0f;
     const float firstTop = 24.0f + rise * (float) width;
-    const juce::Colour colours[bars] { palette::colour (palette::turquoise),
-                                       palette::colour (palette::turquoise).interpolatedWith (palette::colour (palette::line), 0.55f),
-                                       palette::colour (palette::lime).interpolatedWith (palette::colour (palette::line), 0.45f),
-                                       palette::colour (palette::lime) };
+    const juce::Colour colours[bars] {
+        palette::colour (palette::turquoise),
+        palette::colour (palette::turquoise).interpolatedWith (palette::colour (palette::line), 0.55f),
+        palette::colour (palette::lime).interpolatedWith (palette::colour (palette::line), 0.45f),
+        palette::colour (palette::lime)
+    };
 
     for (int i = 0; i < bars; ++i)
     {
@@ -75,7 +95,13 @@ juce::Image leftStripe()
         bar.lineTo (0.0f, top + thickness);
         bar.closeSubPath();
 
-        g.setGradientFill ({ colours[i].brighter (0.25f), 0.0f, top - rise * length, colours[i].darker (0.35f), length, top + thickness, false });
+        g.setGradientFill ({ colours[i].brighter (0.25f),
+                             0.0f,
+                             top - rise * length,
+                             colours[i].darker (0.35f),
+                             length,
+                             top + thickness,
+                             false });
         g.fillPath (bar);
 
         // A bright lip along each bar's upper edge.
@@ -90,8 +116,5 @@ juce::Image leftStripe()
     return image;
 }
 
-juce::Image rightStripe()
-{
-    return filters::mirroredHorizontally (leftStripe());
-}
+juce::Image rightStripe() { return filters::mirroredHorizontally (leftStripe()); }
 } // namespace artwork

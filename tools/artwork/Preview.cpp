@@ -24,15 +24,23 @@ void panel (juce::Graphics& g, const juce::Image& background, juce::Rectangle<in
     g.setOpacity (1.0f);
 }
 
-void knob (juce::Graphics& g, const juce::Image& body, const juce::Image& ring, juce::Rectangle<int> area, float position)
+void knob (juce::Graphics& g,
+           const juce::Image& body,
+           const juce::Image& ring,
+           juce::Rectangle<int> area,
+           float position)
 {
     const auto bodySize = (int) ((float) area.getWidth() * 0.69f);
     const auto ringSize = (int) ((float) area.getWidth() * 0.5796f);
     const auto scaledBody = body.rescaled (bodySize, bodySize, juce::Graphics::highResamplingQuality);
     const auto scaledRing = ring.rescaled (ringSize, ringSize, juce::Graphics::highResamplingQuality);
-    g.drawImageAt (scaledBody, area.getX() + (area.getWidth() - bodySize) / 2, area.getY() + (area.getHeight() - bodySize) / 2);
+    g.drawImageAt (
+        scaledBody, area.getX() + (area.getWidth() - bodySize) / 2, area.getY() + (area.getHeight() - bodySize) / 2);
     const auto centre = area.getCentre().toFloat();
-    g.drawImageTransformed (scaledRing, juce::AffineTransform::translation (-(float) ringSize * 0.5f, -(float) ringSize * 0.5f).rotated (position * 4.712389f).translated (centre));
+    g.drawImageTransformed (scaledRing,
+                            juce::AffineTransform::translation (-(float) ringSize * 0.5f, -(float) ringSize * 0.5f)
+                                .rotated (position * 4.712389f)
+                                .translated (centre));
 }
 
 juce::Image recolouredLink (const juce::Image& link)
@@ -40,7 +48,10 @@ juce::Image recolouredLink (const juce::Image& link)
     auto image = upscaled (link).createCopy();
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            image.setPixelAt (x, y, image.getPixelAt (x, y).getAlpha() > 0 ? juce::Colour (0xe6d3d3d3) : juce::Colours::transparentBlack);
+            image.setPixelAt (x,
+                              y,
+                              image.getPixelAt (x, y).getAlpha() > 0 ? juce::Colour (0xe6d3d3d3)
+                                                                     : juce::Colours::transparentBlack);
     return image;
 }
 } // namespace
@@ -59,7 +70,8 @@ juce::Image previewSheet (const juce::File& folder)
     const auto d = (400.0f - 60.0f) * 0.32f;
     const auto w = (float) left.getWidth() / (float) left.getHeight() * d;
     g.drawImage (left, { 25.0f, (400.0f - d) * 0.5f + 103.0f, w, d }, juce::RectanglePlacement::stretchToFit);
-    g.drawImage (right, { 1000.0f - w - 23.0f, (400.0f - d) * 0.5f + 103.0f, w, d }, juce::RectanglePlacement::stretchToFit);
+    g.drawImage (
+        right, { 1000.0f - w - 23.0f, (400.0f - d) * 0.5f + 103.0f, w, d }, juce::RectanglePlacement::stretchToFit);
 
     g.setGradientFill ({ juce::Colour (0xff121214), 0.0f, 0.0f, juce::Colour (0xff060608), 0.0f, 50.0f, false });
     g.fillRect (0, 0, 1000, 50);
@@ -68,7 +80,8 @@ juce::Image previewSheet (const juce::File& folder)
     g.setColour (juce::Colour (0x0dffffff));
     g.drawLine (0.0f, 51.0f, 1000.0f, 51.0f, 1.0f);
 
-    for (auto r : { juce::Rectangle<int> (120, 60, 255, 89), { 625, 60, 255, 89 }, { 435, 60, 130, 98 }, { 435, 264, 130, 98 } })
+    for (auto r :
+         { juce::Rectangle<int> (120, 60, 255, 89), { 625, 60, 255, 89 }, { 435, 60, 130, 98 }, { 435, 264, 130, 98 } })
         panel (g, background, r, 0.88f);
     for (auto x : { 75, 193, 311, 813, 695, 577 })
         panel (g, background, { x, 144, 112, 162 }, 1.0f);

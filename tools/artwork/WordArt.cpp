@@ -15,10 +15,7 @@ namespace
             .translated (-extrusion * 0.5f, -extrusion * 0.5f);
     }
 
-    int edgeFade (int width, int height)
-    {
-        return juce::roundToInt (0.06f * (float) juce::jmin (width, height));
-    }
+    int edgeFade (int width, int height) { return juce::roundToInt (0.06f * (float) juce::jmin (width, height)); }
 
     // All titles end up with capitals of about this height on screen, whatever their picture size.
     constexpr float titleCapsOnScreen = 12.5f;
@@ -39,7 +36,8 @@ juce::Image title (const Lettering& lettering, const juce::String& word, int wid
 {
     juce::Image image (juce::Image::ARGB, width, height, true);
     const auto capHeight = (float) height * juce::jmin (0.74f, titleCapsOnScreen / displayHeight);
-    Lettering::paint (image, lettering.fit (word, letterArea (width, height, capHeight, (float) height * 0.06f)), titleStyle());
+    Lettering::paint (
+        image, lettering.fit (word, letterArea (width, height, capHeight, (float) height * 0.06f)), titleStyle());
     filters::softenForDisplay (image, displayHeight / (float) height);
     filters::fadeEdges (image, edgeFade (width, height));
     return image;

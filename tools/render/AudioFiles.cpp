@@ -20,10 +20,7 @@ namespace
         return lock;
     }
 
-    juce::String quoted (const juce::File& file)
-    {
-        return "'" + file.getFullPathName() + "'";
-    }
+    juce::String quoted (const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
 
     juce::String logOf (SNDFILE* handle)
     {
@@ -59,7 +56,8 @@ namespace
             case SF_ERR_SYSTEM:
                 return reason + ": " + errorText.trimCharactersAtEnd (".");
             default:
-                return reason + ": not an audio file this build can decode (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3), or its header is damaged";
+                return reason
+                       + ": not an audio file this build can decode (WAV, AIFF, FLAC, Ogg Vorbis, Opus, MP3), or its header is damaged";
         }
     }
 
@@ -106,7 +104,8 @@ juce::Result InputFile::open (const juce::File& fileToOpen)
         handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
 
         if (handle == nullptr)
-            return juce::Result::fail (readFailure (reason, sf_error (nullptr), juce::String::fromUTF8 (sf_strerror (nullptr))));
+            return juce::Result::fail (
+                readFailure (reason, sf_error (nullptr), juce::String::fromUTF8 (sf_strerror (nullptr))));
     }
 
     if (info.channels < 1 || info.channels > 2)
@@ -117,7 +116,8 @@ juce::Result InputFile::open (const juce::File& fileToOpen)
         return juce::Result::fail (reason + ": its header gives no usable sample rate or length");
 
     if (dataChunkRunsPastTheEnd (handle))
-        return juce::Result::fail (reason + ": it ends before the length its header gives (a cut-short or unfinished file)");
+        return juce::Result::fail (reason
+                                   + ": it ends before the length its header gives (a cut-short or unfinished file)");
 
     sampleRate = info.samplerate;
     numChannels = info.channels;
@@ -136,9 +136,12 @@ juce::Result InputFile::readNext (juce::AudioBuffer<float>& buffer, int numFrame
 
     if (got != numFrames)
     {
-        const auto error = sf_error (handle) != SF_ERR_NO_ERROR ? juce::String (" (") + sf_strerror (handle) + ")" : juce::String();
-        return juce::Result::fail ("cannot read " + quoted (file) + ": it ends at sample " + juce::String (position + juce::jmax ((sf_count_t) 0, got))
-                                   + " of the " + juce::String (length) + " its header gives; the file is damaged or cut short" + error);
+        const auto error =
+            sf_error (handle) != SF_ERR_NO_ERROR ? juce::String (" (") + sf_strerror (handle) + ")" : juce::String();
+        return juce::Result::fail ("cannot read " + quoted (file) + ": it ends at sample "
+                                   + juce::String (position + juce::jmax ((sf_count_t) 0, got)) + " of the "
+                                   + juce::String (length) + " its header gives; the file is damaged or cut short"
+                                   + error);
     }
 
     for (int ch = 0; ch < 2; ++ch)
@@ -179,15 +182,11 @@ bool isSameFile (const juce::File& a, const juce::File& b)
     // stat follows symbolic links, so a link to the file has the file's own identity.
     struct stat first = {}, second = {};
     return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0
-           && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
-           && first.st_dev == second.st_dev
+           && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev
            && first.st_ino == second.st_ino;
 }
 
-PendingOutput::PendingOutput (const juce::File& targetFile)
-    : target (targetFile)
-{
-}
+PendingOutput::PendingOutput (const juce::File& targetFile) : target (targetFile) {}
 
 PendingOutput::~PendingOutput()
 {
@@ -211,7 +210,8 @@ juce::Result PendingOutput::open (const OutputPlan& plan, double sampleRate)
     info.format = plan.soundFileFormat;
 
     if (! sf_format_check (&info))
-        return juce::Result::fail (reason + ": " + plan.description + " does not take " + juce::String (sampleRate, 0) + " Hz");
+        return juce::Result::fail (reason + ": " + plan.description + " does not take " + juce::String (sampleRate, 0)
+                                   + " Hz");
 
     {
         const std::lock_guard<std::mutex> lock (openCloseLock());
@@ -220,7 +220,10 @@ juce::Result PendingOutput::open (const OutputPlan& plan, double sampleRate)
         if (handle == nullptr)
         {
             const auto error = juce::String::fromUTF8 (sf_strerror (nullptr));
-            return juce::Result::fail (reason + ": " + (temporary->getFile().getParentDirectory().hasWriteAccess() ? error.trimCharactersAtEnd (".") : juce::String ("cannot create a file in its folder")));
+            return juce::Result::fail (reason + ": "
+                                       + (temporary->getFile().getParentDirectory().hasWriteAccess()
+                                              ? error.trimCharactersAtEnd (".")
+                                              : juce::String ("cannot create a file in its folder")));
         }
     }
 
@@ -256,13 +259,15 @@ juce::Result PendingOutput::write (const juce::AudioBuffer<float>& buffer, int n
         interleavedIntegers.resize (samples);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < numFrames; ++i)
-                interleavedIntegers[static_cast<size_t> (i * 2 + ch)] = toInteger (buffer.getSample (ch, i), encoding.bitsPerSample);
+                interleavedIntegers[static_cast<size_t> (i * 2 + ch)] =
+                    toInteger (buffer.getSample (ch, i), encoding.bitsPerSample);
 
         written = sf_writef_int (handle, interleavedIntegers.data(), numFrames);
     }
 
     if (written != numFrames)
-        return juce::Result::fail (juce::String ("writing the output failed (") + sf_strerror (handle) + "; is the disk full?)");
+        return juce::Result::fail (juce::String ("writing the output failed (") + sf_strerror (handle)
+                                   + "; is the disk full?)");
 
     return juce::Result::ok();
 }
@@ -303,11 +308,13 @@ juce::Result PendingOutput::commit (bool replaceExisting)
         }
 
         if (errno == EEXIST || target.exists())
-            return juce::Result::fail ("cannot write " + quoted (target) + ": the file exists (--overwrite replaces it)");
+            return juce::Result::fail ("cannot write " + quoted (target)
+                                       + ": the file exists (--overwrite replaces it)");
     }
 
     if (! temporary->overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot write " + quoted (target) + ": the finished file could not be moved into place");
+        return juce::Result::fail ("cannot write " + quoted (target)
+                                   + ": the finished file could not be moved into place");
 
     return juce::Result::ok();
 }

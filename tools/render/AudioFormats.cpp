@@ -83,15 +83,16 @@ namespace
 
     juce::Result checkRate (const char* codec, double sampleRate, std::initializer_list<int> rates)
     {
-        if (std::find (rates.begin(), rates.end(), static_cast<int> (sampleRate)) != rates.end() && sampleRate == std::floor (sampleRate))
+        if (std::find (rates.begin(), rates.end(), static_cast<int> (sampleRate)) != rates.end()
+            && sampleRate == std::floor (sampleRate))
             return juce::Result::ok();
 
         juce::StringArray names;
         for (auto rate : rates)
             names.add (juce::String (rate));
 
-        return juce::Result::fail (juce::String (codec) + " takes only " + names.joinIntoString (", ") + " Hz, and the input is "
-                                   + juce::String (sampleRate, 0) + " Hz");
+        return juce::Result::fail (juce::String (codec) + " takes only " + names.joinIntoString (", ")
+                                   + " Hz, and the input is " + juce::String (sampleRate, 0) + " Hz");
     }
 } // namespace
 
@@ -130,12 +131,10 @@ juce::String writableExtensions()
     return names.joinIntoString (", ");
 }
 
-bool isAudioFileName (const juce::File& file)
-{
-    return findExtension (file) != nullptr;
-}
+bool isAudioFileName (const juce::File& file) { return findExtension (file) != nullptr; }
 
-juce::Result planOutput (const juce::File& target, SampleEncoding input, double sampleRate, double quality, OutputPlan& plan)
+juce::Result
+    planOutput (const juce::File& target, SampleEncoding input, double sampleRate, double quality, OutputPlan& plan)
 {
     const auto* extension = findExtension (target);
 
@@ -148,11 +147,13 @@ juce::Result planOutput (const juce::File& target, SampleEncoding input, double 
     if (container == Container::wav || container == Container::aiff || container == Container::flac)
     {
         plan.encoding = losslessEncoding (input, container);
-        const auto major = container == Container::wav ? SF_FORMAT_WAV : container == Container::aiff ? SF_FORMAT_AIFF
-                                                                                                      : SF_FORMAT_FLAC;
+        const auto major = container == Container::wav    ? SF_FORMAT_WAV
+                           : container == Container::aiff ? SF_FORMAT_AIFF
+                                                          : SF_FORMAT_FLAC;
         plan.soundFileFormat = major | pcmSubtype (plan.encoding, container);
-        plan.description = juce::String (container == Container::wav ? "WAV" : container == Container::aiff ? "AIFF"
-                                                                                                            : "FLAC")
+        plan.description = juce::String (container == Container::wav    ? "WAV"
+                                         : container == Container::aiff ? "AIFF"
+                                                                        : "FLAC")
                            + ", " + describeEncoding (plan.encoding);
         return juce::Result::ok();
     }
@@ -170,7 +171,8 @@ juce::Result planOutput (const juce::File& target, SampleEncoding input, double 
     }
     else if (container == Container::mp3)
     {
-        if (auto rate = checkRate ("MP3", sampleRate, { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 }); rate.failed())
+        if (auto rate = checkRate ("MP3", sampleRate, { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 });
+            rate.failed())
             return rate;
 
         plan.soundFileFormat = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;

@@ -37,7 +37,8 @@ bool isAudioFileName (const juce::File& file);
 
 // Fails with a message when the extension names no format this build writes, or when the format
 // cannot take the sample rate (Opus and MP3 take only a few).
-juce::Result planOutput (const juce::File& target, SampleEncoding input, double sampleRate, double quality, OutputPlan& plan);
+juce::Result
+    planOutput (const juce::File& target, SampleEncoding input, double sampleRate, double quality, OutputPlan& plan);
 
 // The encoding as a summary shows it: "16 bit", "32 bit float", "lossy".
 juce::String describeEncoding (SampleEncoding encoding);

@@ -24,7 +24,9 @@ namespace
             if (isAudioFileName (child) && ! child.isHidden())
                 files.add (child);
 
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+        std::sort (files.begin(),
+                   files.end(),
+                   [] (const juce::File& a, const juce::File& b)
                    { return a.getFileName().compareNatural (b.getFileName()) < 0; });
         return files;
     }
@@ -56,7 +58,8 @@ namespace
     }
 } // namespace
 
-std::vector<BatchEntry> planBatch (const juce::Array<juce::File>& inputs, const juce::File& outputFolder, const juce::String& suffix)
+std::vector<BatchEntry>
+    planBatch (const juce::Array<juce::File>& inputs, const juce::File& outputFolder, const juce::String& suffix)
 {
     std::vector<BatchEntry> entries;
 
@@ -70,7 +73,10 @@ std::vector<BatchEntry> planBatch (const juce::Array<juce::File>& inputs, const 
 
         const auto files = audioFilesIn (input);
         if (files.isEmpty())
-            entries.push_back ({ input, {}, "cannot read '" + input.getFullPathName() + "': the folder holds no audio files (" + writableExtensions() + ")" });
+            entries.push_back ({ input,
+                                 {},
+                                 "cannot read '" + input.getFullPathName() + "': the folder holds no audio files ("
+                                     + writableExtensions() + ")" });
 
         for (const auto& file : files)
             entries.push_back ({ file, {}, {} });
@@ -83,7 +89,8 @@ std::vector<BatchEntry> planBatch (const juce::Array<juce::File>& inputs, const 
         if (entry.problem.isNotEmpty())
             continue;
 
-        entry.output = outputFolder.getChildFile (entry.input.getFileNameWithoutExtension() + suffix + entry.input.getFileExtension());
+        entry.output = outputFolder.getChildFile (entry.input.getFileNameWithoutExtension() + suffix
+                                                  + entry.input.getFileExtension());
         const auto target = "cannot write '" + entry.output.getFullPathName() + "': ";
 
         if (isSameFile (entry.output, entry.input))
@@ -107,7 +114,8 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
         std::vector<ResolvedSetting> settings;
         if (auto resolved = resolveSettings (check, options.settings, settings); resolved.failed())
         {
-            std::cerr << "halvex-render: " << resolved.getErrorMessage() << "\nRun 'halvex-render --help' for usage." << std::endl;
+            std::cerr << "halvex-render: " << resolved.getErrorMessage() << "\nRun 'halvex-render --help' for usage."
+                      << std::endl;
             return exitBadCommandLine;
         }
 
@@ -128,8 +136,9 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
 
     if (auto created = options.outputFolder.createDirectory(); created.failed() || ! options.outputFolder.isDirectory())
     {
-        std::cerr << "halvex-render: cannot create the folder '" << options.outputFolder.getFullPathName() << "': "
-                  << (created.failed() ? created.getErrorMessage() : juce::String ("a file has that name")) << std::endl;
+        std::cerr << "halvex-render: cannot create the folder '" << options.outputFolder.getFullPathName()
+                  << "': " << (created.failed() ? created.getErrorMessage() : juce::String ("a file has that name"))
+                  << std::endl;
         return exitFailed;
     }
 
@@ -140,7 +149,8 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
         tasks.back()->entry = entry;
     }
 
-    const auto jobs = static_cast<size_t> (options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus()));
+    const auto jobs =
+        static_cast<size_t> (options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus()));
     const FileSettings settings { options.blockSize, options.quality, options.rateCheck, options.overwrite };
 
     std::mutex lock;
@@ -161,22 +171,27 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
         if (setUp.failed())
         {
             task.processor.reset();
-            task.outcome.result = juce::Result::fail ("cannot set up the render of " + task.entry.input.getFullPathName() + ": " + setUp.getErrorMessage());
+            task.outcome.result = juce::Result::fail (
+                "cannot set up the render of " + task.entry.input.getFullPathName() + ": " + setUp.getErrorMessage());
             return false;
         }
 
-        task.thread = std::thread ([&task, &settings, &stopRequested, &lock, &wake]
-                                   {
-                                       task.outcome = renderFile (
-                                           *task.processor, task.entry.input, task.entry.output, settings, [&task] (double fraction)
-                                           { task.progress = fraction; },
-                                           [&task] (const juce::String& note)
-                                           { task.notes.add (note); },
-                                           stopRequested);
+        task.thread = std::thread (
+            [&task, &settings, &stopRequested, &lock, &wake]
+            {
+                task.outcome = renderFile (
+                    *task.processor,
+                    task.entry.input,
+                    task.entry.output,
+                    settings,
+                    [&task] (double fraction) { task.progress = fraction; },
+                    [&task] (const juce::String& note) { task.notes.add (note); },
+                    stopRequested);
 
-                                       const std::lock_guard<std::mutex> guard (lock);
-                                       task.finished = true;
-                                       wake.notify_one(); });
+                const std::lock_guard<std::mutex> guard (lock);
+                task.finished = true;
+                wake.notify_one();
+            });
         return true;
     };
 
@@ -187,8 +202,10 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
             auto& task = *tasks[next++];
 
             if (task.entry.problem.isNotEmpty() || stopRequested.load())
-                task.outcome.result = juce::Result::fail (task.entry.problem.isNotEmpty() ? task.entry.problem
-                                                                                          : "interrupted; " + task.entry.input.getFullPathName() + " was not rendered");
+                task.outcome.result = juce::Result::fail (task.entry.problem.isNotEmpty()
+                                                              ? task.entry.problem
+                                                              : "interrupted; " + task.entry.input.getFullPathName()
+                                                                    + " was not rendered");
             else if (start (task))
             {
                 ++running;

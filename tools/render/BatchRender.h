@@ -18,7 +18,8 @@ struct BatchEntry
 // and the output in the folder for each: the input's name with the suffix before its extension.
 // Two inputs that would write the same output, or an output that would replace its own input
 // (by path, or through a link to it or to its folder), get a problem instead.
-std::vector<BatchEntry> planBatch (const juce::Array<juce::File>& inputs, const juce::File& outputFolder, const juce::String& suffix);
+std::vector<BatchEntry>
+    planBatch (const juce::Array<juce::File>& inputs, const juce::File& outputFolder, const juce::String& suffix);
 
 // Renders the batch the options describe, up to options.jobs files at a time (0: one per core),
 // each with a fresh processor set up like the single-file render from the same preset, read once

@@ -29,8 +29,9 @@ namespace
     juce::Result parseBlockSize (const juce::String& text, int& blockSize)
     {
         if (! isWholeNumber (text) || text.getIntValue() < minimumBlockSize || text.getIntValue() > maximumBlockSize)
-            return juce::Result::fail ("--block expects a whole number of samples from " + juce::String (minimumBlockSize)
-                                       + " to " + juce::String (maximumBlockSize) + ", got '" + text + "'");
+            return juce::Result::fail ("--block expects a whole number of samples from "
+                                       + juce::String (minimumBlockSize) + " to " + juce::String (maximumBlockSize)
+                                       + ", got '" + text + "'");
 
         blockSize = text.getIntValue();
         return juce::Result::ok();
@@ -39,7 +40,8 @@ namespace
     juce::Result parseJobs (const juce::String& text, int& jobs)
     {
         if (! isWholeNumber (text) || text.getIntValue() < 1 || text.getIntValue() > maximumJobs)
-            return juce::Result::fail ("--jobs expects a whole number from 1 to " + juce::String (maximumJobs) + ", got '" + text + "'");
+            return juce::Result::fail ("--jobs expects a whole number from 1 to " + juce::String (maximumJobs)
+                                       + ", got '" + text + "'");
 
         jobs = text.getIntValue();
         return juce::Result::ok();
@@ -48,10 +50,12 @@ namespace
     juce::Result parseQuality (const juce::String& text, double& quality)
     {
         const auto trimmed = text.trim();
-        const auto isNumber = trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.") && trimmed.indexOfChar ('.') == trimmed.lastIndexOfChar ('.');
+        const auto isNumber = trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.")
+                              && trimmed.indexOfChar ('.') == trimmed.lastIndexOfChar ('.');
 
         if (! isNumber || trimmed == "." || trimmed.getDoubleValue() > maximumQuality)
-            return juce::Result::fail ("--quality expects a number from 0 to " + juce::String (maximumQuality, 0) + ", got '" + text + "'");
+            return juce::Result::fail ("--quality expects a number from 0 to " + juce::String (maximumQuality, 0)
+                                       + ", got '" + text + "'");
 
         quality = trimmed.getDoubleValue();
         return juce::Result::ok();
@@ -117,7 +121,8 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
             continue;
         }
 
-        static const juce::StringArray withValues { "--preset", "--set", "--block", "--out-dir", "--jobs", "--suffix", "--quality" };
+        static const juce::StringArray withValues { "--preset", "--set",    "--block",  "--out-dir",
+                                                    "--jobs",   "--suffix", "--quality" };
         if (! withValues.contains (name))
             return juce::Result::fail ("unknown option '" + name + "'");
 
@@ -182,11 +187,13 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
     }
 
     if (options.suffix.isNotEmpty() || options.overwrite)
-        return juce::Result::fail (juce::String (options.overwrite ? "--overwrite" : "--suffix") + " applies to rendering into a folder (--out-dir)");
+        return juce::Result::fail (juce::String (options.overwrite ? "--overwrite" : "--suffix")
+                                   + " applies to rendering into a folder (--out-dir)");
 
     if (positional.size() != 2)
-        return juce::Result::fail ("expected an INPUT and an OUTPUT file, got " + juce::String (positional.size()) + " file name"
-                                   + (positional.size() == 1 ? "" : "s") + " (--out-dir DIR renders several files into a folder)");
+        return juce::Result::fail ("expected an INPUT and an OUTPUT file, got " + juce::String (positional.size())
+                                   + " file name" + (positional.size() == 1 ? "" : "s")
+                                   + " (--out-dir DIR renders several files into a folder)");
 
     options.input = resolvePath (positional[0]);
     options.output = resolvePath (positional[1]);

@@ -14,14 +14,12 @@ namespace
         const auto total = input.getLength() + tail;
         const auto seconds = static_cast<double> (total) / input.getSampleRate();
 
-        return "wrote " + output.getFullPathName() + ": " + plan.description + ", stereo, " + juce::String (input.getSampleRate(), 0)
-               + " Hz, " + juce::String (total) + " samples (" + juce::String (seconds, 3) + " s, " + juce::String (tail) + " of them tail)";
+        return "wrote " + output.getFullPathName() + ": " + plan.description + ", stereo, "
+               + juce::String (input.getSampleRate(), 0) + " Hz, " + juce::String (total) + " samples ("
+               + juce::String (seconds, 3) + " s, " + juce::String (tail) + " of them tail)";
     }
 
-    FileOutcome failed (const juce::String& message)
-    {
-        return { juce::Result::fail (message), {} };
-    }
+    FileOutcome failed (const juce::String& message) { return { juce::Result::fail (message), {} }; }
 } // namespace
 
 FileOutcome renderFile (HalvexAudioProcessor& processor,
@@ -38,7 +36,8 @@ FileOutcome renderFile (HalvexAudioProcessor& processor,
 
     // Checked before anything is written: the render would replace the very file it reads.
     if (isSameFile (input, output))
-        return failed ("cannot write '" + output.getFullPathName() + "': it would replace its own input '" + input.getFullPathName() + "'");
+        return failed ("cannot write '" + output.getFullPathName() + "': it would replace its own input '"
+                       + input.getFullPathName() + "'");
 
     if (settings.rateCheck)
     {
@@ -50,7 +49,8 @@ FileOutcome renderFile (HalvexAudioProcessor& processor,
     }
 
     OutputPlan plan;
-    if (auto planned = planOutput (output, source.getEncoding(), source.getSampleRate(), settings.quality, plan); planned.failed())
+    if (auto planned = planOutput (output, source.getEncoding(), source.getSampleRate(), settings.quality, plan);
+        planned.failed())
         return failed ("cannot write '" + output.getFullPathName() + "': " + planned.getErrorMessage());
 
     if (! settings.replaceExisting && output.exists())
@@ -60,7 +60,8 @@ FileOutcome renderFile (HalvexAudioProcessor& processor,
     if (auto opened = destination.open (plan, source.getSampleRate()); opened.failed())
         return failed (opened.getErrorMessage());
 
-    if (auto rendered = renderAudio (processor, source, destination, settings.blockSize, progress, stopRequested); rendered.failed())
+    if (auto rendered = renderAudio (processor, source, destination, settings.blockSize, progress, stopRequested);
+        rendered.failed())
         return failed (rendered.getErrorMessage() + "; " + output.getFullPathName() + " was not written");
 
     if (auto committed = destination.commit (settings.replaceExisting); committed.failed())

@@ -11,10 +11,7 @@ std::atomic<bool> stopRequested { false };
 
 // The first Ctrl-C lets the render stop between blocks and delete its temporary file;
 // the handler then falls back to the default, so a second one ends the program at once.
-void requestStop (int)
-{
-    stopRequested.store (true);
-}
+void requestStop (int) { stopRequested.store (true); }
 
 void installStopHandlers()
 {

@@ -35,7 +35,8 @@ namespace
 
     juce::String choicesText (const juce::AudioParameterChoice& choice)
     {
-        return "\"" + choice.choices.joinIntoString ("\", \"") + "\" (or 0 to " + juce::String (choice.choices.size() - 1) + ")";
+        return "\"" + choice.choices.joinIntoString ("\", \"") + "\" (or 0 to "
+               + juce::String (choice.choices.size() - 1) + ")";
     }
 
     juce::Result parseChoice (const juce::AudioParameterChoice& choice, const juce::String& text, float& plainValue)
@@ -61,7 +62,8 @@ namespace
             }
         }
 
-        return juce::Result::fail ("'" + text + "' is not a choice of " + choice.getParameterID() + ": " + choicesText (choice));
+        return juce::Result::fail ("'" + text + "' is not a choice of " + choice.getParameterID() + ": "
+                                   + choicesText (choice));
     }
 
     juce::Result parseSwitch (const juce::RangedAudioParameter& parameter, const juce::String& text, float& plainValue)
@@ -73,12 +75,14 @@ namespace
         else if (lower == "0" || lower == "off" || lower == "false")
             plainValue = 0.0f;
         else
-            return juce::Result::fail ("'" + text + "' is not a value of " + parameter.getParameterID() + ": use 0/1, on/off or true/false");
+            return juce::Result::fail ("'" + text + "' is not a value of " + parameter.getParameterID()
+                                       + ": use 0/1, on/off or true/false");
 
         return juce::Result::ok();
     }
 
-    juce::Result parseRangedNumber (const juce::RangedAudioParameter& parameter, const juce::String& text, float& plainValue)
+    juce::Result
+        parseRangedNumber (const juce::RangedAudioParameter& parameter, const juce::String& text, float& plainValue)
     {
         const auto& range = parameter.getNormalisableRange();
         double number = 0.0;
@@ -88,8 +92,8 @@ namespace
                                        + formatNumber (range.start) + " to " + formatNumber (range.end) + ")");
 
         if (number < range.start || number > range.end)
-            return juce::Result::fail (formatNumber (number) + " is out of range for " + parameter.getParameterID() + ": "
-                                       + formatNumber (range.start) + " to " + formatNumber (range.end));
+            return juce::Result::fail (formatNumber (number) + " is out of range for " + parameter.getParameterID()
+                                       + ": " + formatNumber (range.start) + " to " + formatNumber (range.end));
 
         plainValue = static_cast<float> (number);
         return juce::Result::ok();
@@ -182,8 +186,8 @@ juce::String describeParameters (const juce::AudioProcessor& processor)
         else
         {
             const auto& range = ranged->getNormalisableRange();
-            text << formatNumber (range.start) << " to " << formatNumber (range.end) << ", step " << formatNumber (range.interval)
-                 << ", default " << formatNumber (defaultPlain);
+            text << formatNumber (range.start) << " to " << formatNumber (range.end) << ", step "
+                 << formatNumber (range.interval) << ", default " << formatNumber (defaultPlain);
         }
 
         text << "\n";

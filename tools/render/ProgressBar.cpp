@@ -9,10 +9,7 @@ ProgressBar::ProgressBar (std::FILE* output)
 {
 }
 
-ProgressBar::~ProgressBar()
-{
-    finish();
-}
+ProgressBar::~ProgressBar() { finish(); }
 
 juce::String ProgressBar::format (double fraction, int width)
 {
@@ -20,8 +17,9 @@ juce::String ProgressBar::format (double fraction, int width)
     const auto filled = static_cast<int> (clamped * width);
     const auto percent = static_cast<int> (clamped * 100.0);
 
-    return "rendering [" + juce::String::repeatedString ("#", filled) + juce::String::repeatedString ("-", width - filled) + "] "
-           + juce::String (percent).paddedLeft (' ', 3) + "%";
+    return "rendering [" + juce::String::repeatedString ("#", filled)
+           + juce::String::repeatedString ("-", width - filled) + "] " + juce::String (percent).paddedLeft (' ', 3)
+           + "%";
 }
 
 void ProgressBar::update (double fraction)

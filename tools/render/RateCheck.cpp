@@ -23,7 +23,8 @@ RateCheckResult checkSampleRate (double sampleRate, int oversamplingFactor)
     const auto ceiling = static_cast<double> (halvex::maximumCrossoverFrequency (oversampledRate));
 
     auto report = "rate check: " + hertz (sampleRate) + ", processed at " + hertz (oversampledRate) + " (" + factor
-                  + "); the band split's ceiling is " + hertz (ceiling) + ", its highest crossover " + hertz (highestCrossover) + ": ";
+                  + "); the band split's ceiling is " + hertz (ceiling) + ", its highest crossover "
+                  + hertz (highestCrossover) + ": ";
 
     if (ceiling >= highestCrossover)
         return { true, report + "ok" };
@@ -38,6 +39,7 @@ int renderingFactor (const HalvexAudioProcessor& processor)
     const auto index = [] (const juce::RangedAudioParameter& choice)
     { return juce::roundToInt (choice.convertFrom0to1 (choice.getValue())); };
 
-    return HalvexAudioProcessor::oversamplingFactorFor (index (processor.getOversamplingParameter()), index (processor.getRenderOversamplingParameter()), true);
+    return HalvexAudioProcessor::oversamplingFactorFor (
+        index (processor.getOversamplingParameter()), index (processor.getRenderOversamplingParameter()), true);
 }
 } // namespace halvex::render

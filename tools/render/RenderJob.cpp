@@ -69,10 +69,12 @@ int runCommandLine (const juce::StringArray& arguments, const std::atomic<bool>&
     ProgressBar progressBar (stderr);
 
     const auto outcome = renderFile (
-        processor, options.input, options.output, fileSettings, [&progressBar] (double fraction)
-        { progressBar.update (fraction); },
-        [] (const juce::String& note)
-        { std::cout << note << std::endl; },
+        processor,
+        options.input,
+        options.output,
+        fileSettings,
+        [&progressBar] (double fraction) { progressBar.update (fraction); },
+        [] (const juce::String& note) { std::cout << note << std::endl; },
         stopRequested);
     progressBar.finish();
 

@@ -4,10 +4,7 @@
 
 namespace halvex::render
 {
-juce::int64 tailLength (double sampleRate)
-{
-    return static_cast<juce::int64> (std::ceil (tailSeconds * sampleRate));
-}
+juce::int64 tailLength (double sampleRate) { return static_cast<juce::int64> (std::ceil (tailSeconds * sampleRate)); }
 
 juce::Result renderAudio (juce::AudioProcessor& processor,
                           InputFile& input,
@@ -43,9 +40,12 @@ juce::Result renderAudio (juce::AudioProcessor& processor,
             break;
         }
 
-        const auto length = static_cast<int> (juce::jmin (static_cast<juce::int64> (blockSize), totalLength - position));
-        const auto fromInput = static_cast<int> (juce::jlimit (static_cast<juce::int64> (0), static_cast<juce::int64> (length), inputLength - position));
-        const auto delayed = static_cast<int> (juce::jlimit (static_cast<juce::int64> (0), static_cast<juce::int64> (length), latency - position));
+        const auto length =
+            static_cast<int> (juce::jmin (static_cast<juce::int64> (blockSize), totalLength - position));
+        const auto fromInput = static_cast<int> (
+            juce::jlimit (static_cast<juce::int64> (0), static_cast<juce::int64> (length), inputLength - position));
+        const auto delayed = static_cast<int> (
+            juce::jlimit (static_cast<juce::int64> (0), static_cast<juce::int64> (length), latency - position));
 
         buffer.setSize (2, length, false, false, true);
         buffer.clear();

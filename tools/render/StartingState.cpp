@@ -29,7 +29,10 @@ juce::String listFactoryPresets()
     return text;
 }
 
-juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& preset, std::unique_ptr<juce::XmlElement>& xml, juce::String* note)
+juce::Result readPreset (HalvexAudioProcessor& processor,
+                         const juce::File& preset,
+                         std::unique_ptr<juce::XmlElement>& xml,
+                         juce::String* note)
 {
     xml.reset();
 
@@ -51,7 +54,8 @@ juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& pres
     const auto name = "'" + preset.getFullPathName() + "'";
 
     if (! preset.exists())
-        return juce::Result::fail ("cannot read preset " + name + ": no such file or factory preset (see --list-presets)");
+        return juce::Result::fail ("cannot read preset " + name
+                                   + ": no such file or factory preset (see --list-presets)");
 
     // Only a regular file, and no more of it than a preset can hold, is read.
     juce::String whyRefused;
@@ -61,7 +65,8 @@ juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& pres
 
     // Judged as a restore would judge it, so a preset that reads here also restores.
     if (! halvex::makeRestorableTree (processor.apvts, parsed.get()).isValid())
-        return juce::Result::fail ("cannot load preset " + name + ": not a Halvex preset (an XML file whose root element is PARAMETERS)");
+        return juce::Result::fail ("cannot load preset " + name
+                                   + ": not a Halvex preset (an XML file whose root element is PARAMETERS)");
 
     if (note != nullptr)
         *note = halvex::describeUnknownFormat (halvex::readStateFormat (*parsed));
@@ -70,21 +75,28 @@ juce::Result readPreset (HalvexAudioProcessor& processor, const juce::File& pres
     return juce::Result::ok();
 }
 
-juce::Result applyStartingState (HalvexAudioProcessor& processor, const juce::XmlElement* preset, const std::vector<ResolvedSetting>& settings)
+juce::Result applyStartingState (HalvexAudioProcessor& processor,
+                                 const juce::XmlElement* preset,
+                                 const std::vector<ResolvedSetting>& settings)
 {
     // The whole starting state is one restore, as when a host opens a project: the first block
     // adopts its split mode together with its Poly Control value. A preset's split mode changed
     // by --set is then no user's switch, which would reset the Poly Control given with it.
-    return processor.restorer.replace ([&]
-                                       {
-                                           if (preset != nullptr && ! processor.restorer.restore (preset))
-                                               return juce::Result::fail ("cannot load the preset: not a Halvex preset");
+    return processor.restorer.replace (
+        [&]
+        {
+            if (preset != nullptr && ! processor.restorer.restore (preset))
+                return juce::Result::fail ("cannot load the preset: not a Halvex preset");
 
-                                           applySettings (settings);
-                                           return juce::Result::ok(); });
+            applySettings (settings);
+            return juce::Result::ok();
+        });
 }
 
-juce::Result setUpStartingState (HalvexAudioProcessor& processor, const juce::File& preset, const std::vector<ResolvedSetting>& settings, juce::String* note)
+juce::Result setUpStartingState (HalvexAudioProcessor& processor,
+                                 const juce::File& preset,
+                                 const std::vector<ResolvedSetting>& settings,
+                                 juce::String* note)
 {
     std::unique_ptr<juce::XmlElement> xml;
     if (auto read = readPreset (processor, preset, xml, note); read.failed())

@@ -21,7 +21,9 @@ juce::File screenshotTarget()
     if (requested.isNotEmpty())
         return juce::File::getCurrentWorkingDirectory().getChildFile (requested);
 
-    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("renders").getChildFile ("editor-window.png");
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getSiblingFile ("renders")
+        .getChildFile ("editor-window.png");
 }
 
 // The editor's area of the screen, as the X server shows it.
@@ -32,7 +34,8 @@ juce::Image photographScreen (int width = editorWidth, int height = editorHeight
 
     if (! import.start (juce::StringArray { "import", "-window", "root", shot.getFullPathName() }))
     {
-        ADD_FAILURE() << "ImageMagick's import is needed for the window screenshot (scripts/install-deps.sh installs it)";
+        ADD_FAILURE()
+            << "ImageMagick's import is needed for the window screenshot (scripts/install-deps.sh installs it)";
         return {};
     }
 
@@ -94,10 +97,7 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
     return count;
 }
 
-void settle (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void settle (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 // A console program gets none of the X error handling that a JUCE application (and so a real
 // DAW) installs. Without a window manager some window-property queries fail harmlessly, and
@@ -115,7 +115,8 @@ struct ScopedTolerantXErrors
 
 TEST_F (PluginHostFixture, EditorShowsInAHostWindowAndItsDisplayFollowsTheSound)
 {
-    ASSERT_TRUE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr) << "run under a display (xvfb-run)";
+    ASSERT_TRUE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        << "run under a display (xvfb-run)";
     const ScopedTolerantXErrors xErrors;
 
     auto instance = instantiate();
@@ -144,7 +145,15 @@ TEST_F (PluginHostFixture, EditorShowsInAHostWindowAndItsDisplayFollowsTheSound)
     EXPECT_NEAR (header.getGreen(), 0x0c, 3);
     EXPECT_NEAR (header.getBlue(), 0x0e, 3);
 
-    for (auto [name, value] : { std::pair { "Shape Amount Top", 0.8f }, { "Shape Type Top", 4.0f / 6.0f }, { "Warp Amount Bottom", 0.5f }, { "Warp Type Bottom", 10.0f / 11.0f }, { "Saturation Amount Bottom", 0.3f }, { "Circuitry Top", 1.0f / 8.0f }, { "Split Mode", 0.5f }, { "Output Level Top", 0.75f }, { "Dry/Wet Bottom", 0.5f } })
+    for (auto [name, value] : { std::pair { "Shape Amount Top", 0.8f },
+                                { "Shape Type Top", 4.0f / 6.0f },
+                                { "Warp Amount Bottom", 0.5f },
+                                { "Warp Type Bottom", 10.0f / 11.0f },
+                                { "Saturation Amount Bottom", 0.3f },
+                                { "Circuitry Top", 1.0f / 8.0f },
+                                { "Split Mode", 0.5f },
+                                { "Output Level Top", 0.75f },
+                                { "Dry/Wet Bottom", 0.5f } })
         if (auto* parameter = findParameter (*instance, name))
             parameter->setValueNotifyingHost (value);
 
@@ -197,7 +206,8 @@ TEST_F (PluginHostFixture, EditorShowsInAHostWindowAndItsDisplayFollowsTheSound)
     if (target200.isNotEmpty())
     {
         const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
-        ASSERT_TRUE (screen.getWidth() >= 2 * editorWidth && screen.getHeight() >= 2 * editorHeight) << "the 200 % picture needs a screen of 2000 x 800";
+        ASSERT_TRUE (screen.getWidth() >= 2 * editorWidth && screen.getHeight() >= 2 * editorHeight)
+            << "the 200 % picture needs a screen of 2000 x 800";
 
         window.setSize (2 * editorWidth, 2 * editorHeight);
         editor->setSize (2 * editorWidth, 2 * editorHeight);
