@@ -8,6 +8,9 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/TrimTables.cpp
     ${HALVEX_SOURCE_DIR}/dsp/VectorMath.h
     ${HALVEX_SOURCE_DIR}/dsp/CurveDispatch.h
+    ${HALVEX_SOURCE_DIR}/dsp/TunedRate.h
+    ${HALVEX_SOURCE_DIR}/dsp/DcBlocker.h
+    ${HALVEX_SOURCE_DIR}/dsp/DcBlocker.cpp
     ${HALVEX_SOURCE_DIR}/dsp/StageKernels.h
     ${HALVEX_SOURCE_DIR}/dsp/StageLoops.h
     ${HALVEX_SOURCE_DIR}/dsp/StageLoopKernels.h

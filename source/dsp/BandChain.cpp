@@ -3,8 +3,11 @@
 #include "StageKernels.h"
 #include "StageLoops.h"
 #include "TrimTables.h"
+#include "TunedRate.h"
 
-#include <array>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -19,46 +22,21 @@ namespace
     // per call they would cost the single-sample forms six transcendental functions a sample.
     const CircuitryCoefficients chainCircuitry (1.0f);
 
-    // The memory models drift at a rate per sample: at a higher oversampling rate each sample
-    // moves the memory proportionally less, so the drift keeps its speed in time.
-    CircuitryCoefficients slowedBy (int rateMultiple) noexcept
+    // The memory models drift at a rate per tuned sample; at any other rate each sample moves
+    // the memory proportionally more or less, so the drift keeps its speed in time.
+    CircuitryCoefficients circuitryAtRate (double oversampledRate) noexcept
     {
         auto k = chainCircuitry;
-        const auto m = static_cast<float> (rateMultiple);
-        k.eastRate /= m;
-        k.westRate /= m;
-        k.steelerRate /= m;
+        const auto scale = static_cast<float> (tunedStepsPerSample (oversampledRate));
+        k.eastRate *= scale;
+        k.westRate *= scale;
+        k.steelerRate *= scale;
         return k;
-    }
-
-    const std::array<CircuitryCoefficients, 4> chainCircuitryAt { chainCircuitry,
-                                                                  slowedBy (2),
-                                                                  slowedBy (4),
-                                                                  slowedBy (8) };
-
-    const CircuitryCoefficients& circuitryAt (int rateMultiple) noexcept
-    {
-        switch (rateMultiple)
-        {
-            case 2:
-                return chainCircuitryAt[1];
-            case 4:
-                return chainCircuitryAt[2];
-            case 8:
-                return chainCircuitryAt[3];
-            default:
-                return chainCircuitryAt[0];
-        }
     }
 
     float outputGain (const BandSettings& settings) noexcept { return juce::jlimit (0.0f, 2.0f, settings.outputLevel); }
 
-    float chainSample (const BandSettings& settings,
-                       float warpAmount,
-                       float x,
-                       float dry,
-                       float& memory,
-                       ShredState& shred) noexcept
+    float stagesOf (const BandSettings& settings, float warpAmount, float x, float& memory, ShredState& shred) noexcept
     {
         if (settings.shapeAmount > idleAmount)
         {
@@ -95,7 +73,7 @@ namespace
                                     { return circuitryOutput (x, curve, trim, memory); });
         }
 
-        return mixStage (x, dry, settings.dryWet, outputGain (settings));
+        return x;
     }
 
     // The channels of one block. Each stage runs over all samples of channel 0, then channel 1:
@@ -130,21 +108,23 @@ namespace
     }
 
     template <typename Curve>
-    void warpBlock (const Block& block, const Curve& curve, float trim, float amount, ShredState& sharedShred) noexcept
+    void warpBlock (const Block& block,
+                    const Curve& curve,
+                    float trim,
+                    float amount,
+                    std::vector<ShredState>& holds) noexcept
     {
         if constexpr (Curve::holdsState)
         {
-            auto shred = sharedShred;
-
             for (int ch = 0; ch < block.numChannels; ++ch)
             {
+                ShredState scratch;
+                auto& hold = static_cast<size_t> (ch) < holds.size() ? holds[static_cast<size_t> (ch)] : scratch;
                 auto* x = block.channels[ch];
 
                 for (int i = 0; i < block.numSamples; ++i)
-                    x[i] = warpStage (x[i], curve, trim, amount, shred);
+                    x[i] = warpStage (x[i], curve, trim, amount, hold);
             }
-
-            sharedShred = shred;
         }
         else
         {
@@ -226,14 +206,80 @@ namespace
                         block.channels[ch], dryBuffer.getReadPointer (ch), block.numSamples, dryWet, gain);
             });
     }
+
+    // The mix moving from one setting to the next in even steps, the last sample on the new one.
+    void rampedMixBlock (const Block& block,
+                         const juce::AudioBuffer<float>& dryBuffer,
+                         float fromDryWet,
+                         float toDryWet,
+                         float fromGain,
+                         float toGain) noexcept
+    {
+        const auto n = static_cast<float> (block.numSamples);
+
+        for (int ch = 0; ch < block.numChannels; ++ch)
+        {
+            auto* x = block.channels[ch];
+            const auto* dry = dryBuffer.getReadPointer (ch);
+
+            for (int i = 0; i < block.numSamples; ++i)
+            {
+                const auto t = static_cast<float> (i + 1) / n;
+                x[i] = mixStage (
+                    x[i], dry[i], fromDryWet + (toDryWet - fromDryWet) * t, fromGain + (toGain - fromGain) * t);
+            }
+        }
+    }
 } // namespace
 
-void BandChain::prepare (int numChannels, int maxSamples)
+void BandChain::prepare (int numChannels, int maxSamples, double sampleRate)
 {
     dryBuffer.setSize (numChannels, maxSamples);
     dryBuffer.clear();
     warpAmount = 0.0f;
     circuitry.resize (numChannels);
+    std::fill (circuitry.memory.begin(), circuitry.memory.end(), 0.0f);
+    shredHolds.assign (static_cast<size_t> (juce::jmax (0, numChannels)), ShredState {});
+    dcBlocker.prepare (numChannels, sampleRate);
+    setSampleRate (sampleRate);
+    settleMix();
+}
+
+void BandChain::settleMix() noexcept
+{
+    lastDryWet = std::numeric_limits<float>::quiet_NaN();
+    lastGain = std::numeric_limits<float>::quiet_NaN();
+}
+
+void BandChain::setSampleRate (double oversampledRate) noexcept
+{
+    circuitryCoefficients = circuitryAtRate (oversampledRate);
+    dcBlocker.setSampleRate (oversampledRate);
+
+    for (auto& hold : shredHolds)
+        hold.step = tunedStepsPerSample (oversampledRate);
+}
+
+void BandChain::copyStateFrom (const BandChain& other) noexcept
+{
+    // Equal sizes (prepared alike), so these copies reuse the storage they have.
+    jassert (shredHolds.size() == other.shredHolds.size() && circuitry.memory.size() == other.circuitry.memory.size());
+    settings = other.settings;
+    warpAmount = other.warpAmount;
+    std::copy_n (other.shredHolds.begin(), juce::jmin (shredHolds.size(), other.shredHolds.size()), shredHolds.begin());
+    std::copy_n (other.circuitry.memory.begin(),
+                 juce::jmin (circuitry.memory.size(), other.circuitry.memory.size()),
+                 circuitry.memory.begin());
+    dcBlocker.copyStateFrom (other.dcBlocker);
+    circuitryCoefficients = other.circuitryCoefficients;
+    lastDryWet = other.lastDryWet;
+    lastGain = other.lastGain;
+}
+
+bool BandChain::isActive (const BandSettings& bandSettings, float currentWarpAmount) noexcept
+{
+    return bandSettings.shapeAmount > idleAmount || currentWarpAmount > idleAmount
+           || bandSettings.saturationAmount > idleAmount || bandSettings.circuitryType != 0;
 }
 
 void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -259,7 +305,7 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         const auto trim = trimGainAt (warpTrimGains, settings.warpType);
         withWarpCurve (
-            settings.warpType, a, [&] (const auto& curve) noexcept { warpBlock (block, curve, trim, a, *shred); });
+            settings.warpType, a, [&] (const auto& curve) noexcept { warpBlock (block, curve, trim, a, shredHolds); });
     }
 
     if (settings.saturationAmount > idleAmount)
@@ -272,31 +318,47 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
 
     if (settings.circuitryType != 0)
     {
-        const auto& k = circuitryAt (rateMultiple);
         withCircuitryCurve (settings.circuitryType,
-                            k,
+                            circuitryCoefficients,
                             [&] (const auto& curve, float trim) noexcept
                             { circuitryBlock (block, curve, trim, circuitry.memory); });
     }
 
-    mixBlock (block, dryBuffer, settings.dryWet, outputGain (settings));
+    // Only the processed signal is blocked, so the dry path and an idle band stay bit-exact; an
+    // idle band's blocker follows the signal, ready to take over without a jump.
+    const auto active = isActive (settings, a);
+
+    for (int ch = 0; ch < block.numChannels; ++ch)
+    {
+        if (active)
+            dcBlocker.process (block.channels[ch], block.numSamples, ch);
+        else
+            dcBlocker.follow (block.channels[ch], block.numSamples, ch);
+    }
+
+    const auto dryWet = settings.dryWet;
+    const auto gain = outputGain (settings);
+
+    if (std::isnan (lastDryWet) || (dryWet == lastDryWet && gain == lastGain))
+        mixBlock (block, dryBuffer, dryWet, gain);
+    else
+        rampedMixBlock (block, dryBuffer, lastDryWet, dryWet, lastGain, gain);
+
+    lastDryWet = dryWet;
+    lastGain = gain;
     circuitry.publishMemory();
 }
 
-float BandChain::processSample (float x, int channel, float dry) noexcept
+float BandChain::stagesSample (const BandSettings& bandSettings,
+                               float currentWarpAmount,
+                               float x,
+                               float& circuitryMemory,
+                               ShredState& shred) noexcept
 {
-    auto& memory = circuitry.memory;
-    float scratch = 0.0f;
-    auto& m = (channel >= 0 && static_cast<size_t> (channel) < memory.size()) ? memory[static_cast<size_t> (channel)]
-                                                                              : scratch;
-
-    const auto y = chainSample (settings, warpAmount, x, dry, m, *shred);
-
-    if (channel == 0)
-        circuitry.publishMemory();
-
-    return y;
+    return stagesOf (bandSettings, currentWarpAmount, x, circuitryMemory, shred);
 }
+
+float BandChain::mixGain (const BandSettings& bandSettings) noexcept { return outputGain (bandSettings); }
 
 float BandChain::transferSample (const BandSettings& bandSettings,
                                  float currentWarpAmount,
@@ -304,7 +366,8 @@ float BandChain::transferSample (const BandSettings& bandSettings,
                                  float circuitryMemory,
                                  ShredState& shred) noexcept
 {
-    return chainSample (bandSettings, currentWarpAmount, x, x, circuitryMemory, shred);
+    const auto y = stagesOf (bandSettings, currentWarpAmount, x, circuitryMemory, shred);
+    return mixStage (y, x, bandSettings.dryWet, outputGain (bandSettings));
 }
 
 bool BandChain::transferCarriesState (const BandSettings& bandSettings, float currentWarpAmount) noexcept

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "CircuitryModel.h"
+#include "DcBlocker.h"
+#include "TunedRate.h"
 #include "WarpAlgorithms.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
 
 namespace halvex
 {
@@ -29,23 +33,48 @@ struct BandSettings
     bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
 };
 
-// One band's chain: shape, warp, saturation, circuitry, then dry/wet and output level.
+// One band's chain: shape, warp, saturation, circuitry, the DC blocker, then dry/wet and output
+// level. Everything it keeps from sample to sample (Shred's holds, the circuitry memory, the
+// DC blocker, the last mix) is per channel, so no block boundary and no other band moves it.
 class BandChain
 {
 public:
-    // Sizes the dry copy for the largest block and the circuitry memory for the channels.
-    void prepare (int numChannels, int maxSamples);
+    // Not on the audio thread: sizes the dry copy for the largest block and the per-channel
+    // state for the channels, and starts it from silence at the given (oversampled) rate.
+    void prepare (int numChannels, int maxSamples, double sampleRate = tunedRate);
+
+    // The rate the chain runs at, for the parts defined in time (Shred's hold, the circuitry
+    // drift, the DC blocker). Restarts the DC blocker; no allocation.
+    void setSampleRate (double oversampledRate) noexcept;
+
+    // The next block mixes at the settings' Dry/Wet and Output Level from its first sample, with
+    // no ramp from the last: for a start from silence (prepare does it too).
+    void settleMix() noexcept;
+
+    // Takes over another chain's state and settings (prepared alike), without allocating: the
+    // way to run an old and a new setting side by side from the same point.
+    void copyStateFrom (const BandChain& other) noexcept;
 
     // Runs the chain in place over every channel and sample, mixing against dryBuffer, which
-    // must hold at least as many channels and samples as the buffer.
+    // must hold at least as many channels and samples as the buffer. A change of Dry/Wet or
+    // Output Level since the last call ramps across the block instead of stepping.
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    // The same chain for one sample of a channel, with the given dry value.
-    float processSample (float x, int channel, float dry) noexcept;
+    // The stages alone for one sample (no DC blocker, no mix), updating the given circuitry
+    // memory and Shred hold as the block form does: the same bits as process's stage work.
+    static float stagesSample (const BandSettings& bandSettings,
+                               float currentWarpAmount,
+                               float x,
+                               float& circuitryMemory,
+                               ShredState& shred) noexcept;
 
-    // The chain for one sample with x as its own dry value, for a caller on another thread: it
-    // reads only its arguments and writes no chain state (only the caller's Shred hold moves).
-    // A memory model starts from circuitryMemory and updates a local copy.
+    // The Output Level as the mix applies it, limited to 0..2.
+    static float mixGain (const BandSettings& bandSettings) noexcept;
+
+    // The curves of the chain for one sample with x as its own dry value, for a caller on
+    // another thread: it reads only its arguments and writes no chain state (only the caller's
+    // Shred hold moves). A memory model starts from circuitryMemory and updates a local copy.
+    // No DC blocker: this is the curve the sound is shaped by.
     static float transferSample (const BandSettings& bandSettings,
                                  float currentWarpAmount,
                                  float x,
@@ -56,20 +85,18 @@ public:
     // hold, or a circuitry model with a memory. Its values can then change from call to call.
     static bool transferCarriesState (const BandSettings& bandSettings, float currentWarpAmount) noexcept;
 
+    // True when some stage changes the sound; otherwise the band passes its input on.
+    static bool isActive (const BandSettings& bandSettings, float currentWarpAmount) noexcept;
+
     BandSettings settings;
     juce::AudioBuffer<float> dryBuffer;
     float warpAmount = 0.0f; // apart from settings: the transfer display probes it on its own
     CircuitryModel circuitry;
-
-    // The oversampling factor over 2 (1, 2, 4 or 8) the block form runs at: the circuitry
-    // drift keeps its speed in time at every rate.
-    int rateMultiple = 1;
-
-    // The "Shred" hold, owned by whoever runs the chains (a processor shares one between its
-    // bands); never null.
-    ShredState* shred = &ownShred;
+    std::vector<ShredState> shredHolds; // one per channel
 
 private:
-    ShredState ownShred;
+    DcBlocker dcBlocker;
+    CircuitryCoefficients circuitryCoefficients { 1.0f };
+    float lastDryWet = 0.0f, lastGain = 0.0f; // the mix the last block ended on; NaN: none yet
 };
 } // namespace halvex

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "BandSplitter.h"
+#include "TunedRate.h"
 
 namespace halvex
 {
@@ -32,15 +33,11 @@ int Engine::latencyOf (int ratePath)
     return latencies[(size_t) juce::jlimit (0, numRatePaths - 1, ratePath)];
 }
 
-float Engine::getPublishedCircuitryMemory (int band) const noexcept
-{
-    return bands[band == 0 ? 0 : 1].circuitry.getPublishedMemory();
-}
-
 void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSettings& initial)
 {
     sampleRate = static_cast<float> (newSampleRate);
     blockSize = juce::jmax (1, maximumBlockSize);
+    glideStep = juce::jmax (1, juce::roundToInt (newSampleRate * glideStepSeconds));
 
     // Higher factors take the host's block in shorter pieces, so every path's oversampled
     // piece fits the same buffers.
@@ -59,38 +56,46 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
         const juce::dsp::ProcessSpec spec { path.factor * newSampleRate,
                                             static_cast<juce::uint32> (path.factor * path.longestPiece),
                                             static_cast<juce::uint32> (numChannels) };
-        for (auto* filter : { &path.lowBandFilter, &path.highBandFilter })
+        for (auto* crossover : { &path.live, &path.fading })
         {
-            filter->reset();
-            filter->prepare (spec);
+            for (auto* filter : { &crossover->low, &crossover->high })
+            {
+                filter->reset();
+                filter->prepare (spec);
+            }
+
+            crossover->low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+            crossover->high.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
         }
 
-        path.lowBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        path.highBandFilter.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
         longestLatency = juce::jmax (longestLatency, path.latency);
     }
 
     // Sized for the largest oversampled piece, so that taking the dry copy never reallocates.
-    for (auto& band : bands)
-    {
-        band.prepare (numChannels, largestBlock);
-        band.shred = &shredHold;
-    }
+    for (auto* processing : { &live, &fading })
+        for (auto& band : processing->bands)
+            band.prepare (numChannels, largestBlock, 2.0 * newSampleRate);
 
-    for (auto* buffer : { &topBuffer, &bottomBuffer, &mixBuffer })
+    for (auto* buffer : { &topBuffer, &bottomBuffer, &mixBuffer, &fadingMixBuffer })
         buffer->setSize (numChannels, largestBlock);
 
     bypass.prepare (newSampleRate, numChannels, blockSize, longestLatency);
     switchGain.reset (newSampleRate, 0.005);
     switchGain.setCurrentAndTargetValue (1.0f);
 
+    for (auto& glides : bandGlides)
+        for (auto* glide : { &glides.shape, &glides.warp, &glides.saturation, &glides.dryWet, &glides.outputLevel })
+            glide->reset (newSampleRate, glideSeconds);
+
+    crossoverGlide.reset (newSampleRate, glideSeconds);
+    exciterGlide.reset (newSampleRate, glideSeconds);
+    fadingShare.setCurrentAndTargetValue (0.0f);
+
     settings = initial;
+    settings.ratePath = juce::jlimit (0, numRatePaths - 1, settings.ratePath);
     switchToRatePath (settings.ratePath);
     setSettings (settings);
-
-    auto& path = ratePaths[(size_t) activeRatePath];
-    path.lowBandFilter.setCutoffFrequency (crossoverFrequency);
-    path.highBandFilter.setCutoffFrequency (crossoverFrequency);
+    jumpToSettingsFactor();
 
     stereoScratch.setSize (numChannels, blockSize);
 }
@@ -102,26 +107,26 @@ float Engine::bandSplitCutoff (float polyControl) const noexcept
     return juce::jmin (crossoverFrequencyFor (polyControl), maximumCrossoverFrequency (rate));
 }
 
+Engine::Layout Engine::layoutOf (const EngineSettings& s) noexcept
+{
+    Layout layout;
+    layout.splitMode = s.splitMode;
+    layout.bandsLinked = s.bandsLinked;
+    layout.exciterType = s.exciterType;
+
+    size_t i = 0;
+    for (const auto* band : { &s.bands.top, &s.bands.bottom })
+        for (auto type : { band->shapeType, band->warpType, band->saturationType, band->circuitryType })
+            layout.stageTypes[i++] = type;
+
+    return layout;
+}
+
 void Engine::setSettings (const EngineSettings& newSettings) noexcept
 {
     settings = newSettings;
     settings.ratePath = juce::jlimit (0, numRatePaths - 1, settings.ratePath);
-
-    bands[0].settings = settings.bands.top;
-    bands[0].warpAmount = settings.bands.topWarp;
-    bands[1].settings = settings.bands.bottom;
-    bands[1].warpAmount = settings.bands.bottomWarp;
-
-    if (settings.splitMode == bandSplit)
-    {
-        crossoverFrequency = bandSplitCutoff (settings.polyControl);
-        exciterAmount = 0.0f;
-    }
-    else
-    {
-        exciterAmount = settings.polyControl;
-    }
-
+    setGlideTargets();
     bypass.setBypassed (settings.bypassed);
 
     // A new factor waits for the output to dip to silence; going back before it did cancels it.
@@ -129,34 +134,167 @@ void Engine::setSettings (const EngineSettings& newSettings) noexcept
     switchGain.setTargetValue (switchPending ? 0.0f : 1.0f);
 }
 
+void Engine::setGlideTargets() noexcept
+{
+    const std::array<const BandSettings*, 2> targets { &settings.bands.top, &settings.bands.bottom };
+    const std::array<float, 2> warpTargets { settings.bands.topWarp, settings.bands.bottomWarp };
+
+    for (size_t b = 0; b < bandGlides.size(); ++b)
+    {
+        auto& glides = bandGlides[b];
+        glides.shape.setTargetValue (targets[b]->shapeAmount);
+        glides.warp.setTargetValue (warpTargets[b]);
+        glides.saturation.setTargetValue (targets[b]->saturationAmount);
+        glides.dryWet.setTargetValue (targets[b]->dryWet);
+        glides.outputLevel.setTargetValue (targets[b]->outputLevel);
+    }
+
+    if (settings.splitMode == bandSplit)
+        crossoverGlide.setTargetValue (bandSplitCutoff (settings.polyControl));
+
+    exciterGlide.setTargetValue (settings.splitMode == bandSplit ? 0.0f : settings.polyControl);
+}
+
+void Engine::settleGlides() noexcept
+{
+    for (auto& glides : bandGlides)
+        for (auto* glide : { &glides.shape, &glides.warp, &glides.saturation, &glides.dryWet, &glides.outputLevel })
+            glide->setCurrentAndTargetValue (glide->getTargetValue());
+
+    crossoverGlide.setCurrentAndTargetValue (crossoverGlide.getTargetValue());
+    exciterGlide.setCurrentAndTargetValue (exciterGlide.getTargetValue());
+    glideBy (0);
+
+    for (auto& band : live.bands)
+        band.settleMix();
+}
+
+bool Engine::isGliding() const noexcept
+{
+    for (const auto& glides : bandGlides)
+        for (const auto* glide :
+             { &glides.shape, &glides.warp, &glides.saturation, &glides.dryWet, &glides.outputLevel })
+            if (glide->isSmoothing())
+                return true;
+
+    return crossoverGlide.isSmoothing() || exciterGlide.isSmoothing();
+}
+
+// Moves every glide on by a piece of host samples and hands the values reached to the live
+// processing, which holds them through the piece (its mix ramps on to them sample by sample).
+void Engine::glideBy (int numSamples) noexcept
+{
+    for (size_t b = 0; b < bandGlides.size(); ++b)
+    {
+        auto& glides = bandGlides[b];
+        auto& band = live.bands[b];
+        band.settings.shapeAmount = glides.shape.skip (numSamples);
+        band.warpAmount = glides.warp.skip (numSamples);
+        band.settings.saturationAmount = glides.saturation.skip (numSamples);
+        band.settings.dryWet = glides.dryWet.skip (numSamples);
+        band.settings.outputLevel = glides.outputLevel.skip (numSamples);
+    }
+
+    live.crossoverFrequency = crossoverGlide.skip (numSamples);
+    live.exciterAmount = exciterGlide.skip (numSamples);
+}
+
+// The live processing takes the settings' split mode, link and stage types.
+void Engine::takeLayout() noexcept
+{
+    const auto enteringBandMode = settings.splitMode == bandSplit && live.splitMode != bandSplit;
+    liveLayout = layoutOf (settings);
+    live.splitMode = settings.splitMode;
+    live.exciterType = settings.exciterType;
+
+    const std::array<const BandSettings*, 2> targets { &settings.bands.top, &settings.bands.bottom };
+
+    for (size_t b = 0; b < live.bands.size(); ++b)
+    {
+        auto& bandSettings = live.bands[b].settings;
+        bandSettings.shapeType = targets[b]->shapeType;
+        bandSettings.warpType = targets[b]->warpType;
+        bandSettings.saturationType = targets[b]->saturationType;
+        bandSettings.circuitryType = targets[b]->circuitryType;
+    }
+
+    // The crossover starts clean and at its frequency, rather than from what it held when Band
+    // mode was left.
+    if (enteringBandMode)
+    {
+        auto& crossover = ratePaths[(size_t) activeRatePath].live;
+        crossover.low.reset();
+        crossover.high.reset();
+        crossoverGlide.setCurrentAndTargetValue (bandSplitCutoff (settings.polyControl));
+        live.crossoverFrequency = crossoverGlide.getCurrentValue();
+    }
+}
+
+// The processing so far carries on beside the new one and fades out.
+void Engine::startCrossfade() noexcept
+{
+    fading.splitMode = live.splitMode;
+    fading.exciterType = live.exciterType;
+    fading.exciterAmount = live.exciterAmount;
+    fading.crossoverFrequency = live.crossoverFrequency;
+    fading.exciterPhase = live.exciterPhase;
+
+    for (size_t b = 0; b < live.bands.size(); ++b)
+        fading.bands[b].copyStateFrom (live.bands[b]);
+
+    auto& path = ratePaths[(size_t) activeRatePath];
+    path.fading = path.live; // equal sizes: the copy reuses the storage
+
+    takeLayout();
+
+    fadingShare.reset (path.factor * static_cast<double> (sampleRate), crossfadeSeconds);
+    fadingShare.setCurrentAndTargetValue (1.0f);
+    fadingShare.setTargetValue (0.0f);
+}
+
 void Engine::jumpToSettingsFactor() noexcept
 {
-    if (settings.ratePath == activeRatePath)
-        return;
+    if (settings.ratePath != activeRatePath)
+    {
+        switchToRatePath (settings.ratePath);
+        switchGain.setCurrentAndTargetValue (1.0f);
+    }
 
-    switchToRatePath (settings.ratePath);
-    switchGain.setCurrentAndTargetValue (1.0f);
+    takeLayout();
+    fadingShare.setCurrentAndTargetValue (0.0f);
+    settleGlides();
 }
 
 void Engine::switchToRatePath (int ratePath) noexcept
 {
     activeRatePath = juce::jlimit (0, numRatePaths - 1, ratePath);
     auto& path = ratePaths[(size_t) activeRatePath];
+    const auto oversampledRate = path.factor * static_cast<double> (sampleRate);
 
-    // The new path starts from silence, as the output does at this moment.
+    // The new path starts from silence, as the output does at this moment; a crossfade still
+    // running ends here too.
     if (path.oversampler != nullptr)
         path.oversampler->reset();
-    path.lowBandFilter.reset();
-    path.highBandFilter.reset();
 
-    for (auto& band : bands)
-        band.rateMultiple = path.factor / 2;
+    for (auto* filter : { &path.live.low, &path.live.high, &path.fading.low, &path.fading.high })
+        filter->reset();
 
-    exciterPhase.rateMultiple = path.factor / 2;
+    for (auto* processing : { &live, &fading })
+    {
+        for (auto& band : processing->bands)
+            band.setSampleRate (oversampledRate);
+
+        processing->exciterPhase.step = tunedStepsPerSample (oversampledRate);
+    }
+
+    fadingShare.setCurrentAndTargetValue (0.0f);
     bypass.setLatency (path.latency);
 
     if (settings.splitMode == bandSplit)
-        crossoverFrequency = bandSplitCutoff (settings.polyControl);
+    {
+        crossoverGlide.setCurrentAndTargetValue (bandSplitCutoff (settings.polyControl));
+        live.crossoverFrequency = crossoverGlide.getCurrentValue();
+    }
 }
 
 void Engine::applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept
@@ -208,7 +346,8 @@ void Engine::process (juce::AudioBuffer<float>& buffer) noexcept
 }
 
 // A piece ends where a factor switch's dip reaches silence, so the new factor takes over
-// there rather than after the rest of the piece has been silenced.
+// there rather than after the rest of the piece has been silenced; while settings glide, the
+// pieces are short enough that each holds its values for no more than a glide step.
 int Engine::nextPieceLength (int samplesLeft) const noexcept
 {
     auto length = juce::jmin (samplesLeft, ratePaths[(size_t) activeRatePath].longestPiece);
@@ -216,11 +355,19 @@ int Engine::nextPieceLength (int samplesLeft) const noexcept
     if (const auto toSilence = switchGain.samplesToSilence(); toSilence > 0)
         length = juce::jmin (length, toSilence);
 
+    if (isGliding())
+        length = juce::jmin (length, glideStep);
+
     return length;
 }
 
 void Engine::processPiece (juce::dsp::AudioBlock<float> piece) noexcept
 {
+    // A change of layout waits for a crossfade still running to end.
+    if (! fadingShare.isSmoothing() && layoutOf (settings) != liveLayout)
+        startCrossfade();
+
+    glideBy (static_cast<int> (piece.getNumSamples()));
     bypass.takeDry (piece);
 
     // Fully bypassed, the processing rests; the fade back in covers its first samples.
@@ -229,6 +376,36 @@ void Engine::processPiece (juce::dsp::AudioBlock<float> piece) noexcept
 
     bypass.mixDry (piece);
     applySwitchFade (piece);
+}
+
+void Engine::render (Processing& processing,
+                     Crossover& crossover,
+                     const juce::dsp::AudioBlock<float>& upsampled,
+                     juce::AudioBuffer<float>& out) noexcept
+{
+    const auto length = static_cast<int> (upsampled.getNumSamples());
+    const auto splitMode = processing.splitMode;
+
+    splitBands (
+        upsampled, topBuffer, bottomBuffer, splitMode, processing.crossoverFrequency, crossover.low, crossover.high);
+
+    processing.bands[0].dryBuffer.makeCopyOf (topBuffer, true);
+    processing.bands[1].dryBuffer.makeCopyOf (bottomBuffer, true);
+
+    processing.bands[0].process (topBuffer);
+    processing.bands[1].process (bottomBuffer);
+
+    out.setSize (numChannels, length, false, false, true);
+    recombineBands (topBuffer, bottomBuffer, out, splitMode);
+
+    const auto amount = processing.exciterAmount;
+    if (amount > 0.001f)
+    {
+        if (splitMode == leftRightSplit)
+            applyLeftRightExciter (out, processing.exciterType, amount, processing.exciterPhase);
+        else if (splitMode == midSideSplit)
+            applyMidSideExciter (out, processing.exciterType, amount, amount * 1.25f, processing.exciterPhase);
+    }
 }
 
 void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept
@@ -246,27 +423,23 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     auto& path = ratePaths[(size_t) activeRatePath];
     auto upsampled = path.oversampler->processSamplesUp (hostBlock);
     const auto length = static_cast<int> (upsampled.getNumSamples());
-    const auto splitMode = settings.splitMode;
 
-    splitBands (
-        upsampled, topBuffer, bottomBuffer, splitMode, crossoverFrequency, path.lowBandFilter, path.highBandFilter);
+    render (live, path.live, upsampled, mixBuffer);
 
-    bands[0].dryBuffer.makeCopyOf (topBuffer, true);
-    bands[1].dryBuffer.makeCopyOf (bottomBuffer, true);
-
-    bands[0].process (topBuffer);
-    bands[1].process (bottomBuffer);
-
-    mixBuffer.setSize (numChannels, length, false, false, true);
-    recombineBands (topBuffer, bottomBuffer, mixBuffer, splitMode);
-
-    const auto amount = exciterAmount;
-    if (amount > 0.001f)
+    if (fadingShare.isSmoothing())
     {
-        if (splitMode == leftRightSplit)
-            applyLeftRightExciter (mixBuffer, settings.exciterType, amount, exciterPhase);
-        else if (splitMode == midSideSplit)
-            applyMidSideExciter (mixBuffer, settings.exciterType, amount, amount * 1.25f, exciterPhase);
+        render (fading, path.fading, upsampled, fadingMixBuffer);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto share = fadingShare.getNextValue();
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* mixed = mixBuffer.getWritePointer (ch);
+                mixed[i] += (fadingMixBuffer.getSample (ch, i) - mixed[i]) * share;
+            }
+        }
     }
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -274,5 +447,10 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
             upsampled.getChannelPointer ((size_t) ch), mixBuffer.getReadPointer (ch), length);
 
     path.oversampler->processSamplesDown (hostBlock);
+}
+
+float Engine::getPublishedCircuitryMemory (int band) const noexcept
+{
+    return live.bands[band == 0 ? 0 : 1].circuitry.getPublishedMemory();
 }
 } // namespace halvex

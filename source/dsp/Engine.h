@@ -17,6 +17,7 @@ struct EngineSettings
 {
     TransferSnapshot bands; // both chains as the sound uses them (linked or not)
     int splitMode = 0;
+    bool bandsLinked = false;
     float polyControl = 0.5f; // the crossover in Band mode, the exciter amount otherwise
     int exciterType = 1;
     bool bypassed = false;
@@ -27,11 +28,19 @@ struct EngineSettings
 // filters), input cleaning, the band split, both band chains, recombination, the exciter, the
 // bypass fade and the dip that covers a change of factor. Plain buffers in and out, no
 // parameters and no host: the processor, the renderer, the tools and the tests drive it alike.
+//
+// Nothing jumps: stage amounts, Dry/Wet, Output Level and the exciter amount glide to a new
+// setting in a straight line, the crossover in log frequency; a new split mode, link or stage
+// type crossfades from the old processing to the new.
 class Engine
 {
 public:
     static constexpr int numRatePaths = 4;
     static constexpr int numChannels = 2;
+    static constexpr double glideSeconds = 0.02;
+    static constexpr double crossfadeSeconds = 0.01;
+    // While gliding, the settings move on at least this often (every quarter millisecond).
+    static constexpr double glideStepSeconds = 0.00025;
 
     Engine();
 
@@ -46,11 +55,12 @@ public:
     void prepare (double sampleRate, int maximumBlockSize, const EngineSettings& initial);
     bool isPrepared() const noexcept { return stereoScratch.getNumSamples() > 0; }
 
-    // Once per block, before process. A new factor waits for the output to dip to silence.
+    // Once per block, before process. A new factor waits for the output to dip to silence;
+    // continuous settings glide there, a new split mode, link or stage type crossfades.
     void setSettings (const EngineSettings&) noexcept;
 
-    // Moves to the settings' factor at once, from silence, without the dip: for the start of
-    // an offline render that did not prepare again.
+    // Moves to the settings at once, factor and all, from silence, without dip, glide or
+    // crossfade: for the start of an offline render that did not prepare again.
     void jumpToSettingsFactor() noexcept;
 
     // Processes the block in place: two channels as stereo, one as dual mono (its left output
@@ -64,15 +74,52 @@ public:
     float getPublishedCircuitryMemory (int band) const noexcept;
 
 private:
+    struct Crossover
+    {
+        juce::dsp::LinkwitzRileyFilter<float> low, high;
+    };
+
     struct RatePath
     {
         std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-        juce::dsp::LinkwitzRileyFilter<float> lowBandFilter, highBandFilter;
+        Crossover live, fading; // the second one for the processing a crossfade leaves
         int factor = 2;
         int latency = 0;
         // The longest piece of host samples the path takes at once: its oversampled piece never
         // exceeds what 2x takes of a whole block, so memory does not grow with the factor.
         int longestPiece = 1;
+    };
+
+    // One way of turning the oversampled signal into the processed mix.
+    struct Processing
+    {
+        std::array<BandChain, 2> bands;
+        int splitMode = bandSplit;
+        int exciterType = 1;
+        float exciterAmount = 0.0f;
+        float crossoverFrequency = 1000.0f;
+        ExciterPhase exciterPhase;
+    };
+
+    // What changes the processing's structure rather than a value: changing it crossfades.
+    struct Layout
+    {
+        int splitMode = bandSplit;
+        bool bandsLinked = false;
+        int exciterType = 1;
+        std::array<int, 8> stageTypes {};
+
+        bool operator== (const Layout& other) const noexcept
+        {
+            return splitMode == other.splitMode && bandsLinked == other.bandsLinked && exciterType == other.exciterType
+                   && stageTypes == other.stageTypes;
+        }
+        bool operator!= (const Layout& other) const noexcept { return ! (*this == other); }
+    };
+
+    struct BandGlides
+    {
+        juce::LinearSmoothedValue<float> shape, warp, saturation, dryWet, outputLevel;
     };
 
     // The factor switch's dip, which says how far it still has to go to reach silence.
@@ -82,28 +129,41 @@ private:
     };
 
     static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
+    static Layout layoutOf (const EngineSettings&) noexcept;
     void switchToRatePath (int ratePath) noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
     int nextPieceLength (int samplesLeft) const noexcept;
+    bool isGliding() const noexcept;
+    void setGlideTargets() noexcept;
+    void settleGlides() noexcept;
+    void glideBy (int numSamples) noexcept;
+    void startCrossfade() noexcept;
+    void takeLayout() noexcept;
     void processPiece (juce::dsp::AudioBlock<float> piece) noexcept;
     void processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept;
+    void render (Processing&,
+                 Crossover&,
+                 const juce::dsp::AudioBlock<float>& upsampled,
+                 juce::AudioBuffer<float>& out) noexcept;
     float bandSplitCutoff (float polyControl) const noexcept;
 
     EngineSettings settings;
-    std::array<BandChain, 2> bands;
-    ShredState shredHold; // shared by both bands and all channels, kept across preparations
-    float crossoverFrequency = 1000.0f;
-    float exciterAmount = 0.0f;
+    Processing live, fading;
+    Layout liveLayout;
+    std::array<BandGlides, 2> bandGlides;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> crossoverGlide;
+    juce::LinearSmoothedValue<float> exciterGlide;
+    juce::LinearSmoothedValue<float> fadingShare; // the old processing's part of a crossfade
     float sampleRate = 44100.0f;
     int blockSize = 512;
+    int glideStep = 1;
     std::array<RatePath, numRatePaths> ratePaths;
     int activeRatePath = 0;
     SwitchDip switchGain; // dips to silence while the factor changes
-    ExciterPhase exciterPhase;
     BypassCrossfade bypass;
 
     // Scratch for one oversampled piece, sized in prepare; nothing carries over.
-    juce::AudioBuffer<float> topBuffer, bottomBuffer, mixBuffer;
+    juce::AudioBuffer<float> topBuffer, bottomBuffer, mixBuffer, fadingMixBuffer;
     // Room for a host that hands over a single channel despite the stereo-only layout.
     juce::AudioBuffer<float> stereoScratch;
 

@@ -1,8 +1,6 @@
 #include "Exciter.h"
 
-#include <array>
-#include <iterator>
-#include <vector>
+#include <cmath>
 
 namespace halvex
 {
@@ -11,39 +9,20 @@ namespace
     constexpr float minimumAmount = 0.001f;
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-    // One period of each cross-feed wobble, for every rate multiple, worked out once.
-    template <int basePeriod>
-    struct Wobble
+    // The cross-feed wobbles' periods in tuned samples.
+    constexpr double leftRightPeriod = 37.0;
+    constexpr double midSidePeriod = 53.0;
+
+    float wobbleAt (double position, double period) noexcept
     {
-        static constexpr int multiples[] = { 1, 2, 4, 8 };
+        return std::sin (twoPi * static_cast<float> (position) / static_cast<float> (period));
+    }
 
-        Wobble()
-        {
-            for (size_t m = 0; m < std::size (multiples); ++m)
-            {
-                const auto period = basePeriod * multiples[m];
-                tables[m].resize (static_cast<size_t> (period));
-
-                for (int i = 0; i < period; ++i)
-                    tables[m][static_cast<size_t> (i)] =
-                        std::sin (twoPi * static_cast<float> (i) / static_cast<float> (period));
-            }
-        }
-
-        const std::vector<float>& forMultiple (int rateMultiple) const noexcept
-        {
-            for (size_t m = 0; m < std::size (multiples); ++m)
-                if (multiples[m] == rateMultiple)
-                    return tables[m];
-
-            return tables[0];
-        }
-
-        std::array<std::vector<float>, 4> tables;
-    };
-
-    const Wobble<37> leftRightWobble;
-    const Wobble<53> midSideWobble;
+    double advance (double position, double step, double period) noexcept
+    {
+        position += step;
+        return position >= period ? std::fmod (position, period) : position;
+    }
 
     float limited (float v) noexcept { return juce::jlimit (-1.0f, 1.0f, v); }
 
@@ -100,9 +79,7 @@ void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float am
     const bool exciteRight = rightAmount >= minimumAmount;
     const Excitation leftExcitation (type, leftAmount);
     const Excitation rightExcitation (type, rightAmount);
-    const auto& wobble = leftRightWobble.forMultiple (phase.rateMultiple);
-    const auto period = static_cast<int> (wobble.size());
-    auto position = phase.leftRight % period;
+    auto position = std::fmod (phase.leftRight, leftRightPeriod);
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
@@ -119,12 +96,11 @@ void applyLeftRightExciter (juce::AudioBuffer<float>& buffer, int type, float am
         if (exciteRight)
             r = rightExcitation (r);
 
-        const auto crossFeed = wobble[static_cast<size_t> (position)] * 0.0025f * (l - r);
+        const auto crossFeed = wobbleAt (position, leftRightPeriod) * 0.0025f * (l - r);
         right[i] = limited (r + crossFeed) + (inRight - limited (inRight));
         left[i] = limited (l - crossFeed) + (inLeft - limited (inLeft));
 
-        if (++position == period)
-            position = 0;
+        position = advance (position, phase.step, leftRightPeriod);
     }
 
     phase.leftRight = position;
@@ -147,9 +123,7 @@ void applyMidSideExciter (juce::AudioBuffer<float>& buffer,
     const bool exciteSide = aS >= 0.0f && sideLimited >= minimumAmount;
     const Excitation midExcitation (type, juce::jmax (0.0f, midLimited));
     const Excitation sideExcitation (type, juce::jmax (0.0f, sideLimited));
-    const auto& wobble = midSideWobble.forMultiple (phase.rateMultiple);
-    const auto period = static_cast<int> (wobble.size());
-    auto position = phase.midSide % period;
+    auto position = std::fmod (phase.midSide, midSidePeriod);
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
@@ -168,12 +142,11 @@ void applyMidSideExciter (juce::AudioBuffer<float>& buffer,
         if (exciteSide)
             side = sideExcitation (side);
 
-        const auto s = limited (wobble[static_cast<size_t> (position)] * 0.002f * (mid - side) + side);
+        const auto s = limited (wobbleAt (position, midSidePeriod) * 0.002f * (mid - side) + side);
         left[i] = limited (mid + s) + (inLeft - l);
         right[i] = limited (mid - s) + (inRight - r);
 
-        if (++position == period)
-            position = 0;
+        position = advance (position, phase.step, midSidePeriod);
     }
 
     phase.midSide = position;

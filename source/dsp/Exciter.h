@@ -13,14 +13,15 @@ inline constexpr auto exciterTrimsDb = trimsDbOf (exciterTypes);
 // with the square root of the amount, limited again. Any other type passes w through.
 float exciteSample (float v, int type, float amount) noexcept;
 
-// Where the cross-feed wobbles stand. Kept from block to block, so that the exciter sounds the
-// same whatever the host's block size. rateMultiple is the oversampling factor over 2: the
-// wobble keeps its frequency at every rate.
+// Where the cross-feed wobbles stand, in samples of the tuned rate (TunedRate.h). Kept from
+// block to block, so that the exciter sounds the same whatever the host's block size; `step`
+// is how far one sample of the running rate moves them, so the wobble keeps its frequency at
+// every host rate and factor.
 struct ExciterPhase
 {
-    int leftRight = 0;
-    int midSide = 0;
-    int rateMultiple = 1; // 1, 2, 4 or 8
+    double leftRight = 0.0;
+    double midSide = 0.0;
+    double step = 1.0;
 };
 
 // Left/Right variant: left at 0.975 A, right at 1.025 A, then a faint cross-feed.

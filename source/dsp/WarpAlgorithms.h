@@ -17,11 +17,14 @@ V limitTo (const V& x, float lowest, float highest) noexcept
     return vmath::choose (x < V (lowest), V (lowest), vmath::choose (V (highest) < x, V (highest), x));
 }
 
-// The sample-and-hold of "Shred". Its owner (a processor, a display) shares one between all
-// the channels and bands it runs, so the count runs on from one to the next.
+// The sample-and-hold of "Shred", one per band and channel, so no other signal and no block
+// boundary moves it. The hold length is counted in samples of the rate the curve was tuned at
+// (TunedRate.h); `step` is how far one sample of the running rate moves it, so the hold lasts as
+// long in seconds at every host rate and oversampling factor.
 struct ShredState
 {
-    int counter = 0;
+    double position = 0.0;
+    double step = 1.0;
     float held = 0.0f;
 };
 
@@ -85,9 +88,11 @@ struct WarpCurve<1>
         const auto r = vmath::remainderOf (V (t) + xc, period);
         const auto w = V (2.0f) * vmath::absOf (r - V (t)) - V (t);
 
-        // The fold takes the sign bit of the input, so -0 folds to the negative side.
-        return vmath::tanh (V (4.0f) * (V (m) * vmath::copySign (vmath::absOf (w), xc) + V (keep) * xc))
-               / V (warp::foldbackNorm);
+        // The fold takes the sign of the input, so either side of zero jumps to a half-wave of its
+        // own; zero itself stays zero, so silence stays silent.
+        const auto folded = vmath::tanh (V (4.0f) * (V (m) * vmath::copySign (vmath::absOf (w), xc) + V (keep) * xc))
+                            / V (warp::foldbackNorm);
+        return vmath::choose (xc == V (0.0f), V (0.0f), folded);
     }
 
     float t, period, m, keep;
@@ -131,7 +136,7 @@ struct WarpCurve<3>
     float m, keep;
 };
 
-// Shred: holds the input for n calls and quantises the held value downward to 1/L steps.
+// Shred: holds the input for n tuned samples and quantises the held value downward to 1/L steps.
 template <>
 struct WarpCurve<4>
 {
@@ -147,10 +152,16 @@ struct WarpCurve<4>
 
     float operator() (float xc, ShredState& state) const noexcept
     {
-        if (++state.counter >= holdLength)
+        state.position += state.step;
+
+        if (state.position >= holdLength)
         {
             state.held = xc;
-            state.counter = 0;
+            state.position -= holdLength;
+
+            // A hold shortened by the amount starts over rather than firing on every call.
+            if (state.position >= holdLength)
+                state.position = 0.0;
         }
 
         const auto q = std::floor (steps * state.held) / steps;
@@ -196,12 +207,13 @@ struct WarpCurve<6>
     float depth, rate;
 };
 
-// Spirophase
+// Spirophase: the spiral is offset from zero, so its value at zero is taken off again; a
+// constant out of silence would be pure DC.
 template <>
 struct WarpCurve<7>
 {
     explicit WarpCurve (float a) noexcept
-        : rate (12.0f * a + 1.0f), mix (warp::weight (a) * 0.4f), keep (1.0f - warp::weight (a))
+        : rate (12.0f * a + 1.0f), mix (warp::weight (a) * 0.4f), keep (1.0f - warp::weight (a)), atZero (spiral (0.0f))
     {
     }
 
@@ -210,11 +222,17 @@ struct WarpCurve<7>
     template <typename V>
     V operator() (const V& xc) const noexcept
     {
+        return spiral (xc) - V (atZero);
+    }
+
+    template <typename V>
+    V spiral (const V& xc) const noexcept
+    {
         const auto phi = V (rate) * (xc + V (0.25f));
         return warp::soft (V (mix) * vmath::sinPlusCos (phi) + V (keep) * xc);
     }
 
-    float rate, mix, keep;
+    float rate, mix, keep, atZero;
 };
 
 // Ripple

@@ -168,6 +168,7 @@ halvex::EngineSettings HalvexAudioProcessor::readBlockSettings() const noexcept
     // Both bands as the sound uses them: what the transfer display probes, too.
     next.bands = getTransferSnapshot();
     next.splitMode = juce::jlimit (0, 2, currentSplitMode());
+    next.bandsLinked = linkedBands();
     next.exciterType = juce::jlimit (0, 2, halvex::finiteIndex (parameters.exciterType));
     next.bypassed = (bypassParameter != nullptr && bypassParameter->get()) || bypassedByHost;
     next.ratePath = wantedRatePath();

@@ -1,9 +1,11 @@
 #include "dsp/BandChain.h"
+#include "ChainBySample.h"
 #include "DspReference.h"
 #include "dsp/WarpAlgorithms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -79,6 +81,7 @@ protected:
 
     void apply (const ChainSetup& s)
     {
+        setup = s;
         chain.settings = s.settings;
         chain.warpAmount = s.warpAmount;
     }
@@ -96,9 +99,14 @@ protected:
         return buffer;
     }
 
-    // Runs the chain over a copy of input with dry as its dry signal, as the block flow does.
+    // Runs a fresh chain with the applied setup over a copy of input with dry as its dry signal,
+    // as the block flow does.
     juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& dry)
     {
+        chain.prepare (numChannels, numSamples);
+        chain.settings = setup.settings;
+        chain.warpAmount = setup.warpAmount;
+
         for (int ch = 0; ch < input.getNumChannels(); ++ch)
             chain.dryBuffer.copyFrom (ch, 0, dry, ch, 0, input.getNumSamples());
 
@@ -110,21 +118,42 @@ protected:
 
     juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input) { return run (input, input); }
 
+    // The reference chain's processed signal, through a DC blocker as the chain's own (the band
+    // is active), mixed against dry.
     static void expectMatchesReference (const ChainSetup& s,
                                         const juce::AudioBuffer<float>& input,
                                         const juce::AudioBuffer<float>& dry,
                                         const juce::AudioBuffer<float>& output)
     {
         const auto r = toReference (s);
+        auto processedOnly = r;
+        processedOnly.dryWet = 1.0;
+        processedOnly.outputLevel = 1.0;
+        const auto gain = std::clamp (r.outputLevel, 0.0, 2.0);
 
         for (int ch = 0; ch < input.getNumChannels(); ++ch)
         {
             double memory = 0.0;
+            std::vector<float> processed;
 
             for (int i = 0; i < input.getNumSamples(); ++i)
             {
-                const auto expected = reference::chain (r, input.getSample (ch, i), dry.getSample (ch, i), memory);
-                ASSERT_NEAR (output.getSample (ch, i), expected, 2.0 * reference::tolerance (expected))
+                const auto x = input.getSample (ch, i);
+                processed.push_back (static_cast<float> (reference::chain (processedOnly, x, x, memory)));
+            }
+
+            if (BandChain::isActive (s.settings, s.warpAmount))
+            {
+                DcBlocker blocker;
+                blocker.prepare (1, tunedRate);
+                blocker.process (processed.data(), input.getNumSamples(), 0);
+            }
+
+            for (int i = 0; i < input.getNumSamples(); ++i)
+            {
+                const double d = dry.getSample (ch, i);
+                const auto expected = ((processed[(size_t) i] - d) * r.dryWet + d) * gain;
+                ASSERT_NEAR (output.getSample (ch, i), expected, 2.0 * reference::tolerance (expected) + 1.0e-6)
                     << "channel " << ch << ", sample " << i;
             }
         }
@@ -143,7 +172,11 @@ protected:
     }
 
     BandChain chain;
+    ChainSetup setup;
 };
+
+// A fresh DC blocker passes a lone first sample a few hundredths of a percent low.
+constexpr double firstSampleTolerance = 1.0e-3;
 
 TEST_F (BandChainTest, IdleChainPassesTheBandThroughBitForBit)
 {
@@ -222,7 +255,7 @@ TEST_F (BandChainTest, WarpLimitsToTwoOnlyWhenTheStageRuns)
         juce::AudioBuffer<float> input (1, 1);
         input.setSample (0, 0, c.input);
 
-        EXPECT_EQ (run (input).getSample (0, 0), c.expected)
+        EXPECT_NEAR (run (input).getSample (0, 0), c.expected, firstSampleTolerance * std::abs (c.expected))
             << "type " << c.type << ", amount " << c.amount << ", input " << c.input;
     }
 }
@@ -256,7 +289,7 @@ TEST_F (BandChainTest, SaturationSeesItsInputLimitedToTwo)
             {
                 double memory = 0.0;
                 const auto expected = reference::chain (r, level, level, memory);
-                EXPECT_NEAR (outputFor (level), expected, 2.0 * reference::tolerance (expected))
+                EXPECT_NEAR (outputFor (level), expected, firstSampleTolerance * std::abs (expected))
                     << "type " << type << ", input " << level;
             }
         }
@@ -390,39 +423,39 @@ TEST_F (BandChainTest, SingleSampleFormEqualsProcess)
         SCOPED_TRACE (::testing::Message()
                       << "warp " << s.settings.warpType << ", circuitry " << s.settings.circuitryType);
 
-        BandChain blockChain, sampleChain;
-
-        for (auto* c : { &blockChain, &sampleChain })
-        {
-            c->prepare (numChannels, numSamples);
-            c->settings = s.settings;
-            c->warpAmount = s.warpAmount;
-            c->circuitry.memory = { 0.02f, -0.01f };
-        }
+        BandChain blockChain;
+        blockChain.prepare (numChannels, numSamples);
+        blockChain.settings = s.settings;
+        blockChain.warpAmount = s.warpAmount;
+        blockChain.circuitry.memory = { 0.02f, -0.01f };
 
         for (int ch = 0; ch < numChannels; ++ch)
+        {
             blockChain.dryBuffer.copyFrom (ch, 0, input, ch, 0, numSamples);
+            blockChain.shredHolds[(size_t) ch].held = 0.3f;
+        }
 
-        // Both start from the same Shred hold.
-        *blockChain.shred = ShredState { 0, 0.3f };
-        *sampleChain.shred = ShredState { 0, 0.3f };
         juce::AudioBuffer<float> output;
         output.makeCopyOf (input);
         blockChain.process (output);
 
         for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto x = input.getSample (ch, i);
-                ASSERT_EQ (sampleChain.processSample (x, ch, x), output.getSample (ch, i))
-                    << "channel " << ch << ", sample " << i;
-            }
+        {
+            float memory = ch == 0 ? 0.02f : -0.01f;
+            ShredState hold;
+            hold.held = 0.3f;
+            const auto* x = input.getReadPointer (ch);
+            const auto expected = chaintest::chainBySample (s.settings, s.warpAmount, x, x, numSamples, memory, hold);
 
-        EXPECT_EQ (sampleChain.circuitry.memory, blockChain.circuitry.memory);
+            for (int i = 0; i < numSamples; ++i)
+                ASSERT_EQ (expected[(size_t) i], output.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+
+            EXPECT_EQ (memory, blockChain.circuitry.memory[(size_t) ch]);
+        }
     }
 }
 
-TEST_F (BandChainTest, TransferSampleEqualsProcessSampleAndLeavesTheChainAlone)
+TEST_F (BandChainTest, TransferSampleIsTheChainsStagesAndMixAndLeavesTheChainAlone)
 {
     for (const auto& s : busySetups())
     {
@@ -438,7 +471,8 @@ TEST_F (BandChainTest, TransferSampleEqualsProcessSampleAndLeavesTheChainAlone)
             const auto memoryBefore = chain.circuitry.memory;
             const auto publishedBefore = chain.circuitry.getPublishedMemory();
 
-            ShredState probeHold { 0, 0.3f };
+            ShredState probeHold;
+            probeHold.held = 0.3f;
             const auto transferred =
                 BandChain::transferSample (chain.settings, chain.warpAmount, x, chain.circuitry.memory[0], probeHold);
 
@@ -446,14 +480,13 @@ TEST_F (BandChainTest, TransferSampleEqualsProcessSampleAndLeavesTheChainAlone)
             EXPECT_EQ (chain.circuitry.getPublishedMemory(), publishedBefore);
             EXPECT_EQ (chain.warpAmount, s.warpAmount);
 
-            *chain.shred = ShredState { 0, 0.3f };
-            ASSERT_EQ (transferred, chain.processSample (x, 0, x)) << "x " << x;
-        }
-
-        // The memory models move the chain's memory through processSample, never through transferSample.
-        if (s.settings.circuitryType == 2 || s.settings.circuitryType == 3 || s.settings.circuitryType == 8)
-        {
-            EXPECT_NE (chain.circuitry.memory[0], 0.05f);
+            // The curve the sound is shaped by: the stages and the mix, no DC blocker.
+            auto memory = 0.05f;
+            ShredState hold;
+            hold.held = 0.3f;
+            const auto stages = BandChain::stagesSample (s.settings, s.warpAmount, x, memory, hold);
+            ASSERT_EQ (transferred, mixStage (stages, x, s.settings.dryWet, BandChain::mixGain (s.settings)))
+                << "x " << x;
         }
     }
 }

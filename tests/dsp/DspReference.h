@@ -78,6 +78,8 @@ inline double warpCurve (int type, double a, double xc)
             const double t = 0.95 * a + 0.05;
             const double r = std::fmod (t + xc, 2 * t);
             const double w = 2 * std::abs (r - t) - t;
+            if (xc == 0)
+                return 0;
             return std::tanh (4 * (m * sign * std::abs (w) + (1 - m) * xc)) / std::tanh (2.0);
         }
         case 2:
@@ -94,8 +96,12 @@ inline double warpCurve (int type, double a, double xc)
             return soft (xc + 1.5 * a * std::sin ((6 * a + 3) * xc));
         case 7:
         {
-            const double phi = (12 * a + 1) * (xc + 0.25);
-            return soft (m * 0.4 * (std::sin (phi) + std::cos (phi)) + (1 - m) * xc);
+            const auto spiral = [&] (double u)
+            {
+                const double phi = (12 * a + 1) * (u + 0.25);
+                return soft (m * 0.4 * (std::sin (phi) + std::cos (phi)) + (1 - m) * u);
+            };
+            return spiral (xc) - spiral (0);
         }
         case 8:
             return soft (m * std::sin (xc + 4 * a * std::sin (2.5 * xc)) + (1 - m) * xc);

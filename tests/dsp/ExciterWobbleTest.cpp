@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "dsp/Exciter.h"
 
 #include <cmath>
@@ -22,8 +25,9 @@ juce::AudioBuffer<float> stereoRamp (int numSamples)
 float limit (float v) { return juce::jlimit (-1.0f, 1.0f, v); }
 } // namespace
 
-// The cross-feed wobble runs on from block to block at its own period (37 and 53 samples at 2x,
-// longer in proportion at higher rates): any split into blocks gives the formula's bits.
+// The cross-feed wobble runs on from block to block at its own period (37 and 53 samples at 2x
+// of 48 kHz, as long in seconds at every other rate): any split into blocks gives the formula's
+// bits.
 TEST (ExciterWobble, CrossFeedFollowsItsFormulaBitForBitWhateverTheBlocks)
 {
     constexpr int type = 1;
@@ -39,7 +43,7 @@ TEST (ExciterWobble, CrossFeedFollowsItsFormulaBitForBitWhateverTheBlocks)
             auto leftRight = input;
             auto midSide = input;
             halvex::ExciterPhase leftRightPhase, midSidePhase;
-            leftRightPhase.rateMultiple = midSidePhase.rateMultiple = rateMultiple;
+            leftRightPhase.step = midSidePhase.step = 1.0 / rateMultiple;
 
             for (int start = 0; start < length; start += block)
             {
@@ -50,16 +54,18 @@ TEST (ExciterWobble, CrossFeedFollowsItsFormulaBitForBitWhateverTheBlocks)
                 halvex::applyMidSideExciter (ms, type, amount, sideAmount, midSidePhase);
             }
 
-            const auto lrPeriod = 37 * rateMultiple;
-            const auto msPeriod = 53 * rateMultiple;
+            // Positions in samples of 2x at 48 kHz; steps of a power of two add up exactly.
+            const auto wobble = [rateMultiple] (int i, double period)
+            {
+                return std::sin (twoPi * static_cast<float> (std::fmod (i / double (rateMultiple), period))
+                                 / static_cast<float> (period));
+            };
 
             for (int i = 0; i < length; ++i)
             {
                 const auto l = halvex::exciteSample (input.getSample (0, i), type, 0.975f * amount);
                 const auto r = halvex::exciteSample (input.getSample (1, i), type, 1.025f * amount);
-                const auto crossFeed =
-                    std::sin (twoPi * static_cast<float> (i % lrPeriod) / static_cast<float> (lrPeriod)) * 0.0025f
-                    * (l - r);
+                const auto crossFeed = wobble (i, 37.0) * 0.0025f * (l - r);
                 ASSERT_EQ (leftRight.getSample (0, i), limit (l - crossFeed)) << "left/right, sample " << i;
                 ASSERT_EQ (leftRight.getSample (1, i), limit (r + crossFeed)) << "left/right, sample " << i;
 
@@ -68,10 +74,7 @@ TEST (ExciterWobble, CrossFeedFollowsItsFormulaBitForBitWhateverTheBlocks)
                 const auto side = halvex::exciteSample ((input.getSample (0, i) - input.getSample (1, i)) * 0.5f,
                                                         type,
                                                         juce::jmin (1.08f * sideAmount, 1.0f));
-                const auto s =
-                    limit (std::sin (twoPi * static_cast<float> (i % msPeriod) / static_cast<float> (msPeriod)) * 0.002f
-                               * (mid - side)
-                           + side);
+                const auto s = limit (wobble (i, 53.0) * 0.002f * (mid - side) + side);
                 ASSERT_EQ (midSide.getSample (0, i), limit (mid + s)) << "mid/side, sample " << i;
                 ASSERT_EQ (midSide.getSample (1, i), limit (mid - s)) << "mid/side, sample " << i;
             }
@@ -110,5 +113,41 @@ TEST (ExciterWobble, AMixAboveFullScaleKeepsWhatTheLimitTookOff)
 
         // Not a flat top: more input still gives more output.
         EXPECT_NE (hot.getSample (0, 10), atFullScale.getSample (0, 10)) << "level " << level;
+    }
+}
+
+// The wobble's period is a time: at every host rate and factor it lasts 37 samples of 96 kHz.
+TEST (ExciterWobble, KeepsItsPeriodInSecondsAtEveryRate)
+{
+    for (const double rate : { 88200.0, 96000.0, 192000.0, 352800.0, 768000.0, 3072000.0 })
+    {
+        constexpr double expectedSeconds = 37.0 / 96000.0;
+        const auto length = static_cast<int> (rate * expectedSeconds * 20.5);
+        juce::AudioBuffer<float> buffer (2, length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            buffer.setSample (0, i, 0.5f);
+            buffer.setSample (1, i, -0.5f);
+        }
+
+        halvex::ExciterPhase phase;
+        phase.step = 96000.0 / rate;
+        halvex::applyLeftRightExciter (buffer, 1, 0.5f, phase);
+
+        // The left output moves against the wobble; its rising crossings of its mean are a
+        // period apart.
+        double mean = 0.0;
+        for (int i = 0; i < length; ++i)
+            mean += buffer.getSample (0, i) / length;
+
+        std::vector<int> crossings;
+        for (int i = 1; i < length; ++i)
+            if (buffer.getSample (0, i - 1) < mean && buffer.getSample (0, i) >= mean)
+                crossings.push_back (i);
+
+        ASSERT_GE (crossings.size(), 10u) << rate;
+        const auto seconds = (crossings.back() - crossings.front()) / ((crossings.size() - 1) * rate);
+        EXPECT_NEAR (seconds, expectedSeconds, 2.0 / rate) << rate << " Hz";
     }
 }

@@ -91,75 +91,89 @@ TEST (Shred, AtAmountZeroTheOutputIsTheInputButTheHoldStillMoves)
     EXPECT_FLOAT_EQ (warpSample (-0.2f, shred, 1.0f, hold), quantisedDown (0.66f, 36));
 }
 
-// A chain that only runs Shred at full amount: each output is its held, quantised value.
-void setUpShredChain (BandChain& chain, int numChannels, int numSamples)
+TEST (Shred, EveryChannelOfEveryBandHoldsOnItsOwn)
 {
-    chain.prepare (numChannels, numSamples);
+    BandChain chain;
+    chain.prepare (2, 64, 96000.0);
     chain.settings.warpType = shred;
     chain.warpAmount = 1.0f;
-}
 
-void fillRamp (juce::AudioBuffer<float>& buffer, float first)
-{
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, first + 0.01f * static_cast<float> (ch * buffer.getNumSamples() + i));
-}
-
-TEST (Shred, TheHoldCountRunsOnAcrossChannelsAndBands)
-{
-    constexpr int numSamples = 20;
-    constexpr float first = 0.3f;
-
-    // Calls 1 to 31 hold the primed 0; call 32 is channel 1's (or the second band's) sample 11.
-    const auto expectHoldFromCall32 = [&] (const std::vector<float>& outputs)
+    // Each channel takes its hold from its own samples, counting its own calls only.
+    juce::AudioBuffer<float> buffer (2, 50);
+    for (int i = 0; i < 50; ++i)
     {
-        const auto heldAt32 = first + 0.01f * 31.0f;
+        buffer.setSample (0, i, 0.0f);
+        buffer.setSample (1, i, 0.5f);
+    }
+    chain.dryBuffer.makeCopyOf (buffer);
+    chain.process (buffer);
 
-        for (size_t call = 1; call <= outputs.size(); ++call)
-        {
-            const auto expected = call < 32 ? 0.0f : quantisedDown (heldAt32, 36);
-            EXPECT_NEAR (outputs[call - 1], expected, 1.0e-6) << "call " << call;
-        }
+    EXPECT_EQ (chain.shredHolds[0].held, 0.0f);
+    EXPECT_EQ (chain.shredHolds[1].held, 0.5f);
+    EXPECT_EQ (chain.shredHolds[0].position, chain.shredHolds[1].position);
+
+    // Equal inputs through both channels from equal holds leave equal holds, whatever ran before
+    // on the other channel.
+    juce::AudioBuffer<float> same (2, 40);
+    for (int i = 0; i < 40; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            same.setSample (ch, i, -0.6f + 0.03f * static_cast<float> (i));
+    chain.shredHolds[1] = chain.shredHolds[0];
+    chain.dryBuffer.makeCopyOf (same);
+    chain.process (same);
+
+    EXPECT_EQ (chain.shredHolds[0].held, chain.shredHolds[1].held);
+    EXPECT_EQ (chain.shredHolds[0].position, chain.shredHolds[1].position);
+    EXPECT_NE (chain.shredHolds[0].held, 0.0f);
+}
+
+// The hold is defined in time: at every oversampled rate it lasts as long in seconds as 32
+// samples of 2x at 48 kHz.
+TEST (Shred, TheHoldLastsAsLongInSecondsAtEveryRate)
+{
+    struct Case
+    {
+        double hostRate;
+        int factor;
     };
 
+    for (const auto& c : { Case { 48000.0, 2 },
+                           Case { 48000.0, 16 },
+                           Case { 96000.0, 2 },
+                           Case { 44100.0, 2 },
+                           Case { 192000.0, 8 },
+                           Case { 22050.0, 2 } })
     {
+        const auto rate = c.hostRate * c.factor;
         BandChain chain;
-        setUpShredChain (chain, 2, numSamples);
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        fillRamp (buffer, first);
-        chain.dryBuffer.makeCopyOf (buffer);
+        chain.prepare (1, 16, rate);
 
-        *chain.shred = holding (0.0f);
-        chain.process (buffer);
+        auto& hold = chain.shredHolds[0];
+        hold.held = 0.0f;
 
-        std::vector<float> outputs (buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples);
-        outputs.insert (outputs.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + numSamples);
-        SCOPED_TRACE ("two channels of one band");
-        expectHoldFromCall32 (outputs);
-    }
+        // Count the calls between new holds of a rising input.
+        std::vector<int> holdCalls;
+        float lastHeld = hold.held;
+        const auto calls = static_cast<int> (rate * 0.01); // 10 ms
 
-    {
-        BandChain top, bottom;
-        setUpShredChain (top, 1, numSamples);
-        setUpShredChain (bottom, 1, numSamples);
-        juce::AudioBuffer<float> topBuffer (1, numSamples), bottomBuffer (1, numSamples);
-        fillRamp (topBuffer, first);
-        fillRamp (bottomBuffer, first + 0.01f * numSamples);
-        top.dryBuffer.makeCopyOf (topBuffer);
-        bottom.dryBuffer.makeCopyOf (bottomBuffer);
+        for (int i = 1; i <= calls; ++i)
+        {
+            warpSample (static_cast<float> (i) / static_cast<float> (calls + 1), shred, 1.0f, hold);
+            if (hold.held != lastHeld)
+            {
+                holdCalls.push_back (i);
+                lastHeld = hold.held;
+            }
+        }
 
-        // One owner's hold, shared by its two bands.
-        ShredState shared = holding (0.0f);
-        top.shred = &shared;
-        bottom.shred = &shared;
-        top.process (topBuffer);
-        bottom.process (bottomBuffer);
+        const auto holdSeconds = 32.0 / 96000.0;
+        ASSERT_GE (holdCalls.size(), 2u);
+        const auto expectedCalls = static_cast<int> (holdCalls.size());
+        EXPECT_NEAR (expectedCalls, 0.01 / holdSeconds, 1.5) << c.hostRate << " Hz at " << c.factor << "x";
 
-        std::vector<float> outputs (topBuffer.getReadPointer (0), topBuffer.getReadPointer (0) + numSamples);
-        outputs.insert (outputs.end(), bottomBuffer.getReadPointer (0), bottomBuffer.getReadPointer (0) + numSamples);
-        SCOPED_TRACE ("one channel of each of two bands");
-        expectHoldFromCall32 (outputs);
+        for (size_t k = 1; k < holdCalls.size(); ++k)
+            EXPECT_NEAR ((holdCalls[k] - holdCalls[k - 1]) / rate, holdSeconds, 1.0 / rate)
+                << c.hostRate << " Hz at " << c.factor << "x, hold " << k;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "ChainBySample.h"
 #include "dsp/BandChain.h"
 #include "dsp/StageLoops.h"
 #include "dsp/WarpAlgorithms.h"
@@ -150,42 +151,35 @@ TEST (SimdPathTest, EveryPathGivesTheSingleSampleBitsForEveryStageType)
                 SCOPED_TRACE (::testing::Message()
                               << nameOf (path) << ", " << numSamples << " samples, " << describe (stage));
 
-                BandChain blockChain, sampleChain;
-
-                for (auto* c : { &blockChain, &sampleChain })
-                {
-                    c->prepare (numChannels, numSamples);
-                    c->settings = stage.settings;
-                    c->warpAmount = stage.warpAmount;
-                    c->circuitry.memory = { 0.03f, -0.02f };
-                }
+                BandChain blockChain;
+                blockChain.prepare (numChannels, numSamples);
+                blockChain.settings = stage.settings;
+                blockChain.warpAmount = stage.warpAmount;
+                blockChain.circuitry.memory = { 0.03f, -0.02f };
 
                 for (int ch = 0; ch < numChannels; ++ch)
+                {
                     blockChain.dryBuffer.copyFrom (ch, 0, input, ch, 0, numSamples);
+                    blockChain.shredHolds[(size_t) ch].held = 0.3f;
+                }
 
-                // the same Shred hold for both
-                *blockChain.shred = ShredState { 0, 0.3f };
-                *sampleChain.shred = ShredState { 0, 0.3f };
                 juce::AudioBuffer<float> output;
                 output.makeCopyOf (input);
                 blockChain.process (output);
 
                 for (int ch = 0; ch < numChannels; ++ch)
                 {
-                    std::vector<float> expected;
-
-                    for (int i = 0; i < numSamples; ++i)
-                    {
-                        const auto x = input.getSample (ch, i);
-                        expected.push_back (sampleChain.processSample (x, ch, x));
-                    }
+                    float memory = ch == 0 ? 0.03f : -0.02f;
+                    ShredState hold;
+                    hold.held = 0.3f;
+                    const auto* x = input.getReadPointer (ch);
+                    const auto expected =
+                        chaintest::chainBySample (stage.settings, stage.warpAmount, x, x, numSamples, memory, hold);
 
                     ASSERT_TRUE (bitIdentical (output.getReadPointer (ch), expected.data(), numSamples))
                         << "channel " << ch;
+                    EXPECT_TRUE (bitIdentical (&memory, &blockChain.circuitry.memory[(size_t) ch], 1));
                 }
-
-                EXPECT_TRUE (bitIdentical (
-                    blockChain.circuitry.memory.data(), sampleChain.circuitry.memory.data(), numChannels));
             }
         }
     }
@@ -226,7 +220,8 @@ TEST (SimdPathTest, EveryPathProducesTheSameBlock)
                 chain.dryBuffer.copyFrom (ch, 0, input, ch, 0, input.getNumSamples());
 
             outputs.emplace_back().makeCopyOf (input);
-            *chain.shred = ShredState { 0, 0.3f }; // the same Shred hold for every path
+            for (auto& hold : chain.shredHolds)
+                hold.held = 0.3f; // the same Shred hold for every path
             chain.process (outputs.back());
         }
 

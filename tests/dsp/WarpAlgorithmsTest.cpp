@@ -78,13 +78,30 @@ TEST (WarpAlgorithms, WorkedValues)
     EXPECT_EQ (warpSample (-2.0f, -1, 0.5f, hold), -1.0f);
 }
 
-TEST (WarpAlgorithms, FoldbackFoldsNegativeZeroToTheNegativeSide)
+TEST (WarpAlgorithms, FoldbackJumpsToEitherSideOfZeroButKeepsZeroItself)
 {
     ShredState hold;
-    // At amount 1 the fold of 0 is -t = -1; its sign comes from the sign bit of the input.
-    const auto expected = std::tanh (4.0) / std::tanh (2.0) * reference::gain (-18);
-    EXPECT_NEAR (warpSample (0.0f, 1, 1.0f, hold), expected, 1.0e-6);
-    EXPECT_NEAR (warpSample (-0.0f, 1, 1.0f, hold), -expected, 1.0e-6);
+    // At amount 1 the fold just beside 0 is -t = -1, with the sign of the input.
+    const auto besideZero = std::tanh (4.0) / std::tanh (2.0) * reference::gain (-18);
+    EXPECT_NEAR (warpSample (1.0e-7f, 1, 1.0f, hold), besideZero, 1.0e-5);
+    EXPECT_NEAR (warpSample (-1.0e-7f, 1, 1.0f, hold), -besideZero, 1.0e-5);
+    EXPECT_EQ (warpSample (0.0f, 1, 1.0f, hold), 0.0f);
+    EXPECT_EQ (warpSample (-0.0f, 1, 1.0f, hold), 0.0f);
+}
+
+// A curve that gave a constant for silence would put out DC.
+TEST (WarpAlgorithms, EveryTypeGivesSilenceForSilence)
+{
+    for (int type = 0; type < 12; ++type)
+        for (auto a : amounts)
+        {
+            ShredState hold;
+            for (int call = 0; call < 40; ++call)
+            {
+                EXPECT_EQ (warpSample (0.0f, type, a, hold), 0.0f) << "type " << type << ", amount " << a;
+                EXPECT_EQ (warpSample (-0.0f, type, a, hold), 0.0f) << "type " << type << ", amount " << a;
+            }
+        }
 }
 
 TEST (WarpAlgorithms, TensionCurveStopsGrowingAtPointSix)

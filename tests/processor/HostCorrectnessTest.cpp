@@ -445,6 +445,8 @@ TEST (InstanceIsolation, ShredSoundsTheSameWhateverElseRunsOnTheThread)
     ProcessorRig first, second;
     setShred (first, 0.8f);
     setShred (second, 0.37f);
+    first.startPlaying();
+    second.startPlaying();
 
     juce::AudioBuffer<float> interleaved (input);
     juce::AudioBuffer<float> otherBuffer (otherInput);
@@ -474,6 +476,7 @@ TEST (InstanceIsolation, TheTransferDisplayNeverMovesTheAudiosHold)
     ProcessorRig quiet, probed;
     setShred (quiet);
     setShred (probed);
+    probed.startPlaying();
 
     const auto expected = quiet.render (input, 512);
 

@@ -52,13 +52,13 @@ TEST (Oversampling, EachFactorReportsTheDelayItHas)
         SCOPED_TRACE (::testing::Message() << factors[index] << "x");
         HalvexAudioProcessor processor;
         choose (processor, ID::oversampling, index);
-        processor.prepareToPlay (48000.0, 256);
 
         // Left/Right with idle chains: only the oversampling delays the signal.
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> buffer (2, 256);
         testing_helpers::setPlain (processor, ID::splitMode, 2);
         processor.flushPendingReset();
+        processor.prepareToPlay (48000.0, 256);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, 256);
 
         buffer.clear();
         buffer.setSample (0, 60, 1.0f);

@@ -123,7 +123,6 @@ TEST (ProcessBlock, LinkBandsMakesTheTopSettingsRuleBothBands)
     {
         ProcessorRig rig;
         rig.set ("halvexSplitMode", 2); // Bottom = left, Top = right
-        rig.processSilence();
         for (const auto& [id, value] : settings)
             rig.set (id, value);
         return rig.render (input);

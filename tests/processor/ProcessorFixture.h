@@ -12,8 +12,28 @@ struct ProcessorRig
         processor.prepareToPlay (rate, maxBlock);
     }
 
-    void set (const juce::String& id, float plainValue) { testing_helpers::setPlain (processor, id, plainValue); }
+    // Before the first render, settings are where the sound starts, as in a project just loaded
+    // (the processor is prepared again before playing); later they change during playback and
+    // glide or crossfade there.
+    void set (const juce::String& id, float plainValue)
+    {
+        testing_helpers::setPlain (processor, id, plainValue);
+        settingsBeforePlaying = ! playing;
+    }
     float get (const juce::String& id) { return testing_helpers::getPlain (processor, id); }
+
+    // For a test that calls processBlock itself: what render does before its first block.
+    void startPlaying()
+    {
+        if (settingsBeforePlaying)
+        {
+            processor.flushPendingReset();
+            processor.prepareToPlay (sampleRate, blockSize);
+            settingsBeforePlaying = false;
+        }
+
+        playing = true;
+    }
 
     // Processes a copy of the input in blocks of the given size and returns the output.
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int block = 0)
@@ -21,6 +41,7 @@ struct ProcessorRig
         if (block <= 0)
             block = blockSize;
 
+        startPlaying();
         juce::AudioBuffer<float> output (input);
         juce::MidiBuffer midi;
 
@@ -44,6 +65,7 @@ struct ProcessorRig
     HalvexAudioProcessor processor;
     double sampleRate;
     int blockSize;
+    bool playing = false, settingsBeforePlaying = false;
 };
 
 inline juce::AudioBuffer<float>
