@@ -4,6 +4,8 @@
 #include "state/StateRestore.h"
 #include "state/StateVersion.h"
 
+using namespace halvex;
+
 namespace testing_helpers
 {
 // The plug-in's preset folder in the documents folder of the test run's own home.

@@ -11,6 +11,8 @@
 #include "look/SegmentMeterLookAndFeel.h"
 #include "processor/PluginProcessor.h"
 
+namespace halvex
+{
 // The plug-in window: the bitmap surface with the Bottom band's panel on the left, the Top
 // band's on the right, the centre column and the preset bar on top. Every control is bound to
 // its parameter; the editor keeps no parameter values of its own.
@@ -64,3 +66,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessorEditor)
 };
+} // namespace halvex

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace

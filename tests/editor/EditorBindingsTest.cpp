@@ -2,6 +2,8 @@
 
 #include "processor/ChoiceLists.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace

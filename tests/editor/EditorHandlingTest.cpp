@@ -1,5 +1,7 @@
 #include "DesktopEditorTest.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace

@@ -1,5 +1,7 @@
 #include "EditorTestHelpers.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 TEST (EditorLayout, EveryPartSitsAtItsPlaceUnderItsOwnID)

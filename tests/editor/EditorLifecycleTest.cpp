@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace

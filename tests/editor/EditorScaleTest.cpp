@@ -2,6 +2,8 @@
 
 #include "look/LookTestHelpers.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+using namespace halvex;
+
 // The tests find the editor's parts by their component IDs, and check where they sit on the
 // editor's 1000 x 400 surface and what they are.
 namespace editor_testing

@@ -3,6 +3,8 @@
 #include "TestHelpers.h"
 #include "presets/FactoryPresets.h"
 
+using namespace halvex;
+
 using namespace testing_helpers;
 
 // The factory library on disk: written on first run, never over a user's file, and deleted

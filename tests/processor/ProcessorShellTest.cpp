@@ -4,6 +4,8 @@
 
 #include <utility>
 
+using namespace halvex;
+
 TEST (ProcessorShell, FixedAnswersToTheHost)
 {
     HalvexAudioProcessor processor;
