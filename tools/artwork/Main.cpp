@@ -22,6 +22,8 @@ namespace
 
 int main (int argc, char* argv[])
 {
+    using namespace halvex;
+
     if (argc < 2)
     {
         std::cerr << "usage: HalvexArtwork <resources folder> [preview.png]\n"
