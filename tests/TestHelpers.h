@@ -58,6 +58,15 @@ inline std::vector<juce::RangedAudioParameter*> stateParameters (HalvexAudioProc
     return halvex::treeParameters (p.apvts);
 }
 
+// The names the preset list shows, in its order: the user's presets, then the factory ones.
+inline juce::StringArray presetNames (const halvex::PresetManager& presets)
+{
+    juce::StringArray names;
+    for (const auto& file : presets.getPresetFiles())
+        names.add (file.getFileNameWithoutExtension());
+    return names;
+}
+
 inline std::vector<float> allPlainValues (HalvexAudioProcessor& p)
 {
     std::vector<float> values;

@@ -18,8 +18,6 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
 
-    juce::ComboBox& getBox() noexcept { return box; }
-
     // Opens the render-factor menu (what a right-click does).
     void showRenderMenu();
 

@@ -27,8 +27,6 @@ public:
     // Ctrl+Z undoes (Cmd on a Mac), Ctrl+Shift+Z or Ctrl+Y redoes.
     bool keyPressed (const juce::KeyPress&) override;
 
-    EditorSurface& getSurface() noexcept { return surface; }
-
     // The surface's scale for the window's width: 1 at 1000 x 400.
     float getScale() const noexcept;
 

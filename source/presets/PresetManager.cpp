@@ -205,14 +205,6 @@ int PresetManager::restoreFactoryPresets()
     return written;
 }
 
-juce::StringArray PresetManager::getPresetList() const
-{
-    juce::StringArray names;
-    for (const auto& file : presetFiles)
-        names.add (file.getFileNameWithoutExtension());
-    return names;
-}
-
 void PresetManager::rescanPresets()
 {
     prepareFolder();

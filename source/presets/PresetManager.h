@@ -52,7 +52,6 @@ public:
     int restoreFactoryPresets();
 
     // The user's presets, then the factory presets, each sorted by name ignoring case.
-    juce::StringArray getPresetList() const;
     juce::Array<juce::File> getPresetFiles() const { return presetFiles; }
     void rescanPresets();
 

@@ -289,7 +289,7 @@ TEST (EditorBehaviour, PresetBoxEmptiesWhenTheHostRestoresAState)
 
     EditorRig rig;
     auto& presets = rig.processor.presetManager;
-    auto& bar = rig.halvexEditor().getSurface().presetBar;
+    auto& bar = rig.surface().presetBar;
     auto shownName = [&bar]
     {
         for (auto* child : bar.getChildren())
@@ -318,8 +318,8 @@ TEST (EditorBehaviour, LinkButtonIsTheLinkBandsParameterAndEachClickAGesture)
     ASSERT_FALSE (link.getToggleState());
 
     GestureLog log (rig.processor);
-    link.triggerClick();
-    rig.tick();
+    link.triggerClick(); // delivered as a message, as a click is
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return link.getToggleState(); }));
 
     EXPECT_TRUE (link.getToggleState());
     EXPECT_FLOAT_EQ (rig.get ("halvexLinkBands"), 1.0f);

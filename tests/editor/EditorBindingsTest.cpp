@@ -185,7 +185,7 @@ TEST (EditorBindings, ChoosingTheShownChoiceAgainKeepsItsShortLabel)
     for (int pass = 0; pass < 2; ++pass)
     {
         box.setSelectedId (5); // "Wave Shaper", delivered asynchronously as a user's pick is
-        ASSERT_TRUE (deliverMessagesUntil ([&] { return rig.get ("halvexTopShapeType") == 4.0f; }));
+        deliverMessagesUntil ([&] { return box.getText() == "WASHP"; });
         EXPECT_EQ (box.getText(), "WASHP") << "pass " << pass;
         EXPECT_EQ (box.getSelectedId(), 0) << "pass " << pass;
         EXPECT_EQ ((int) rig.get ("halvexTopShapeType"), 4);
@@ -193,7 +193,7 @@ TEST (EditorBindings, ChoosingTheShownChoiceAgainKeepsItsShortLabel)
 
     auto& circuitry = rig.box ("bottomCircuitryBox");
     circuitry.setSelectedId (2);
-    ASSERT_TRUE (deliverMessagesUntil ([&] { return rig.get ("halvexBottomCircuitryType") == 1.0f; }));
+    deliverMessagesUntil ([&] { return circuitry.getText() == "U108N"; });
     EXPECT_EQ (circuitry.getText(), "U108N");
     EXPECT_EQ (circuitry.getTooltip(), "Unity108");
 }

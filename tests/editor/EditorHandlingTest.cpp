@@ -9,7 +9,7 @@ namespace
 class EditorHandling : public DesktopEditorTest
 {
 protected:
-    ValueReadout& readout() { return rig->halvexEditor().getSurface().readout; }
+    ValueReadout& readout() { return rig->surface().readout; }
 
     // Somewhere on the surface with no control.
     static juce::Point<float> nowhere() { return { 20.0f, 390.0f }; }

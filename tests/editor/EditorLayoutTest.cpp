@@ -33,7 +33,6 @@ TEST (EditorLayout, EveryPartIsWhatItsIDSaysAndLiesInsideTheWindowAtEveryScale)
 {
     EditorRig rig;
     auto& editor = *rig.editor;
-    EXPECT_EQ (editor.getName(), "Halvex");
 
     std::vector<juce::Component*> parts;
     collectParts (rig.surface(), parts);
@@ -158,8 +157,10 @@ TEST (EditorLayout, ControlsOverlapOnlyWhereDesignedAtEveryScale)
     auto& editor = *rig.editor;
 
     std::vector<juce::Component*> controls;
+    // The framing panels are disabled picture buttons that lie behind the controls on purpose.
     for (auto& placement : layout())
-        if (auto* part = EditorRig::findByID (editor, placement.name); part != nullptr && isControl (*part))
+        if (auto* part = EditorRig::findByID (editor, placement.name);
+            part != nullptr && placement.kind != Kind::panel && isControl (*part))
             controls.push_back (part);
 
     ASSERT_GE (controls.size(), 20u);

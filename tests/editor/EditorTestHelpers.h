@@ -230,7 +230,7 @@ struct EditorRig
         editor.reset();
     }
 
-    juce::Component& surface() { return halvexEditor().getSurface(); }
+    EditorSurface& surface() { return find<EditorSurface> ("surface"); }
 
     template <typename ComponentType>
     ComponentType& find (const juce::String& id)

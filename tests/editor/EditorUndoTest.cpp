@@ -16,7 +16,7 @@ protected:
         return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
     }
 
-    SessionButtons& buttons() { return rig->halvexEditor().getSurface().sessionButtons; }
+    SessionButtons& buttons() { return rig->surface().sessionButtons; }
 
     void clickButton (const char* id)
     {

@@ -7,8 +7,7 @@ using namespace editor_testing;
 TEST (OversamplingSelector, TheHeaderBoxSetsTheFactorAndFollowsTheHost)
 {
     EditorRig rig;
-    auto& selector = rig.find<OversamplingSelector> ("oversamplingSelector");
-    auto& box = selector.getBox();
+    auto& box = rig.box ("oversamplingBox");
     auto& oversampling = rig.processor.getOversamplingParameter();
 
     EXPECT_EQ (box.getText(), "2x") << "the default";
