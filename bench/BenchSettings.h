@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace halvex_bench
+namespace halvex::bench
 {
 using Setting = std::pair<const char*, float>; // parameter ID, plain value
 
@@ -21,7 +21,7 @@ inline void apply (HalvexAudioProcessor& processor, const std::vector<Setting>& 
 // Both bands with shape, saturation and circuitry, as a mix usually has them.
 inline std::vector<Setting> typicalSettings()
 {
-    namespace ID = halvex::ParamIDs;
+    namespace ID = ParamIDs;
     std::vector<Setting> settings;
 
     for (const auto& band : { ID::topBand, ID::bottomBand })
@@ -39,7 +39,7 @@ inline std::vector<Setting> typicalSettings()
 // All four stages on both bands with the dearest curve of each stage, split by frequency.
 inline std::vector<Setting> worstSettings()
 {
-    namespace ID = halvex::ParamIDs;
+    namespace ID = ParamIDs;
     std::vector<Setting> settings { { ID::splitMode, 0.0f } };
 
     for (const auto& band : { ID::topBand, ID::bottomBand })
@@ -61,18 +61,18 @@ inline std::vector<Setting> worstSettings()
 inline std::vector<Setting> worstSettingsAt (int oversamplingIndex)
 {
     auto settings = worstSettings();
-    settings.push_back ({ halvex::ParamIDs::oversampling, (float) oversamplingIndex });
+    settings.push_back ({ ParamIDs::oversampling, (float) oversamplingIndex });
     return settings;
 }
 
 // Mid/Side with the typical bands and the exciter working.
 inline std::vector<Setting> midSideSettings()
 {
-    namespace ID = halvex::ParamIDs;
+    namespace ID = ParamIDs;
     auto settings = typicalSettings();
     settings.push_back ({ ID::splitMode, 1.0f });
     settings.push_back ({ ID::crossover, 0.6f }); // the exciter amount outside Band mode
     settings.push_back ({ ID::exciterType, 1.0f });
     return settings;
 }
-} // namespace halvex_bench
+} // namespace halvex::bench

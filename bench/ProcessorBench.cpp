@@ -7,135 +7,137 @@
 #include "dsp/BandSplitter.h"
 #include "dsp/StageLoops.h"
 
+namespace halvex
+{
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int numChannels = 2;
+    constexpr double sampleRate = 48000.0;
+    constexpr int numChannels = 2;
 
-juce::AudioBuffer<float> noiseInput (int numSamples)
-{
-    juce::Random random (7);
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
-    return buffer;
-}
-
-// CPU seconds spent per second of audio processed: 0.01 is one percent of a core.
-void addCpuPerAudioSecond (benchmark::State& state, int blockSize)
-{
-    state.counters["cpu_per_audio_s"] = benchmark::Counter (
-        blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void processorCase (benchmark::State& state, std::vector<halvex_bench::Setting> settings)
-{
-    const auto blockSize = static_cast<int> (state.range (0));
-
-    HalvexAudioProcessor processor;
-    halvex_bench::apply (processor, settings);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    const auto input = noiseInput (blockSize);
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::MidiBuffer midi;
-
-    // A few blocks first, so the first measured one finds the settings already taken.
-    for (int i = 0; i < 16; ++i)
+    juce::AudioBuffer<float> noiseInput (int numSamples)
     {
-        buffer.makeCopyOf (input, true);
-        processor.processBlock (buffer, midi);
+        juce::Random random (7);
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+        return buffer;
     }
 
-    for (auto _ : state)
+    // CPU seconds spent per second of audio processed: 0.01 is one percent of a core.
+    void addCpuPerAudioSecond (benchmark::State& state, int blockSize)
     {
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
-
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        benchmark::ClobberMemory();
+        state.counters["cpu_per_audio_s"] = benchmark::Counter (
+            blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
-    addCpuPerAudioSecond (state, blockSize);
-}
-
-void Idle (benchmark::State& state) { processorCase (state, {}); }
-void Typical (benchmark::State& state) { processorCase (state, halvex_bench::typicalSettings()); }
-void Worst (benchmark::State& state) { processorCase (state, halvex_bench::worstSettings()); }
-void WorstAt4x (benchmark::State& state) { processorCase (state, halvex_bench::worstSettingsAt (1)); }
-void WorstAt8x (benchmark::State& state) { processorCase (state, halvex_bench::worstSettingsAt (2)); }
-void WorstAt16x (benchmark::State& state) { processorCase (state, halvex_bench::worstSettingsAt (3)); }
-void MidSideExciter (benchmark::State& state) { processorCase (state, halvex_bench::midSideSettings()); }
-
-// The worst case on the SSE2 loops, which a CPU without AVX2 runs.
-void WorstOnSse2 (benchmark::State& state)
-{
-    halvex::useSimdPath (halvex::SimdPath::sse2);
-    processorCase (state, halvex_bench::worstSettings());
-    halvex::useSimdPath (halvex::fastestSimdPath());
-}
-
-// The worst case on the plain loops, which a CPU other than x86-64 runs.
-void WorstOnPlainLoops (benchmark::State& state)
-{
-    halvex::useSimdPath (halvex::SimdPath::scalar);
-    processorCase (state, halvex_bench::worstSettings());
-    halvex::useSimdPath (halvex::fastestSimdPath());
-}
-
-// What every block pays before any stage runs: the 2x oversampler and the Linkwitz-Riley pair
-// of Band mode, set up as the processor sets them up.
-void OversamplerAndCrossover (benchmark::State& state)
-{
-    const auto blockSize = static_cast<int> (state.range (0));
-    const auto oversampledRate = 2.0 * sampleRate;
-    const auto oversampledBlock = 2 * blockSize;
-
-    juce::dsp::Oversampling<float> oversampler (
-        numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-    oversampler.initProcessing (static_cast<size_t> (blockSize));
-
-    juce::dsp::LinkwitzRileyFilter<float> low, high;
-    const juce::dsp::ProcessSpec spec { oversampledRate,
-                                        static_cast<juce::uint32> (oversampledBlock),
-                                        static_cast<juce::uint32> (numChannels) };
-    low.prepare (spec);
-    high.prepare (spec);
-    low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-    high.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-
-    juce::AudioBuffer<float> top (numChannels, oversampledBlock), bottom (numChannels, oversampledBlock);
-    const auto input = noiseInput (blockSize);
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    const auto cutoff = halvex::crossoverFrequencyFor (0.5f);
-
-    for (auto _ : state)
+    void processorCase (benchmark::State& state, std::vector<bench::Setting> settings)
     {
-        for (int ch = 0; ch < numChannels; ++ch)
-            buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
+        const auto blockSize = static_cast<int> (state.range (0));
 
-        juce::dsp::AudioBlock<float> block (buffer);
-        auto up = oversampler.processSamplesUp (block);
-        halvex::splitBands (up, top, bottom, halvex::bandSplit, cutoff, low, high);
+        HalvexAudioProcessor processor;
+        bench::apply (processor, settings);
+        processor.prepareToPlay (sampleRate, blockSize);
 
-        for (int ch = 0; ch < numChannels; ++ch)
+        const auto input = noiseInput (blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        juce::MidiBuffer midi;
+
+        // A few blocks first, so the first measured one finds the settings already taken.
+        for (int i = 0; i < 16; ++i)
         {
-            auto* out = up.getChannelPointer ((size_t) ch);
-            const auto* t = top.getReadPointer (ch);
-            const auto* b = bottom.getReadPointer (ch);
-            for (size_t i = 0; i < up.getNumSamples(); ++i)
-                out[i] = t[i] + b[i];
+            buffer.makeCopyOf (input, true);
+            processor.processBlock (buffer, midi);
         }
 
-        oversampler.processSamplesDown (block);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        benchmark::ClobberMemory();
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
+
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        addCpuPerAudioSecond (state, blockSize);
     }
 
-    addCpuPerAudioSecond (state, blockSize);
-}
+    void Idle (benchmark::State& state) { processorCase (state, {}); }
+    void Typical (benchmark::State& state) { processorCase (state, bench::typicalSettings()); }
+    void Worst (benchmark::State& state) { processorCase (state, bench::worstSettings()); }
+    void WorstAt4x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (1)); }
+    void WorstAt8x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (2)); }
+    void WorstAt16x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (3)); }
+    void MidSideExciter (benchmark::State& state) { processorCase (state, bench::midSideSettings()); }
+
+    // The worst case on the SSE2 loops, which a CPU without AVX2 runs.
+    void WorstOnSse2 (benchmark::State& state)
+    {
+        useSimdPath (SimdPath::sse2);
+        processorCase (state, bench::worstSettings());
+        useSimdPath (fastestSimdPath());
+    }
+
+    // The worst case on the plain loops, which a CPU other than x86-64 runs.
+    void WorstOnPlainLoops (benchmark::State& state)
+    {
+        useSimdPath (SimdPath::scalar);
+        processorCase (state, bench::worstSettings());
+        useSimdPath (fastestSimdPath());
+    }
+
+    // What every block pays before any stage runs: the 2x oversampler and the Linkwitz-Riley pair
+    // of Band mode, set up as the processor sets them up.
+    void OversamplerAndCrossover (benchmark::State& state)
+    {
+        const auto blockSize = static_cast<int> (state.range (0));
+        const auto oversampledRate = 2.0 * sampleRate;
+        const auto oversampledBlock = 2 * blockSize;
+
+        juce::dsp::Oversampling<float> oversampler (
+            numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+        oversampler.initProcessing (static_cast<size_t> (blockSize));
+
+        juce::dsp::LinkwitzRileyFilter<float> low, high;
+        const juce::dsp::ProcessSpec spec { oversampledRate,
+                                            static_cast<juce::uint32> (oversampledBlock),
+                                            static_cast<juce::uint32> (numChannels) };
+        low.prepare (spec);
+        high.prepare (spec);
+        low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
+        high.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+
+        juce::AudioBuffer<float> top (numChannels, oversampledBlock), bottom (numChannels, oversampledBlock);
+        const auto input = noiseInput (blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        const auto cutoff = crossoverFrequencyFor (0.5f);
+
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            auto up = oversampler.processSamplesUp (block);
+            splitBands (up, top, bottom, bandSplit, cutoff, low, high);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* out = up.getChannelPointer ((size_t) ch);
+                const auto* t = top.getReadPointer (ch);
+                const auto* b = bottom.getReadPointer (ch);
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    out[i] = t[i] + b[i];
+            }
+
+            oversampler.processSamplesDown (block);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        addCpuPerAudioSecond (state, blockSize);
+    }
 } // namespace
 
 // The least time of the repetitions is the steadiest figure on a shared machine: other work
@@ -164,3 +166,4 @@ BENCHMARK (WorstOnPlainLoops)
     ->Arg (64)
     ->Arg (512)
     ->ComputeStatistics ("min", fastest);
+} // namespace halvex

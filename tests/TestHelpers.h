@@ -4,6 +4,8 @@
 #include "state/StateRestore.h"
 #include "state/StateVersion.h"
 
+using namespace halvex;
+
 namespace testing_helpers
 {
 // The plug-in's preset folder in the documents folder of the test run's own home.
@@ -54,6 +56,15 @@ inline juce::MemoryBlock stateOf (HalvexAudioProcessor& p)
 inline std::vector<juce::RangedAudioParameter*> stateParameters (HalvexAudioProcessor& p)
 {
     return halvex::treeParameters (p.apvts);
+}
+
+// The names the preset list shows, in its order: the user's presets, then the factory ones.
+inline juce::StringArray presetNames (const halvex::PresetManager& presets)
+{
+    juce::StringArray names;
+    for (const auto& file : presets.getPresetFiles())
+        names.add (file.getFileNameWithoutExtension());
+    return names;
 }
 
 inline std::vector<float> allPlainValues (HalvexAudioProcessor& p)

@@ -2,59 +2,45 @@
 
 #include "look/Palette.h"
 #include "processor/ChoiceLists.h"
+#include "state/BandLink.h"
 
-namespace ID = halvex::ParamIDs;
+namespace halvex
+{
+namespace ID = ParamIDs;
 
 namespace
 {
-constexpr int columnY = 159; // the knobs' top edge
-constexpr int knobPanelCentreY = 225;
+    constexpr int columnY = 159; // the knobs' top edge
+    constexpr int knobPanelCentreY = 225;
 
-const juce::StringArray* const typeNames[] = { &halvex::shapeTypeNames,
-                                               &halvex::warpTypeNames,
-                                               &halvex::saturationTypeNames };
-const juce::StringArray* const typeShortNames[] = { &halvex::shapeTypeShortNames,
-                                                    &halvex::warpTypeShortNames,
-                                                    &halvex::saturationTypeShortNames };
-const char* const columnWords[] = { "Shape", "Warp", "Sat" };
-const char* const titleWords[] = { "Shaper", "Warper", "Warmer" };
+    const juce::StringArray* const typeNames[] = { &shapeTypeNames, &warpTypeNames, &saturationTypeNames };
+    const juce::StringArray* const typeShortNames[] = { &shapeTypeShortNames,
+                                                        &warpTypeShortNames,
+                                                        &saturationTypeShortNames };
+    const char* const columnWords[] = { "Shape", "Warp", "Sat" };
+    const char* const titleWords[] = { "Shaper", "Warper", "Warmer" };
 
-// The box then shows a text that is no item's, so no item counts as selected; the parameter
-// is untouched, and its next change selects an item again, which brings the label back.
-void showShortLabel (juce::ComboBox& box, const juce::StringArray& shortNames)
-{
-    const auto id = box.getSelectedId();
-
-    if (id >= 1 && id <= shortNames.size())
-        box.setText (shortNames[id - 1], juce::dontSendNotification);
-}
-
-void showCircuitryLabel (juce::ComboBox& box)
-{
-    const auto id = box.getSelectedId();
-
-    if (id >= 1 && id <= halvex::circuitryTypeShortNames.size())
+    // The box then shows a text that is no item's, so no item counts as selected; the parameter
+    // is untouched, and its next change selects an item again, which brings the label back.
+    void showShortLabel (juce::ComboBox& box, const juce::StringArray& shortNames)
     {
-        box.setText (halvex::circuitryTypeShortNames[id - 1], juce::dontSendNotification);
-        box.setTooltip (halvex::circuitryTypeNames[id - 1]);
+        const auto id = box.getSelectedId();
+
+        if (id >= 1 && id <= shortNames.size())
+            box.setText (shortNames[id - 1], juce::dontSendNotification);
     }
-}
 
-// Linked, the Bottom band's parameters give way to the Top band's.
-const char* shownParameter (const char* id, bool linked)
-{
-    if (! linked)
-        return id;
+    void showCircuitryLabel (juce::ComboBox& box)
+    {
+        const auto id = box.getSelectedId();
 
-    const auto bottom = ID::bottomBand.all();
-    const auto top = ID::topBand.all();
+        if (id >= 1 && id <= circuitryTypeShortNames.size())
+        {
+            box.setText (circuitryTypeShortNames[id - 1], juce::dontSendNotification);
+            box.setTooltip (circuitryTypeNames[id - 1]);
+        }
+    }
 
-    for (size_t i = 0; i < std::size (bottom); ++i)
-        if (juce::String (id) == bottom[i])
-            return top[i];
-
-    return id;
-}
 } // namespace
 
 void setUpDecorativePanel (juce::ImageButton& panel,
@@ -62,19 +48,8 @@ void setUpDecorativePanel (juce::ImageButton& panel,
                            juce::Colour overColour,
                            juce::Colour downColour)
 {
-    panel.setImages (false,
-                     true,
-                     false,
-                     image,
-                     1.0f,
-                     halvex::palette::transparent,
-                     image,
-                     1.0f,
-                     overColour,
-                     image,
-                     1.0f,
-                     downColour,
-                     0.0f);
+    panel.setImages (
+        false, true, false, image, 1.0f, palette::transparent, image, 1.0f, overColour, image, 1.0f, downColour, 0.0f);
     panel.setEnabled (false);
 }
 
@@ -121,13 +96,13 @@ BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse,
     const bool isLeft = sideWord == "left";
 
     // Children are added back to front.
-    setUpDecorativePanel (circuitryPanel, art.background, halvex::palette::faintSheen, halvex::palette::sheen);
+    setUpDecorativePanel (circuitryPanel, art.background, palette::faintSheen, palette::sheen);
     circuitryPanel.setComponentID (sideWord + "CircuitryPanel");
     circuitryPanel.setAlpha (0.88f);
 
     for (size_t i = 0; i < knobPanels.size(); ++i)
     {
-        setUpDecorativePanel (knobPanels[i], art.background, halvex::palette::faintSheen, halvex::palette::sheen);
+        setUpDecorativePanel (knobPanels[i], art.background, palette::faintSheen, palette::sheen);
         knobPanels[i].setComponentID (side.knobPanelIDs[i]);
     }
 
@@ -139,7 +114,7 @@ BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse,
 
     circuitryBox.setComponentID (side.circuitryBoxID);
     circuitryBox.setLookAndFeel (&looks.combo);
-    circuitryBox.addItemList (halvex::circuitryTypeNames, 1);
+    circuitryBox.addItemList (circuitryTypeNames, 1);
     circuitryBox.setTextWhenNothingSelected ("DGTAL");
     circuitryBox.onChange = [this] { showCircuitryLabel (circuitryBox); };
     addAndMakeVisible (circuitryBox);
@@ -240,7 +215,7 @@ void BandPanel::bind()
 
     auto lockIfShowingAnother = [this] (juce::Component& control, const char* id)
     {
-        const auto* shown = shownParameter (id, linked);
+        const auto* shown = playedParameterID (id, linked);
         control.setEnabled (shown == id);
         control.setAlpha (shown == id ? 1.0f : 0.45f);
         return shown;
@@ -305,3 +280,4 @@ void BandPanel::resized()
     mixTitle.setBounds ({ side.dryWet.getX() - 94, side.dryWet.getY() - 5, 86, 23 });
     outputTitle.setBounds ({ side.output.getX() - 100, side.output.getY(), 88, 22 });
 }
+} // namespace halvex

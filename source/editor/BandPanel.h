@@ -11,6 +11,8 @@
 #include <array>
 #include <memory>
 
+namespace halvex
+{
 // One band's group of controls: the three amount knobs over their type selectors, a circuitry
 // selector, mix and output sliders, their titles, the band letters and the framing panels. The
 // editor holds two, Bottom on the left and Top on the right. It spans the whole editor surface
@@ -26,7 +28,7 @@ public:
     {
         const char* bandWord; // "top" or "bottom": the control IDs' prefix
         const char* sideWord; // "left" or "right": the decoration IDs' prefix
-        halvex::ParamIDs::BandIDs band;
+        ParamIDs::BandIDs band;
         // The one exception to the mirror: the selector over the left (Bottom) knobs drives the
         // Top band's circuit, the right one the Bottom band's.
         const char* circuitryParameterID;
@@ -92,3 +94,4 @@ private:
 // Disabled decorative panels always draw their normal image: the background art stretched into
 // their bounds, which reads as a bevelled frame.
 void setUpDecorativePanel (juce::ImageButton&, const juce::Image&, juce::Colour overColour, juce::Colour downColour);
+} // namespace halvex

@@ -4,13 +4,15 @@
 
 #include <cmath>
 
+namespace halvex
+{
 namespace
 {
-constexpr float fadeStep = 0.08f;
+    constexpr float fadeStep = 0.08f;
 } // namespace
 
 CRTDialogWindow::CRTDialogWindow (const juce::String& title, std::unique_ptr<juce::Component> content)
-    : juce::DialogWindow (title, halvex::palette::dialogBackground, true, true, 1.0f)
+    : juce::DialogWindow (title, palette::dialogBackground, true, true, 1.0f)
 {
     setLookAndFeel (&lookAndFeel);
     setResizable (false, false);
@@ -95,30 +97,31 @@ void CRTDialogWindow::paint (juce::Graphics& g)
 
     const auto t = (float) juce::Time::getMillisecondCounterHiRes();
     const auto glowAlpha = (std::sin (t * 0.003f) * 0.2f + 0.8f) * 0.15f;
-    g.setGradientFill (juce::ColourGradient (halvex::palette::lightGrey.withAlpha (glowAlpha),
+    g.setGradientFill (juce::ColourGradient (palette::lightGrey.withAlpha (glowAlpha),
                                              w / 2.0f,
                                              h / 2.0f,
-                                             halvex::palette::lightGrey.withAlpha ((juce::uint8) 0),
+                                             palette::lightGrey.withAlpha ((juce::uint8) 0),
                                              w,
                                              h,
                                              true));
     g.fillRoundedRectangle (-12.0f, -12.0f, w + 24.0f, h + 24.0f, 16.0f);
 
     const juce::Rectangle<float> panel (8.0f, 8.0f, juce::jmax (0.0f, w - 16.0f), juce::jmax (0.0f, h - 16.0f));
-    g.setColour (halvex::palette::dialogPanel);
+    g.setColour (palette::dialogPanel);
     g.fillRoundedRectangle (panel, 10.0f);
 
-    g.setColour (halvex::palette::scanline);
+    g.setColour (palette::scanline);
     for (int y = 0; y < getHeight(); y += 3)
         g.fillRect (0, y, getWidth(), 1);
 
-    g.setColour (halvex::palette::panelOutline);
+    g.setColour (palette::panelOutline);
     g.drawRoundedRectangle (panel, 10.0f, 1.5f);
 }
 
 void styleDialogButton (juce::TextButton& button)
 {
-    button.setColour (juce::TextButton::buttonColourId, halvex::palette::turquoise.withAlpha ((juce::uint8) 0));
-    button.setColour (juce::TextButton::textColourOffId, halvex::palette::white);
-    button.setColour (juce::TextButton::textColourOnId, halvex::palette::black);
+    button.setColour (juce::TextButton::buttonColourId, palette::turquoise.withAlpha ((juce::uint8) 0));
+    button.setColour (juce::TextButton::textColourOffId, palette::white);
+    button.setColour (juce::TextButton::textColourOnId, palette::black);
 }
+} // namespace halvex

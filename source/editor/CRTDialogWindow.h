@@ -4,6 +4,8 @@
 
 #include "look/CRTDialogLookAndFeel.h"
 
+namespace halvex
+{
 // A small dark "CRT" window that fades in and paints its own panel, glow, scanlines and border.
 // It owns its content. Closing it (close button, Escape or dismiss) ends its modal state, hides
 // it and deletes it.
@@ -44,3 +46,4 @@ private:
 
 // The dialogs' text buttons: transparent, white text, drawn by the default look otherwise.
 void styleDialogButton (juce::TextButton& button);
+} // namespace halvex

@@ -6,20 +6,22 @@
 #include "state/Catalogue.h"
 #include "state/ParameterIDs.h"
 
-namespace ID = halvex::ParamIDs;
+namespace halvex
+{
+namespace ID = ParamIDs;
 
 CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse,
                           const EditorArtwork& art,
                           juce::LookAndFeel& knobLook,
                           CRTComboBoxLookAndFeel& comboLook)
-    : polyControlLabel (comboLook, 8.0f, halvex::palette::teal), state (stateToUse)
+    : polyControlLabel (comboLook, 8.0f, palette::teal), state (stateToUse)
 {
     setInterceptsMouseClicks (false, true);
 
     // Children are added back to front.
     for (auto* panel : { &crossoverPanel, &splitPanel })
     {
-        setUpDecorativePanel (*panel, art.background, halvex::palette::faintSheen, halvex::palette::sheen);
+        setUpDecorativePanel (*panel, art.background, palette::faintSheen, palette::sheen);
         panel->setInterceptsMouseClicks (false, false);
         panel->setAlpha (0.88f);
         addAndMakeVisible (*panel);
@@ -37,20 +39,20 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse,
 
     exciterTypeBox.setComponentID ("exciterTypeBox");
     exciterTypeBox.setLookAndFeel (&comboLook);
-    exciterTypeBox.addItemList (halvex::exciterTypeNames, 1);
+    exciterTypeBox.addItemList (exciterTypeNames, 1);
     exciterTypeBox.setJustificationType (juce::Justification::centred);
-    exciterTypeBox.setColour (juce::ComboBox::textColourId, halvex::palette::white);
+    exciterTypeBox.setColour (juce::ComboBox::textColourId, palette::white);
     exciterTypeBox.setTooltip ("Select the exciter algorithm type");
     addAndMakeVisible (exciterTypeBox);
 
     // The frame takes clicks without reacting, so the display behind it is not clicked through.
-    setUpDecorativePanel (visualizerPanel, art.background, halvex::palette::sheen, halvex::palette::brightSheen);
+    setUpDecorativePanel (visualizerPanel, art.background, palette::sheen, palette::brightSheen);
     visualizerPanel.setComponentID ("visualizerPanel");
     addAndMakeVisible (visualizerPanel);
 
     splitModeBox.setComponentID ("splitModeBox");
     splitModeBox.setLookAndFeel (&comboLook);
-    splitModeBox.addItemList (halvex::splitModeNames, 1);
+    splitModeBox.addItemList (splitModeNames, 1);
     addAndMakeVisible (splitModeBox);
 
     // Off, the link keeps the light grey it always had; on, it lights in the display's colour.
@@ -67,7 +69,7 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse,
                                   linkOnDrawable.get());
     }
 
-    bandLinkButton.setColour (juce::DrawableButton::backgroundOnColourId, halvex::palette::transparent);
+    bandLinkButton.setColour (juce::DrawableButton::backgroundOnColourId, palette::transparent);
     bandLinkButton.setComponentID ("bandLinkButton");
     bandLinkButton.setTooltip ("Link Bands: the Bottom band plays the Top band's settings");
     addAndMakeVisible (bandLinkButton);
@@ -113,13 +115,13 @@ CentrePanel::~CentrePanel()
 
 void CentrePanel::showPolyControlLabel (int splitMode)
 {
-    polyControlLabel.setText (splitMode == halvex::bandSplit ? "CROSSOVER" : "EXCITE");
+    polyControlLabel.setText (splitMode == bandSplit ? "CROSSOVER" : "EXCITE");
 }
 
 void CentrePanel::showSplitMode (int splitMode)
 {
     showPolyControlLabel (splitMode);
-    exciterTypeBox.setVisible (splitMode != halvex::bandSplit);
+    exciterTypeBox.setVisible (splitMode != bandSplit);
     crossoverKnob.repaint();
 }
 
@@ -138,3 +140,4 @@ void CentrePanel::resized()
     bandLinkButton.setBounds (centre - 18, splitModeBox.getBottom() + 10, 36, 36);
     polyControlLabel.setBounds (centre - 50, 52, 100, 9);
 }
+} // namespace halvex

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace halvex
+{
 // The middle column: the Poly Control knob (the crossover in Band mode, the exciter amount in
 // the others) with its label, the exciter type, the transfer display, the split mode and the
 // band-link button. Like the band panels it spans the whole editor surface and lets clicks
@@ -51,3 +53,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CentrePanel)
 };
+} // namespace halvex

@@ -1,5 +1,7 @@
 #include "ControlSlider.h"
 
+namespace halvex
+{
 ControlSlider::ControlSlider()
 {
     // Ctrl means fine movement here, not the framework's switch to velocity dragging.
@@ -41,3 +43,4 @@ void ControlSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 
     juce::Slider::mouseWheelMove (e, turned);
 }
+} // namespace halvex

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace halvex
+{
 // The editor's knobs and sliders: the framework's slider, moved ten times more finely while
 // Shift or Ctrl (Cmd) is held during a drag or a wheel turn, and telling its parameter binding
 // before a wheel turn moves it, so that a whole turn of the wheel can be one host gesture.
@@ -29,3 +31,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlSlider)
 };
+} // namespace halvex

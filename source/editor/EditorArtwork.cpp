@@ -3,27 +3,28 @@
 #include "BinaryData.h"
 #include "look/Palette.h"
 
+namespace halvex
+{
 namespace
 {
-// Hard-edged colour wherever the art has any coverage, transparent elsewhere.
-juce::Image tintedLink (const juce::Image& image, juce::Colour tint)
-{
-    if (! image.isValid())
-        return {};
+    // Hard-edged colour wherever the art has any coverage, transparent elsewhere.
+    juce::Image tintedLink (const juce::Image& image, juce::Colour tint)
+    {
+        if (! image.isValid())
+            return {};
 
-    auto tinted = image.createCopy();
+        auto tinted = image.createCopy();
 
-    juce::Image::BitmapData pixels (tinted, juce::Image::BitmapData::readWrite);
+        juce::Image::BitmapData pixels (tinted, juce::Image::BitmapData::readWrite);
 
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            pixels.setPixelColour (
-                x, y, pixels.getPixelColour (x, y).getAlpha() > 0 ? tint : halvex::palette::transparent);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                pixels.setPixelColour (x, y, pixels.getPixelColour (x, y).getAlpha() > 0 ? tint : palette::transparent);
 
-    return tinted;
-}
+        return tinted;
+    }
 
-juce::Image cached (const void* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+    juce::Image cached (const void* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 } // namespace
 
 juce::Image EditorArtwork::decode (const void* data, int size)
@@ -70,6 +71,7 @@ EditorArtwork::EditorArtwork()
     letterR = decode (RLabel_png, RLabel_pngSize);
 
     bandLink = upscaled (decode (BandLinkButton_png, BandLinkButton_pngSize));
-    bandLinkTinted = tintedLink (bandLink, halvex::palette::lightGrey.withAlpha ((juce::uint8) 230));
-    bandLinkLit = tintedLink (bandLink, halvex::palette::glowYellow.withAlpha ((juce::uint8) 230));
+    bandLinkTinted = tintedLink (bandLink, palette::lightGrey.withAlpha ((juce::uint8) 230));
+    bandLinkLit = tintedLink (bandLink, palette::glowYellow.withAlpha ((juce::uint8) 230));
 }
+} // namespace halvex

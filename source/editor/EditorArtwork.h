@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace halvex
+{
 // The editor's bitmap artwork, decoded once per editor and shared by its panels.
 struct EditorArtwork
 {
@@ -18,3 +20,4 @@ struct EditorArtwork
     static juce::Image decode (const void* data, int size);
     static void setTitleImage (juce::ImageComponent&, const juce::Image&);
 };
+} // namespace halvex

@@ -2,9 +2,11 @@
 
 #include "look/Palette.h"
 
+namespace halvex
+{
 EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state,
                               PresetManager& presets,
-                              halvex::EditorSession& session,
+                              EditorSession& session,
                               const EditorArtwork& artwork,
                               const BandPanel::Looks& bottomLooks,
                               const BandPanel::Looks& topLooks)
@@ -75,7 +77,7 @@ void EditorSurface::paint (juce::Graphics& g)
                      juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h),
                      juce::RectanglePlacement::stretchToFit);
     else
-        g.fillAll (halvex::palette::surfaceFill);
+        g.fillAll (palette::surfaceFill);
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
@@ -97,13 +99,13 @@ void EditorSurface::paint (juce::Graphics& g)
                      juce::RectanglePlacement::stretchToFit);
     }
 
-    g.setGradientFill (juce::ColourGradient (
-        halvex::palette::headerTop, 0.0f, 0.0f, halvex::palette::headerBottom, 0.0f, 50.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (palette::headerTop, 0.0f, 0.0f, palette::headerBottom, 0.0f, 50.0f, false));
     g.fillRect (0, 0, w, 50);
 
-    g.setColour (halvex::palette::headerRule);
+    g.setColour (palette::headerRule);
     g.drawLine (0.0f, 50.0f, (float) w, 50.0f, 1.0f);
-    g.setColour (halvex::palette::faintSheen);
+    g.setColour (palette::faintSheen);
     g.drawLine (0.0f, 51.0f, (float) w, 51.0f, 1.0f);
 }
 
@@ -124,3 +126,4 @@ void EditorSurface::resized()
     if (oversamplingSelector != nullptr)
         oversamplingSelector->setBounds (222, 14, 62, 22);
 }
+} // namespace halvex

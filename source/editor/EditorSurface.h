@@ -8,6 +8,8 @@
 #include "SessionButtons.h"
 #include "ValueReadout.h"
 
+namespace halvex
+{
 // Everything the editor draws, at its design size of 1000 x 400: the background art, the header
 // strip, both band panels, the centre panel and the preset bar. The editor scales it as a whole.
 class EditorSurface : public juce::Component
@@ -18,7 +20,7 @@ public:
 
     EditorSurface (juce::AudioProcessorValueTreeState&,
                    PresetManager&,
-                   halvex::EditorSession&,
+                   EditorSession&,
                    const EditorArtwork&,
                    const BandPanel::Looks& bottomLooks,
                    const BandPanel::Looks& topLooks);
@@ -44,3 +46,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorSurface)
 };
+} // namespace halvex

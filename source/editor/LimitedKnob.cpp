@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace halvex
+{
 bool LimitedKnob::hitTest (int x, int y)
 {
     const auto w = (float) getWidth();
@@ -10,3 +12,4 @@ bool LimitedKnob::hitTest (int x, int y)
 
     return w * 0.4f > distance;
 }
+} // namespace halvex

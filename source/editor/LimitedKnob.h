@@ -2,6 +2,8 @@
 
 #include "ControlSlider.h"
 
+namespace halvex
+{
 // A rotary slider that only answers the mouse inside a circle centred in its bounds, so clicks
 // in the corners of its square reach whatever lies behind it.
 class LimitedKnob : public ControlSlider
@@ -15,3 +17,4 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LimitedKnob)
 };
+} // namespace halvex

@@ -3,6 +3,8 @@
 #include "look/Palette.h"
 #include "processor/ChoiceLists.h"
 
+namespace halvex
+{
 OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversampling,
                                             juce::RangedAudioParameter& renderOversampling)
     : renderParameter (renderOversampling)
@@ -10,9 +12,9 @@ OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversamp
     setComponentID ("oversamplingSelector");
     box.setComponentID ("oversamplingBox");
     box.setLookAndFeel (&lookAndFeel);
-    box.addItemList (halvex::oversamplingNames, 1);
+    box.addItemList (oversamplingNames, 1);
     box.setJustificationType (juce::Justification::centred);
-    box.setColour (juce::ComboBox::textColourId, halvex::palette::white);
+    box.setColour (juce::ComboBox::textColourId, palette::white);
     box.setTooltip ("Oversampling (right-click: the factor for offline renders)");
     addAndMakeVisible (box);
 
@@ -45,8 +47,8 @@ void OversamplingSelector::showRenderMenu()
     menu.setLookAndFeel (&lookAndFeel);
     menu.addSectionHeader ("RENDER");
 
-    for (int i = 0; i < halvex::renderOversamplingNames.size(); ++i)
-        menu.addItem (i + 1, halvex::renderOversamplingNames[i], true, i == current);
+    for (int i = 0; i < renderOversamplingNames.size(); ++i)
+        menu.addItem (i + 1, renderOversamplingNames[i], true, i == current);
 
     const juce::Component::SafePointer<OversamplingSelector> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&box),
@@ -61,3 +63,4 @@ void OversamplingSelector::showRenderMenu()
                             parameter.endChangeGesture();
                         });
 }
+} // namespace halvex

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace halvex
+{
 // The small oversampling selector in the header: a CRT box for the live factor, and behind a
 // right-click a menu for the factor an offline render uses.
 class OversamplingSelector : public juce::Component
@@ -16,8 +18,6 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
 
-    juce::ComboBox& getBox() noexcept { return box; }
-
     // Opens the render-factor menu (what a right-click does).
     void showRenderMenu();
 
@@ -27,3 +27,4 @@ private:
     juce::ComboBox box;
     std::unique_ptr<ComboBoxBinding> binding;
 };
+} // namespace halvex

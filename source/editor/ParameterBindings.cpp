@@ -2,47 +2,49 @@
 
 #include "ControlSlider.h"
 
+namespace halvex
+{
 namespace
 {
-juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
-{
-    auto* parameter = state.getParameter (parameterID);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
-
-// The slider moves over the parameter's own range, skew and steps.
-juce::NormalisableRange<double> sliderRangeFor (const juce::RangedAudioParameter& parameter)
-{
-    auto range = parameter.getNormalisableRange();
-
-    auto fromUnit = [range] (double start, double end, double unit) mutable
+    juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
     {
-        range.start = (float) start;
-        range.end = (float) end;
-        return (double) range.convertFrom0to1 ((float) unit);
-    };
+        auto* parameter = state.getParameter (parameterID);
+        jassert (parameter != nullptr);
+        return *parameter;
+    }
 
-    auto toUnit = [range] (double start, double end, double value) mutable
+    // The slider moves over the parameter's own range, skew and steps.
+    juce::NormalisableRange<double> sliderRangeFor (const juce::RangedAudioParameter& parameter)
     {
-        range.start = (float) start;
-        range.end = (float) end;
-        return (double) range.convertTo0to1 ((float) value);
-    };
+        auto range = parameter.getNormalisableRange();
 
-    auto snap = [range] (double start, double end, double value) mutable
-    {
-        range.start = (float) start;
-        range.end = (float) end;
-        return (double) range.snapToLegalValue ((float) value);
-    };
+        auto fromUnit = [range] (double start, double end, double unit) mutable
+        {
+            range.start = (float) start;
+            range.end = (float) end;
+            return (double) range.convertFrom0to1 ((float) unit);
+        };
 
-    juce::NormalisableRange<double> result { (double) range.start, (double) range.end, fromUnit, toUnit, snap };
-    result.interval = range.interval;
-    result.skew = range.skew;
-    result.symmetricSkew = range.symmetricSkew;
-    return result;
-}
+        auto toUnit = [range] (double start, double end, double value) mutable
+        {
+            range.start = (float) start;
+            range.end = (float) end;
+            return (double) range.convertTo0to1 ((float) value);
+        };
+
+        auto snap = [range] (double start, double end, double value) mutable
+        {
+            range.start = (float) start;
+            range.end = (float) end;
+            return (double) range.snapToLegalValue ((float) value);
+        };
+
+        juce::NormalisableRange<double> result { (double) range.start, (double) range.end, fromUnit, toUnit, snap };
+        result.interval = range.interval;
+        result.skew = range.skew;
+        result.symmetricSkew = range.symmetricSkew;
+        return result;
+    }
 } // namespace
 
 //==============================================================================
@@ -246,3 +248,4 @@ void ButtonBinding::show()
     const juce::ScopedValueSetter<bool> guard (showing, true);
     button.setToggleState (parameter.getValue() >= 0.5f, juce::dontSendNotification);
 }
+} // namespace halvex

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <functional>
 
+namespace halvex
+{
 // Ties an editor control to a parameter, both ways. Unlike the framework's attachments, a
 // change made on another thread (host automation on the audio thread) never posts a message
 // from there: it only raises a flag, and the next tick of the editor's one ParameterWatcher
@@ -104,3 +106,4 @@ public:
 private:
     juce::Button& button;
 };
+} // namespace halvex

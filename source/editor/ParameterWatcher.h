@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace halvex
+{
 // One clock for everything the editor shows from the parameters and the session: every
 // parameter binding and the editor's own watch tick on it, 30 times a second, instead of each
 // running a timer of its own. Shared by all editors of the process (hold it through
@@ -69,3 +71,4 @@ private:
     std::vector<std::pair<const void*, std::function<void()>>> watchers;
     bool ticking = false;
 };
+} // namespace halvex

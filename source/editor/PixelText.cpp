@@ -1,5 +1,7 @@
 #include "PixelText.h"
 
+namespace halvex
+{
 PixelText::PixelText (const CRTComboBoxLookAndFeel& fontSource, float fontHeight, juce::Colour textColour)
     : fonts (fontSource), height (fontHeight), colour (textColour)
 {
@@ -21,3 +23,4 @@ void PixelText::paint (juce::Graphics& g)
     g.setColour (colour);
     g.drawText (text, getLocalBounds(), juce::Justification::centred, false);
 }
+} // namespace halvex

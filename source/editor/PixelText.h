@@ -2,6 +2,8 @@
 
 #include "look/CRTComboBoxLookAndFeel.h"
 
+namespace halvex
+{
 // One line of lettering in the look's pixel font, centred in its bounds; takes no clicks.
 class PixelText : public juce::Component
 {
@@ -21,3 +23,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PixelText)
 };
+} // namespace halvex

@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+namespace halvex
+{
 HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , audioProcessor (p)
@@ -42,10 +44,10 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     constexpr auto w = EditorSurface::designWidth;
     constexpr auto h = EditorSurface::designHeight;
     setResizable (true, true);
-    setResizeLimits (juce::roundToInt (w * halvex::EditorSession::minimumScale),
-                     juce::roundToInt (h * halvex::EditorSession::minimumScale),
-                     juce::roundToInt (w * halvex::EditorSession::maximumScale),
-                     juce::roundToInt (h * halvex::EditorSession::maximumScale));
+    setResizeLimits (juce::roundToInt (w * EditorSession::minimumScale),
+                     juce::roundToInt (h * EditorSession::minimumScale),
+                     juce::roundToInt (w * EditorSession::maximumScale),
+                     juce::roundToInt (h * EditorSession::maximumScale));
     getConstrainer()->setFixedAspectRatio ((double) w / (double) h);
 
     if (resizableCorner != nullptr)
@@ -150,3 +152,4 @@ void HalvexAudioProcessorEditor::showLink (bool linked)
 
 // Defined here, beside the editor, so that the processor's code never depends on the editor's.
 juce::AudioProcessorEditor* HalvexAudioProcessor::createEditor() { return new HalvexAudioProcessorEditor (*this); }
+} // namespace halvex

@@ -11,6 +11,8 @@
 #include "look/SegmentMeterLookAndFeel.h"
 #include "processor/PluginProcessor.h"
 
+namespace halvex
+{
 // The plug-in window: the bitmap surface with the Bottom band's panel on the left, the Top
 // band's on the right, the centre column and the preset bar on top. Every control is bound to
 // its parameter; the editor keeps no parameter values of its own.
@@ -24,8 +26,6 @@ public:
 
     // Ctrl+Z undoes (Cmd on a Mac), Ctrl+Shift+Z or Ctrl+Y redoes.
     bool keyPressed (const juce::KeyPress&) override;
-
-    EditorSurface& getSurface() noexcept { return surface; }
 
     // The surface's scale for the window's width: 1 at 1000 x 400.
     float getScale() const noexcept;
@@ -64,3 +64,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessorEditor)
 };
+} // namespace halvex

@@ -7,21 +7,23 @@
 
 #include <cmath>
 
+namespace halvex
+{
 namespace
 {
-const char* const presetLoadedText = "PRESET LOADED!";
-const char* const presetSavedText = "PRESET SAVED!";
-const char* const nextPresetText = "NEXT PRESET";
-const char* const previousPresetText = "PREVIOUS PRESET";
-const char* const loadFailedText = "LOAD FAILED!";
-const char* const saveFailedText = "SAVE FAILED!";
-const char* const noPresetsText = "NO PRESETS";
-const char* const factoryRestoredText = "FACTORY RESTORED!";
-const char* const nothingToRestoreText = "NOTHING MISSING";
-const char* const restoreFailedText = "RESTORE FAILED!";
-const char* const restoreFactoryItemText = "Restore factory presets";
+    const char* const presetLoadedText = "PRESET LOADED!";
+    const char* const presetSavedText = "PRESET SAVED!";
+    const char* const nextPresetText = "NEXT PRESET";
+    const char* const previousPresetText = "PREVIOUS PRESET";
+    const char* const loadFailedText = "LOAD FAILED!";
+    const char* const saveFailedText = "SAVE FAILED!";
+    const char* const noPresetsText = "NO PRESETS";
+    const char* const factoryRestoredText = "FACTORY RESTORED!";
+    const char* const nothingToRestoreText = "NOTHING MISSING";
+    const char* const restoreFailedText = "RESTORE FAILED!";
+    const char* const restoreFactoryItemText = "Restore factory presets";
 
-constexpr float fadeStep = 0.02f;
+    constexpr float fadeStep = 0.02f;
 } // namespace
 
 PresetManagerComponent::PresetManagerComponent (PresetManager& manager) : presetManager (manager)
@@ -276,14 +278,14 @@ void PresetManagerComponent::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     const juce::Rectangle<float> inner (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
 
-    g.setGradientFill (juce::ColourGradient (
-        halvex::palette::panelFill, 1.0f, 1.0f, halvex::palette::fieldFill, w - 1.0f, h - 1.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (palette::panelFill, 1.0f, 1.0f, palette::fieldFill, w - 1.0f, h - 1.0f, false));
     g.fillRoundedRectangle (inner, 4.0f);
 
-    g.setColour (halvex::palette::barVeil);
+    g.setColour (palette::barVeil);
     g.fillRoundedRectangle (inner.expanded (2.0f, 3.0f), 5.0f);
 
-    g.setColour (halvex::palette::panelOutline);
+    g.setColour (palette::panelOutline);
     g.drawRoundedRectangle (inner.reduced (0.5f), 4.0f, 1.2f);
 }
 
@@ -300,17 +302,18 @@ void PresetManagerComponent::paintOverChildren (juce::Graphics& g)
     // texts overlap only while the message is already faint.
     const auto plateAlpha = juce::jmin (1.0f, messageAlpha * 3.0f);
     const auto plate = presetBox.getBounds().toFloat();
-    g.setGradientFill (juce::ColourGradient (halvex::palette::boxTop.withAlpha (plateAlpha),
+    g.setGradientFill (juce::ColourGradient (palette::boxTop.withAlpha (plateAlpha),
                                              plate.getX(),
                                              plate.getY(),
-                                             halvex::palette::boxBottom.withAlpha (plateAlpha),
+                                             palette::boxBottom.withAlpha (plateAlpha),
                                              plate.getRight(),
                                              plate.getBottom(),
                                              false));
     g.fillRoundedRectangle (plate, 4.0f);
 
     // One weight only: the pixel font has no bold face.
-    g.setColour (halvex::palette::turquoise.withAlpha (alpha));
+    g.setColour (palette::turquoise.withAlpha (alpha));
     g.setFont (comboLookAndFeel.getPixelFont (9.0f));
     g.drawText (statusMessage, getLocalBounds().toFloat(), juce::Justification::centred, true);
 }
+} // namespace halvex

@@ -6,6 +6,8 @@
 #include "look/GlowButton.h"
 #include "presets/PresetManager.h"
 
+namespace halvex
+{
 class CRTDialogWindow;
 
 // The preset strip at the top of the editor: "LOAD", "<", the preset box, ">" and "SAVE", and a
@@ -72,3 +74,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)
 };
+} // namespace halvex

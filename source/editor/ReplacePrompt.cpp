@@ -3,10 +3,12 @@
 #include "CRTDialogWindow.h"
 #include "look/Palette.h"
 
+namespace halvex
+{
 namespace
 {
-constexpr int panelWidth = 360;
-constexpr int panelHeight = 160;
+    constexpr int panelWidth = 360;
+    constexpr int panelHeight = 160;
 } // namespace
 
 ReplacePromptPanel::ReplacePromptPanel (const juce::String& presetName, const juce::Font& textFont)
@@ -15,7 +17,7 @@ ReplacePromptPanel::ReplacePromptPanel (const juce::String& presetName, const ju
 
     message.setText ("REPLACE \"" + presetName + "\"?", juce::dontSendNotification);
     message.setFont (textFont);
-    message.setColour (juce::Label::textColourId, halvex::palette::white);
+    message.setColour (juce::Label::textColourId, palette::white);
     message.setJustificationType (juce::Justification::centred);
     message.setMinimumHorizontalScale (0.6f);
     message.setBounds (30, 36, 300, 32);
@@ -51,3 +53,4 @@ CRTDialogWindow* launchReplacePrompt (juce::Component* owner,
 
     return CRTDialogWindow::launch ("REPLACE PRESET", std::move (panel), owner);
 }
+} // namespace halvex

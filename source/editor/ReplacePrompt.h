@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace halvex
+{
 class CRTDialogWindow;
 
 // The question asked before a save replaces another preset: the name in a line of text and the
@@ -35,3 +37,4 @@ CRTDialogWindow* launchReplacePrompt (juce::Component* owner,
                                       const juce::String& presetName,
                                       const juce::Font& textFont,
                                       std::function<void()> onReplace);
+} // namespace halvex

@@ -3,10 +3,12 @@
 #include "CRTDialogWindow.h"
 #include "look/Palette.h"
 
+namespace halvex
+{
 namespace
 {
-constexpr int panelWidth = 360;
-constexpr int panelHeight = 160;
+    constexpr int panelWidth = 360;
+    constexpr int panelHeight = 160;
 } // namespace
 
 SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::Font& textFont)
@@ -14,15 +16,15 @@ SavePromptPanel::SavePromptPanel (const juce::String& currentName, const juce::F
     setSize (panelWidth, panelHeight);
 
     question.setFont (textFont);
-    question.setColour (juce::Label::textColourId, halvex::palette::lightGrey);
+    question.setColour (juce::Label::textColourId, palette::lightGrey);
     question.setJustificationType (juce::Justification::centredLeft);
     question.setBorderSize ({});
     question.setBounds (40, 18, 280, 16);
     addAndMakeVisible (question);
 
     nameEditor.setText (currentName, true);
-    nameEditor.setColour (juce::TextEditor::backgroundColourId, halvex::palette::fieldFill);
-    nameEditor.setColour (juce::TextEditor::textColourId, halvex::palette::white);
+    nameEditor.setColour (juce::TextEditor::backgroundColourId, palette::fieldFill);
+    nameEditor.setColour (juce::TextEditor::textColourId, palette::white);
     // setFont only affects text typed later; the pre-filled name needs the pixel font too.
     nameEditor.applyFontToAllText (textFont);
     nameEditor.setJustification (juce::Justification::centredLeft);
@@ -67,3 +69,4 @@ CRTDialogWindow* launchSavePrompt (juce::Component* owner,
     return CRTDialogWindow::launch (
         juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x92\xbe SAVE PRESET")), std::move (panel), owner);
 }
+} // namespace halvex

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace halvex
+{
 class CRTDialogWindow;
 
 // The content of the save prompt: the words "PRESET NAME" over a name field and the "SAVE" and
@@ -39,3 +41,4 @@ CRTDialogWindow* launchSavePrompt (juce::Component* owner,
                                    const juce::String& currentName,
                                    const juce::Font& textFont,
                                    std::function<void (const juce::String&)> onSave);
+} // namespace halvex

@@ -1,7 +1,8 @@
 #include "SessionButtons.h"
 
-SessionButtons::SessionButtons (halvex::EditorSession& sessionToUse, CRTComboBoxLookAndFeel& look)
-    : session (sessionToUse)
+namespace halvex
+{
+SessionButtons::SessionButtons (EditorSession& sessionToUse, CRTComboBoxLookAndFeel& look) : session (sessionToUse)
 {
     setInterceptsMouseClicks (false, true);
 
@@ -81,3 +82,4 @@ void SessionButtons::resized()
     compareButton.setBounds (878, 14, 28, 22);
     copyButton.setBounds (910, 14, 40, 22);
 }
+} // namespace halvex

@@ -1,5 +1,7 @@
 #include "TransferProbe.h"
 
+namespace halvex
+{
 bool TransferProbe::takeSnapshot()
 {
     const auto next = processor.getTransferSnapshot();
@@ -12,3 +14,4 @@ float TransferProbe::valueAt (float x) const
 {
     return snapshot.has_value() ? processor.getTransferValue (*snapshot, x) : processor.getTransferValue (x);
 }
+} // namespace halvex

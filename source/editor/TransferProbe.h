@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace halvex
+{
 // The transfer display's view of the processor. Each tick takes the settings once (a snapshot)
 // and probes only that, so all of a tick's probes read the same settings, and says whether the
 // trace could differ from the last: when it could not, the display keeps its trace.
@@ -21,5 +23,6 @@ public:
 
 private:
     const HalvexAudioProcessor& processor;
-    std::optional<halvex::TransferSnapshot> snapshot;
+    std::optional<TransferSnapshot> snapshot;
 };
+} // namespace halvex

@@ -3,9 +3,11 @@
 #include "ParameterBindings.h"
 #include "look/Palette.h"
 
+namespace halvex
+{
 namespace
 {
-constexpr int boxHeight = 30;
+    constexpr int boxHeight = 30;
 } // namespace
 
 ValueReadout::ValueReadout (juce::AudioProcessorValueTreeState& stateToRead,
@@ -111,16 +113,16 @@ void ValueReadout::place()
 void ValueReadout::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (halvex::palette::readoutFill);
+    g.setColour (palette::readoutFill);
     g.fillRoundedRectangle (bounds, 4.0f);
-    g.setColour (halvex::palette::buttonOutline);
+    g.setColour (palette::buttonOutline);
     g.drawRoundedRectangle (bounds.reduced (0.5f), 4.0f, 1.0f);
 
     g.setFont (fonts.getPixelFont (8.0f));
-    g.setColour (halvex::palette::teal);
+    g.setColour (palette::teal);
     g.drawText (
         nameText, getLocalBounds().withHeight (boxHeight / 2).withTrimmedTop (4), juce::Justification::centred, false);
-    g.setColour (halvex::palette::white);
+    g.setColour (palette::white);
     g.drawText (valueText,
                 getLocalBounds().withTrimmedTop (boxHeight / 2).withTrimmedBottom (4),
                 juce::Justification::centred,
@@ -165,3 +167,4 @@ void ValueReadout::released()
     if (auto* control = shownControl.getComponent(); control != nullptr && ! control->isMouseOver (true))
         hide();
 }
+} // namespace halvex

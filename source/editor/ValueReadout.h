@@ -5,6 +5,8 @@
 #include "ParameterWatcher.h"
 #include "look/CRTComboBoxLookAndFeel.h"
 
+namespace halvex
+{
 // While the mouse is over a bound control, or drags it, a small box in the pixel font shows the
 // control's parameter by name and its value with its unit (the parameter's own text, the one
 // hosts show). It sits just above the control, or below it where there is no room above, and
@@ -67,3 +69,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueReadout)
 };
+} // namespace halvex

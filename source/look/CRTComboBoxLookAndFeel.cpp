@@ -3,14 +3,16 @@
 #include "BinaryData.h"
 #include "Palette.h"
 
+namespace halvex
+{
 CRTComboBoxLookAndFeel::CRTComboBoxLookAndFeel()
 {
-    setColour (juce::ComboBox::backgroundColourId, halvex::palette::black);
-    setColour (juce::ComboBox::outlineColourId, halvex::palette::transparent);
-    setColour (juce::ComboBox::arrowColourId, halvex::palette::transparent);
-    setColour (juce::ComboBox::textColourId, halvex::palette::white);
-    setColour (juce::PopupMenu::backgroundColourId, halvex::palette::panelFill);
-    setColour (juce::PopupMenu::textColourId, halvex::palette::white);
+    setColour (juce::ComboBox::backgroundColourId, palette::black);
+    setColour (juce::ComboBox::outlineColourId, palette::transparent);
+    setColour (juce::ComboBox::arrowColourId, palette::transparent);
+    setColour (juce::ComboBox::textColourId, palette::white);
+    setColour (juce::PopupMenu::backgroundColourId, palette::panelFill);
+    setColour (juce::PopupMenu::textColourId, palette::white);
 
     pixelTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::PressStart2PRegular_ttf,
                                                              (size_t) BinaryData::PressStart2PRegular_ttfSize);
@@ -41,23 +43,22 @@ void CRTComboBoxLookAndFeel::drawComboBox (juce::Graphics& g,
     const auto w = (float) width;
     const auto h = (float) height;
 
-    g.setGradientFill (
-        juce::ColourGradient (halvex::palette::boxTop, 0.0f, 0.0f, halvex::palette::boxBottom, w, h, false));
+    g.setGradientFill (juce::ColourGradient (palette::boxTop, 0.0f, 0.0f, palette::boxBottom, w, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
 
-    g.setColour (halvex::palette::scanline);
+    g.setColour (palette::scanline);
     for (int y = 2; y < height; y += 3)
         g.drawLine (0.0f, (float) y, w, (float) y);
 
     // Faint enough to stay in the background, but it keeps a box visible on a panel of nearly the
     // same dark tone.
-    g.setColour (halvex::palette::boxOutline);
+    g.setColour (palette::boxOutline);
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 4.0f, 1.5f);
 
     // The box's own label would draw the text again in its own font: hide it, and draw the text
     // here in the pixel font. Setting an unchanged colour does nothing, so this costs nothing
     // after the first paint.
-    box.setColour (juce::ComboBox::textColourId, halvex::palette::transparent);
+    box.setColour (juce::ComboBox::textColourId, palette::transparent);
 
     // A five-letter short label needs 50 px at 10 px; in a narrow box the font steps down to the
     // pixel font's native 8 px (and no further) rather than cutting the label to "D...".
@@ -67,7 +68,7 @@ void CRTComboBoxLookAndFeel::drawComboBox (juce::Graphics& g,
     if (font.getStringWidthFloat (text) > textArea.getWidth())
         font = getPixelFont (8.0f);
 
-    g.setColour (halvex::palette::white);
+    g.setColour (palette::white);
     g.setFont (font);
     g.drawText (text, textArea, juce::Justification::centred, true);
 }
@@ -87,15 +88,16 @@ void CRTComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
     if (isSeparator)
     {
         const auto middle = (float) (area.getY() + area.getHeight() / 2);
-        g.setColour (halvex::palette::menuSeparator);
+        g.setColour (palette::menuSeparator);
         g.drawLine ((float) area.getX(), middle, (float) area.getRight(), middle);
         return;
     }
 
-    g.setColour (isHighlighted ? halvex::palette::highlightedRow : halvex::palette::panelFill);
+    g.setColour (isHighlighted ? palette::highlightedRow : palette::panelFill);
     g.fillRect (area);
 
-    g.setColour (isHighlighted ? halvex::palette::white : halvex::palette::softWhite);
+    g.setColour (isHighlighted ? palette::white : palette::softWhite);
     g.setFont (getPixelFont (11.0f));
     g.drawText (text, area.reduced (6).toFloat(), juce::Justification::centred, true);
 }
+} // namespace halvex

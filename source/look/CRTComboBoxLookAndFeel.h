@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace halvex
+{
 // The dark "CRT" selectors: a gradient box with faint scanlines and pixel-font text, and a dark
 // popup list in the same font. Creating one also registers the pixel font by its family name
 // "Press Start 2P" for the rest of the interface.
@@ -40,3 +42,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CRTComboBoxLookAndFeel)
 };
+} // namespace halvex

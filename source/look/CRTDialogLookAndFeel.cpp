@@ -2,27 +2,29 @@
 
 #include "Palette.h"
 
+namespace halvex
+{
 namespace
 {
-constexpr int closeSize = 16;
-constexpr int panelInset = 8;
-constexpr int closeMargin = 6;
+    constexpr int closeSize = 16;
+    constexpr int panelInset = 8;
+    constexpr int closeMargin = 6;
 
-class CloseCrossButton : public juce::Button
-{
-public:
-    CloseCrossButton() : juce::Button ("close") {}
-
-    void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override
+    class CloseCrossButton : public juce::Button
     {
-        const auto colour = halvex::palette::lightGrey.withAlpha (isDown ? 1.0f : (isHighlighted ? 0.9f : 0.6f));
-        const auto area = getLocalBounds().toFloat().reduced (4.0f);
+    public:
+        CloseCrossButton() : juce::Button ("close") {}
 
-        g.setColour (colour);
-        g.drawLine ({ area.getTopLeft(), area.getBottomRight() }, 1.5f);
-        g.drawLine ({ area.getBottomLeft(), area.getTopRight() }, 1.5f);
-    }
-};
+        void paintButton (juce::Graphics& g, bool isHighlighted, bool isDown) override
+        {
+            const auto colour = palette::lightGrey.withAlpha (isDown ? 1.0f : (isHighlighted ? 0.9f : 0.6f));
+            const auto area = getLocalBounds().toFloat().reduced (4.0f);
+
+            g.setColour (colour);
+            g.drawLine ({ area.getTopLeft(), area.getBottomRight() }, 1.5f);
+            g.drawLine ({ area.getBottomLeft(), area.getTopRight() }, 1.5f);
+        }
+    };
 } // namespace
 
 juce::Button* CRTDialogLookAndFeel::createDocumentWindowButton (int buttonType)
@@ -58,3 +60,4 @@ void CRTDialogLookAndFeel::positionDocumentWindowButtons (juce::DocumentWindow& 
         closeButton->setBounds (
             window.getWidth() - panelInset - closeMargin - closeSize, panelInset + closeMargin, closeSize, closeSize);
 }
+} // namespace halvex

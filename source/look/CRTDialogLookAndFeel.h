@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace halvex
+{
 // The CRT dialog's close button: a small light-grey cross inside the dialog's panel, instead of
 // the framework's coloured title-bar button that would sit across the panel's border.
 class CRTDialogLookAndFeel : public juce::LookAndFeel_V4
@@ -18,3 +20,4 @@ public:
                                         juce::Button* closeButton,
                                         bool positionTitleBarButtonsOnLeft) override;
 };
+} // namespace halvex

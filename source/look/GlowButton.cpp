@@ -3,12 +3,14 @@
 #include "CRTComboBoxLookAndFeel.h"
 #include "Palette.h"
 
+namespace halvex
+{
 void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
-    g.setColour (halvex::palette::panelFill);
+    g.setColour (palette::panelFill);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
 
     if (isHighlighted)
@@ -19,14 +21,14 @@ void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown
         for (int k = 0; k < 3; ++k)
         {
             const auto inset = 0.5f + (float) k;
-            g.setColour (halvex::palette::lightGrey.withAlpha (ringAlphas[isDown ? 1 : 0][k]));
+            g.setColour (palette::lightGrey.withAlpha (ringAlphas[isDown ? 1 : 0][k]));
             g.drawRoundedRectangle (
                 inset, inset, juce::jmax (0.0f, w - 2.0f * inset), juce::jmax (0.0f, h - 2.0f * inset), 4.0f, 1.0f);
         }
     }
     else
     {
-        g.setColour (halvex::palette::buttonOutline);
+        g.setColour (palette::buttonOutline);
         g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 4.0f, 1.0f);
     }
 
@@ -43,6 +45,7 @@ void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown
         font = pixelFont (8.0f);
 
     g.setFont (font);
-    g.setColour (halvex::palette::white);
+    g.setColour (palette::white);
     g.drawText (getButtonText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
 }
+} // namespace halvex

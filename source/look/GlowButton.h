@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace halvex
+{
 // A dark button with a light outline that glows brighter under the mouse. Its text takes the
 // pixel font when the button's look-and-feel is a CRTComboBoxLookAndFeel.
 class GlowButton : public juce::TextButton
@@ -11,3 +13,4 @@ public:
 
     void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
 };
+} // namespace halvex

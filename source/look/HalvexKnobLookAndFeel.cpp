@@ -3,25 +3,27 @@
 #include "BinaryData.h"
 #include "Palette.h"
 
+namespace halvex
+{
 namespace
 {
-// The ring turns through three quarters of a circle, clockwise from where the artwork puts it.
-constexpr float ringTravel = 4.712389f;
-constexpr float ringStartAngle = 0.0f;
+    // The ring turns through three quarters of a circle, clockwise from where the artwork puts it.
+    constexpr float ringTravel = 4.712389f;
+    constexpr float ringStartAngle = 0.0f;
 
-// Rescaling is expensive, so the cache is replaced only when the knob's size changes. An empty
-// size leaves nothing to draw rather than a zero-sized image.
-void updateCache (juce::Image& cache, const juce::Image& source, int width, int height)
-{
-    if (width <= 0 || height <= 0)
+    // Rescaling is expensive, so the cache is replaced only when the knob's size changes. An empty
+    // size leaves nothing to draw rather than a zero-sized image.
+    void updateCache (juce::Image& cache, const juce::Image& source, int width, int height)
     {
-        cache = {};
-        return;
-    }
+        if (width <= 0 || height <= 0)
+        {
+            cache = {};
+            return;
+        }
 
-    if (cache.isNull() || cache.getWidth() != width || cache.getHeight() != height)
-        cache = source.rescaled (width, height, juce::Graphics::highResamplingQuality);
-}
+        if (cache.isNull() || cache.getWidth() != width || cache.getHeight() != height)
+            cache = source.rescaled (width, height, juce::Graphics::highResamplingQuality);
+    }
 } // namespace
 
 HalvexKnobLookAndFeel::HalvexKnobLookAndFeel()
@@ -135,12 +137,12 @@ void HalvexKnobLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
     if (isSeparator)
     {
         const auto middle = (float) (area.getY() + area.getHeight() / 2);
-        g.setColour (halvex::palette::midGrey);
+        g.setColour (palette::midGrey);
         g.drawLine ((float) area.getX(), middle, (float) area.getRight(), middle);
         return;
     }
 
-    auto colour = textColour != nullptr ? *textColour : halvex::palette::white;
+    auto colour = textColour != nullptr ? *textColour : palette::white;
 
     if (isHighlighted)
         colour = colour.brighter (0.4f);
@@ -149,3 +151,4 @@ void HalvexKnobLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
     g.setFont (juce::Font (14.0f, juce::Font::bold));
     g.drawFittedText (text, area.reduced (6), juce::Justification::centred, 1, 0.0f);
 }
+} // namespace halvex

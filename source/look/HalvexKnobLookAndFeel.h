@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace halvex
+{
 // Rotary knobs drawn from two bitmaps: a fixed body and a pointer ring that turns with the value.
 class HalvexKnobLookAndFeel : public juce::LookAndFeel_V4
 {
@@ -49,3 +51,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexKnobLookAndFeel)
 };
+} // namespace halvex

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace halvex
+{
 namespace
 {
-constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
 } // namespace
 
 HalvexVisualizer::TraceStyle HalvexVisualizer::TraceStyle::forLevel (float level) noexcept
@@ -22,7 +24,7 @@ HalvexVisualizer::TraceStyle HalvexVisualizer::TraceStyle::forLevel (float level
 }
 
 HalvexVisualizer::HalvexVisualizer()
-    : sineTable ((size_t) tableSize), displayBuffer ((size_t) tableSize, 0.0f), glowColour (halvex::palette::glowYellow)
+    : sineTable ((size_t) tableSize), displayBuffer ((size_t) tableSize, 0.0f), glowColour (palette::glowYellow)
 {
     for (int i = 0; i < tableSize; ++i)
         sineTable[(size_t) i] = std::sin ((float) i * twoPi * (1.0f / (float) tableSize));
@@ -94,7 +96,7 @@ void HalvexVisualizer::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     const auto n = (int) displayBuffer.size();
 
-    g.fillAll (halvex::palette::displayBackground);
+    g.fillAll (palette::displayBackground);
     paintedLevel = level;
     traceChangedSincePaint = false;
 
@@ -126,6 +128,7 @@ void HalvexVisualizer::paint (juce::Graphics& g)
             juce::PathStrokeType (style.glowThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
-    g.setColour (halvex::palette::softWhite);
+    g.setColour (palette::softWhite);
     g.strokePath (trace, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
+} // namespace halvex

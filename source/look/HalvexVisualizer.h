@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+namespace halvex
+{
 // Every 16 ms sends one cycle of a clean sine through the current shaping and draws what the
 // shaping adds to it (the residual) as a glowing trace that widens and ripples with the amount.
 class HalvexVisualizer : public juce::Component, public juce::Timer
@@ -62,3 +64,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexVisualizer)
 };
+} // namespace halvex

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace halvex
+{
 // The horizontal sliders' look: a row of slanted segments, lit from the left up to the slider's
 // value over its maximum (the minimum is 0), instead of a track and thumb.
 class SegmentMeterLookAndFeel : public juce::LookAndFeel_V4
@@ -33,3 +35,4 @@ public:
 private:
     const Style style;
 };
+} // namespace halvex

@@ -4,22 +4,24 @@
 #include "state/StateRestore.h"
 #include "state/StateVersion.h"
 
+namespace halvex
+{
 const juce::String PresetManager::PRESET_FOLDER { "Corvane/Halvex/Presets" };
 const juce::String PresetManager::PRESET_EXTENSION { ".hvxpreset" };
 const juce::String PresetManager::FACTORY_FOLDER { "Factory" };
 
 namespace
 {
-juce::Array<juce::File> sortedPresetFiles (const juce::File& folder)
-{
-    auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + PresetManager::PRESET_EXTENSION);
+    juce::Array<juce::File> sortedPresetFiles (const juce::File& folder)
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + PresetManager::PRESET_EXTENSION);
 
-    std::sort (files.begin(),
-               files.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0; });
-    return files;
-}
+        std::sort (files.begin(),
+                   files.end(),
+                   [] (const juce::File& a, const juce::File& b)
+                   { return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0; });
+        return files;
+    }
 } // namespace
 
 juce::File PresetManager::defaultFolder()
@@ -30,7 +32,7 @@ juce::File PresetManager::defaultFolder()
 // Nothing is read or written here: an instance a host makes to scan its plug-ins, or a
 // renderer, leaves the user's folders alone until presets are asked for.
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state,
-                              halvex::StateRestorer& stateRestorer,
+                              StateRestorer& stateRestorer,
                               const juce::File& folder)
     : valueTreeState (state), restorer (stateRestorer), presetDirectory (folder)
 {
@@ -108,7 +110,7 @@ bool PresetManager::savePreset (const juce::String& presetName)
     if (xml == nullptr)
         return false;
 
-    halvex::writeStateFormat (*xml);
+    writeStateFormat (*xml);
 
     if (! presetDirectory.isDirectory() && ! presetDirectory.createDirectory())
         return false;
@@ -125,7 +127,7 @@ bool PresetManager::savePreset (const juce::String& presetName)
 bool PresetManager::loadPreset (const juce::File& presetFile, juce::String* whyFailed, juce::String* note)
 {
     // Read before anything is marked: a file that is not one of ours changes nothing.
-    const auto xml = halvex::readStateFile (presetFile, whyFailed);
+    const auto xml = readStateFile (presetFile, whyFailed);
     if (xml == nullptr)
         return false;
 
@@ -145,7 +147,7 @@ bool PresetManager::loadPreset (const juce::File& presetFile, juce::String* whyF
     }
 
     if (note != nullptr)
-        *note = halvex::describeUnknownFormat (halvex::readStateFormat (*xml));
+        *note = describeUnknownFormat (readStateFormat (*xml));
 
     setCurrentPreset (presetFile);
     return true;
@@ -186,13 +188,13 @@ int PresetManager::restoreFactoryPresets()
 
     int written = 0;
 
-    for (const auto& preset : halvex::getFactoryPresets())
+    for (const auto& preset : getFactoryPresets())
     {
         const auto file = folder.getChildFile (preset.name + PRESET_EXTENSION);
         if (file.exists())
             continue;
 
-        const auto xml = halvex::createFactoryPresetXml (preset, valueTreeState);
+        const auto xml = createFactoryPresetXml (preset, valueTreeState);
         if (xml == nullptr || ! file.replaceWithText (xml->toString()))
             return -1;
 
@@ -203,17 +205,10 @@ int PresetManager::restoreFactoryPresets()
     return written;
 }
 
-juce::StringArray PresetManager::getPresetList() const
-{
-    juce::StringArray names;
-    for (const auto& file : presetFiles)
-        names.add (file.getFileNameWithoutExtension());
-    return names;
-}
-
 void PresetManager::rescanPresets()
 {
     prepareFolder();
     presetFiles = sortedPresetFiles (presetDirectory);
     presetFiles.addArray (sortedPresetFiles (getFactoryDirectory()));
 }
+} // namespace halvex

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace halvex
+{
 // Keeps the presets as XML files in one folder under the documents folder: the user's own at its
 // top, the factory presets in a subfolder written on first run. Saves and loads them and steps
 // through the one sorted list of both. Message thread only. Presets are loaded through the
@@ -20,9 +22,7 @@ public:
 
     // The folder is created, and the factory presets written into it, the first time the
     // presets are listed or stepped through (never by the constructor).
-    PresetManager (juce::AudioProcessorValueTreeState& state,
-                   halvex::StateRestorer& restorer,
-                   const juce::File& folder);
+    PresetManager (juce::AudioProcessorValueTreeState& state, StateRestorer& restorer, const juce::File& folder);
 
     // Corvane/Halvex/Presets in the user's documents folder.
     static juce::File defaultFolder();
@@ -52,7 +52,6 @@ public:
     int restoreFactoryPresets();
 
     // The user's presets, then the factory presets, each sorted by name ignoring case.
-    juce::StringArray getPresetList() const;
     juce::Array<juce::File> getPresetFiles() const { return presetFiles; }
     void rescanPresets();
 
@@ -78,7 +77,7 @@ private:
     void setCurrentPreset (const juce::File& file);
 
     juce::AudioProcessorValueTreeState& valueTreeState;
-    halvex::StateRestorer& restorer;
+    StateRestorer& restorer;
     juce::File presetDirectory;
     juce::String currentPresetName;
     juce::File currentPresetFile;
@@ -90,3 +89,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };
+} // namespace halvex

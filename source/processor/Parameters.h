@@ -4,6 +4,7 @@
 
 #include "SwitchParameter.h"
 #include "dsp/BandChain.h"
+#include "state/BandLink.h"
 
 namespace halvex
 {
@@ -38,6 +39,7 @@ struct Parameters
     explicit Parameters (juce::AudioProcessorValueTreeState::ParameterLayout&);
 
     BandParameters top, bottom;
+    const BandParameters& of (Band band) const noexcept { return band == Band::top ? top : bottom; }
     juce::AudioParameterChoice& splitMode;
     // "Poly Control": the crossover in Band mode, the exciter amount in the other modes.
     juce::AudioParameterFloat& polyControl;

@@ -4,6 +4,8 @@
 #include "dsp/BandSplitter.h"
 #include "state/ParameterIDs.h"
 
+namespace halvex
+{
 HalvexAudioProcessor::HalvexAudioProcessor() : HalvexAudioProcessor (PresetManager::defaultFolder()) {}
 
 HalvexAudioProcessor::HalvexAudioProcessor (const juce::File& presetFolder)
@@ -247,21 +249,16 @@ void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostB
 //==============================================================================
 halvex::TransferSnapshot HalvexAudioProcessor::getTransferSnapshot() const noexcept
 {
+    const auto linked = linkedBands();
+    const auto& top = parameters.of (halvex::bandPlayedBy (halvex::Band::top, linked));
+    const auto& bottom = parameters.of (halvex::bandPlayedBy (halvex::Band::bottom, linked));
+
     halvex::TransferSnapshot snapshot;
-    snapshot.top = parameters.top.read();
-    snapshot.topWarp = parameters.top.warpTarget();
-
-    if (linkedBands())
-    {
-        snapshot.bottom = snapshot.top;
-        snapshot.bottomWarp = snapshot.topWarp;
-    }
-    else
-    {
-        snapshot.bottom = parameters.bottom.read();
-        snapshot.bottomWarp = parameters.bottom.warpTarget();
-    }
-
+    snapshot.top = top.read();
+    snapshot.topWarp = top.warpTarget();
+    // Linked, both read the same parameters: copied rather than read twice, so the two agree.
+    snapshot.bottom = &bottom == &top ? snapshot.top : bottom.read();
+    snapshot.bottomWarp = &bottom == &top ? snapshot.topWarp : bottom.warpTarget();
     return snapshot;
 }
 
@@ -270,5 +267,6 @@ float HalvexAudioProcessor::getTransferValue (const halvex::TransferSnapshot& sn
     return snapshot.valueAt (
         x, engine.getPublishedCircuitryMemory (0), engine.getPublishedCircuitryMemory (1), displayShredHold);
 }
+} // namespace halvex
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new HalvexAudioProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new halvex::HalvexAudioProcessor(); }

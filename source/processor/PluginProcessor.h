@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace halvex
+{
 class HalvexAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorValueTreeState::Listener,
                              private juce::Timer
@@ -147,3 +149,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessor)
 };
+} // namespace halvex

@@ -2,18 +2,20 @@
 #include "state/StateRestore.h"
 #include "state/StateVersion.h"
 
+namespace halvex
+{
 namespace
 {
-namespace names = halvex::stateXml;
+    namespace names = stateXml;
 
-juce::XmlElement* findParamElement (juce::XmlElement& xml, const juce::String& id)
-{
-    for (auto* child : xml.getChildWithTagNameIterator (names::param.toString()))
-        if (child->getStringAttribute (names::id) == id)
-            return child;
+    juce::XmlElement* findParamElement (juce::XmlElement& xml, const juce::String& id)
+    {
+        for (auto* child : xml.getChildWithTagNameIterator (names::param.toString()))
+            if (child->getStringAttribute (names::id) == id)
+                return child;
 
-    return nullptr;
-}
+        return nullptr;
+    }
 } // namespace
 
 // The processor's own parameters besides the tree's: the bypass and the oversampling choices.
@@ -27,7 +29,7 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (const auto xml = apvts.copyState().createXml())
     {
-        halvex::writeStateFormat (*xml);
+        writeStateFormat (*xml);
 
         // Saving changes nothing: a split-mode reset the sound already uses is saved as it
         // sounds, and is still made (or, once someone moves Poly Control, dropped) as before.
@@ -52,7 +54,7 @@ void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = halvex::parseStateBlock (data, sizeInBytes);
+    auto xml = parseStateBlock (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
@@ -75,7 +77,7 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
         }
     }
 
-    const auto editorElement = halvex::EditorSession::detach (*xml);
+    const auto editorElement = EditorSession::detach (*xml);
 
     // One restore: the audio thread hears these change with the parameters, not before them.
     const auto parametersRestored = restorer.restore (xml.get(),
@@ -88,7 +90,8 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (parametersRestored)
     {
-        restoredStateVersion = halvex::readStateFormat (*xml).version;
+        restoredStateVersion = readStateFormat (*xml).version;
         editorSession.restore (editorElement.get());
     }
 }
+} // namespace halvex

@@ -5,10 +5,10 @@
 
 #include <atomic>
 
-class PresetManager;
-
 namespace halvex
 {
+class PresetManager;
+
 // What the editor keeps beside the parameters, owned by the processor so that it outlives any
 // one window: the window's scale, the A/B slots and the undo history. The scale and the slots
 // are saved with the host state (never with presets); a new instance starts at the scale the

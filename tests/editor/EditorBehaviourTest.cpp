@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace
@@ -75,7 +77,7 @@ TEST (EditorBehaviour, OpeningTheEditorWritesNoParameter)
         WriteLog log (rig.processor);
 
         rig.open();
-        runMessageLoop (400); // past the first exciter poll
+        rig.tick(); // past the first watch of the mode
 
         EXPECT_TRUE (log.ids().isEmpty())
             << (defaults ? "defaults: " : "settings: ") << log.ids().joinIntoString (", ");
@@ -104,7 +106,7 @@ TEST (EditorBehaviour, TheExciterBoxAndLabelFollowTheModeFromTheStartAndAfterOne
         automation.join();
         EXPECT_EQ (exciter.isVisible(), mode != 0) << "not before the watcher's tick, mode " << mode;
 
-        juce::SharedResourcePointer<::ParameterWatcher>()->tickNow();
+        rig.tick();
         EXPECT_EQ (exciter.isVisible(), next != 0) << "after one tick, mode " << next;
     }
 }
@@ -135,7 +137,7 @@ TEST (EditorBehaviour, ChoosingASplitModeSetsLettersAndPolyControlAndNothingElse
         rig.set ("halvexCrossover", 0.77f);
         rig.set ("halvexExciterAmount", 0.66f);
         rig.open();
-        runMessageLoop (400);
+        rig.tick();
 
         WriteLog log (rig.processor);
         rig.box ("splitModeBox").setSelectedId (c.toId, juce::sendNotificationSync);
@@ -144,7 +146,7 @@ TEST (EditorBehaviour, ChoosingASplitModeSetsLettersAndPolyControlAndNothingElse
         EXPECT_EQ ((int) rig.get ("halvexSplitMode"), c.toId - 1);
         EXPECT_TRUE (showsLetters (rig, c.left, c.right));
 
-        runMessageLoop();
+        rig.tick();
         EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), c.reset);
         EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f) << "no stage uses it: nothing writes it";
         EXPECT_EQ (rig.box ("exciterTypeBox").isVisible(), c.exciterShown);
@@ -159,7 +161,7 @@ TEST (EditorBehaviour, ReselectingTheShownModeChangesNothing)
     WriteLog log (rig.processor);
 
     rig.box ("splitModeBox").setSelectedId (1, juce::sendNotificationSync);
-    runMessageLoop();
+    rig.tick();
 
     EXPECT_TRUE (log.ids().isEmpty()) << log.ids().joinIntoString (", ");
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.77f);
@@ -180,7 +182,7 @@ TEST (EditorBehaviour, HostAutomationOfTheSplitModeRunsTheSameReactionsWhileOpen
         else
             automate();
 
-        runMessageLoop();
+        rig.tick();
 
         SCOPED_TRACE (fromAudioThread ? "from another thread" : "on the message thread");
         EXPECT_EQ (rig.box ("splitModeBox").getSelectedId(), 3);
@@ -200,7 +202,7 @@ TEST (EditorBehaviour, WithTheEditorClosedTheProcessorStillResetsPolyControl)
 
     rig.set ("halvexSplitMode", 1.0f);
     onAnotherThread ([&rig] { rig.set ("halvexSplitMode", 2.0f); });
-    runMessageLoop();
+    rig.tick();
 
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.0f);
     EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f);
@@ -214,7 +216,7 @@ TEST (EditorBehaviour, ClosingWithASplitModeCallQueuedIsHarmless)
     rig.box ("splitModeBox").setSelectedId (2, juce::sendNotificationSync);
     onAnotherThread ([&rig] { rig.set ("halvexSplitMode", 2.0f); });
     rig.close();
-    runMessageLoop();
+    rig.tick();
 
     EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.66f) << "the queued calls found the editor gone";
     EXPECT_EQ (rig.processor.getActiveEditor(), nullptr);
@@ -228,11 +230,11 @@ TEST (EditorBehaviour, RestoredStateKeepsItsPolyControlAndExciterAmount)
         stateWith ({ { "halvexSplitMode", 1.0f }, { "halvexCrossover", 0.42f }, { "halvexExciterAmount", 0.33f } });
 
     EditorRig rig;
-    runMessageLoop (400);
+    rig.tick();
     ASSERT_FALSE (rig.box ("exciterTypeBox").isVisible());
 
     rig.processor.setStateInformation (saved.getData(), (int) saved.getSize());
-    runMessageLoop();
+    rig.tick();
 
     EXPECT_EQ ((int) rig.get ("halvexSplitMode"), 1);
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.42f);
@@ -242,7 +244,7 @@ TEST (EditorBehaviour, RestoredStateKeepsItsPolyControlAndExciterAmount)
 
     // The user's own change afterwards still resets Poly Control.
     rig.box ("splitModeBox").setSelectedId (1, juce::sendNotificationSync);
-    runMessageLoop();
+    rig.tick();
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.5f);
     EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.33f);
 }
@@ -253,26 +255,26 @@ TEST (EditorBehaviour, PresetLoadKeepsItsPolyControlAndLaterUserChangesStillRese
     auto& presets = rig.processor.presetManager;
 
     rig.set ("halvexSplitMode", 2.0f);
-    runMessageLoop(); // the reset, before the values the preset is to keep
+    rig.tick(); // the reset, before the values the preset is to keep
     rig.set ("halvexCrossover", 0.61f);
     rig.set ("halvexExciterAmount", 0.27f);
     ASSERT_TRUE (presets.savePreset ("LeftRight"));
 
     rig.box ("splitModeBox").setSelectedId (1, juce::sendNotificationSync);
-    runMessageLoop();
+    rig.tick();
     ASSERT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.5f);
 
     ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("LeftRight")));
-    runMessageLoop();
+    rig.tick();
     EXPECT_TRUE (showsLetters (rig, "letterL", "letterR"));
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.61f);
     EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.27f);
 
     // A load that leaves the mode alone, followed by the user's choice of a mode.
     ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("LeftRight")));
-    runMessageLoop();
+    rig.tick();
     rig.box ("splitModeBox").setSelectedId (2, juce::sendNotificationSync);
-    runMessageLoop();
+    rig.tick();
     EXPECT_FLOAT_EQ (rig.get ("halvexCrossover"), 0.0f);
     EXPECT_FLOAT_EQ (rig.get ("halvexExciterAmount"), 0.27f);
 
@@ -287,7 +289,7 @@ TEST (EditorBehaviour, PresetBoxEmptiesWhenTheHostRestoresAState)
 
     EditorRig rig;
     auto& presets = rig.processor.presetManager;
-    auto& bar = rig.halvexEditor().getSurface().presetBar;
+    auto& bar = rig.surface().presetBar;
     auto shownName = [&bar]
     {
         for (auto* child : bar.getChildren())
@@ -299,11 +301,11 @@ TEST (EditorBehaviour, PresetBoxEmptiesWhenTheHostRestoresAState)
     ASSERT_TRUE (presets.savePreset ("Shown"));
     ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("Shown")));
     bar.refreshPresetBox();
-    runMessageLoop();
+    rig.tick();
     EXPECT_EQ (shownName(), "Shown") << "a preset load keeps its name";
 
     onAnotherThread ([&] { rig.processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
-    runMessageLoop();
+    rig.tick();
     EXPECT_EQ (shownName(), "");
 
     presets.getPresetFile ("Shown").deleteFile();
@@ -316,8 +318,8 @@ TEST (EditorBehaviour, LinkButtonIsTheLinkBandsParameterAndEachClickAGesture)
     ASSERT_FALSE (link.getToggleState());
 
     GestureLog log (rig.processor);
-    link.triggerClick();
-    runMessageLoop (20);
+    link.triggerClick(); // delivered as a message, as a click is
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return link.getToggleState(); }));
 
     EXPECT_TRUE (link.getToggleState());
     EXPECT_FLOAT_EQ (rig.get ("halvexLinkBands"), 1.0f);
@@ -447,7 +449,7 @@ TEST (EditorBehaviour, LinkedBottomControlsShowWhatTheSoundUses)
 
         rig.set ("halvexLinkBands", 1.0f);
         change (rig);
-        runMessageLoop (100);
+        rig.tick();
 
         for (auto& pair : pairs)
         {
@@ -506,11 +508,11 @@ TEST (EditorBehaviour, TransferDisplayMovesWhenAShapeAmountIsRaised)
     EditorRig rig;
     auto& display = rig.find<HalvexVisualizer> ("editorVisualizer");
 
-    runMessageLoop (100);
+    rig.tick (6);
     EXPECT_NEAR (display.getLevel(), 0.0f, 1.0e-6f) << "the default chains add nothing to the sine";
 
     rig.slider ("topShapeKnob").setValue (1.0, juce::sendNotificationSync);
-    runMessageLoop (100);
+    rig.tick (6);
 
     float peak = 0.0f;
     for (auto r : display.getDisplayBuffer())

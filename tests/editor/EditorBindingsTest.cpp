@@ -2,6 +2,8 @@
 
 #include "processor/ChoiceLists.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace
@@ -168,7 +170,7 @@ TEST (EditorBindings, AutomationFromAnotherThreadArrivesAsAShortLabel)
     };
 
     onAnotherThread (automate);
-    runMessageLoop();
+    rig.tick();
 
     EXPECT_EQ (rig.box ("topWarpTypeBox").getText(), "HYPAR");
     EXPECT_EQ (rig.box ("bottomCircuitryBox").getText(), "U108N");
@@ -183,7 +185,7 @@ TEST (EditorBindings, ChoosingTheShownChoiceAgainKeepsItsShortLabel)
     for (int pass = 0; pass < 2; ++pass)
     {
         box.setSelectedId (5); // "Wave Shaper", delivered asynchronously as a user's pick is
-        runMessageLoop();
+        deliverMessagesUntil ([&] { return box.getText() == "WASHP"; });
         EXPECT_EQ (box.getText(), "WASHP") << "pass " << pass;
         EXPECT_EQ (box.getSelectedId(), 0) << "pass " << pass;
         EXPECT_EQ ((int) rig.get ("halvexTopShapeType"), 4);
@@ -191,7 +193,7 @@ TEST (EditorBindings, ChoosingTheShownChoiceAgainKeepsItsShortLabel)
 
     auto& circuitry = rig.box ("bottomCircuitryBox");
     circuitry.setSelectedId (2);
-    runMessageLoop();
+    deliverMessagesUntil ([&] { return circuitry.getText() == "U108N"; });
     EXPECT_EQ (circuitry.getText(), "U108N");
     EXPECT_EQ (circuitry.getTooltip(), "Unity108");
 }
@@ -213,7 +215,7 @@ TEST (EditorBindings, PresetLoadShowsTheLoadedChoicesByTheirLabels)
 
     ASSERT_EQ (rig.box ("bottomCircuitryBox").getText(), "DGTAL");
     ASSERT_TRUE (presets.loadPreset (presets.getPresetFile ("EditorLabels")));
-    runMessageLoop();
+    rig.tick();
 
     EXPECT_EQ (rig.box ("topShapeTypeBox").getText(), "FRCTU");
     EXPECT_EQ (rig.box ("bottomWarpTypeBox").getText(), "SPIPH");

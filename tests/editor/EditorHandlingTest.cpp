@@ -1,5 +1,7 @@
 #include "DesktopEditorTest.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace
@@ -7,7 +9,7 @@ namespace
 class EditorHandling : public DesktopEditorTest
 {
 protected:
-    ValueReadout& readout() { return rig->halvexEditor().getSurface().readout; }
+    ValueReadout& readout() { return rig->surface().readout; }
 
     // Somewhere on the surface with no control.
     static juce::Point<float> nowhere() { return { 20.0f, 390.0f }; }
@@ -119,11 +121,11 @@ TEST_F (EditorHandling, TheReadoutFollowsADragBeyondTheControlAndTheLabelFollows
     mouse->moveTo (knob);
     mouse->press (knob);
     mouse->dragTo (knob + juce::Point<float> (0.0f, -50.0f));
-    runMessageLoop (60);
+    rig->tick();
 
     EXPECT_EQ (readout().getValueText(), "20 %");
     mouse->dragTo (knob + juce::Point<float> (0.0f, -200.0f)); // far outside the knob
-    runMessageLoop (60);
+    rig->tick();
     EXPECT_TRUE (readout().isVisible());
     EXPECT_EQ (readout().getValueText(), "80 %");
 
@@ -233,7 +235,7 @@ TEST_F (EditorHandling, AWheelTurnMovesAControlAsOneGesture)
     EXPECT_EQ (countOf (log.events, "begin halvexBottomSatAmount"), 1);
     EXPECT_EQ (countOf (log.events, "end halvexBottomSatAmount"), 0) << "the turn may go on";
 
-    runMessageLoop (600);
+    rig->tick (SliderBinding::wheelRestTicks);
     EXPECT_EQ (countOf (log.events, "end halvexBottomSatAmount"), 1) << "ended once the wheel rested";
     EXPECT_TRUE (wellFormedGestures (log.events, "halvexBottomSatAmount"));
 
@@ -243,6 +245,6 @@ TEST_F (EditorHandling, AWheelTurnMovesAControlAsOneGesture)
     for (int i = 0; i < 4; ++i)
         mouse->wheel (knob, 0.25f);
     mouse->keys = {};
-    runMessageLoop (600);
+    rig->tick (SliderBinding::wheelRestTicks);
     EXPECT_NEAR (rig->get ("halvexBottomSatAmount"), turned / 10.0f, 0.01f);
 }

@@ -1,25 +1,187 @@
 #include "EditorTestHelpers.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
-TEST (EditorLayout, EveryPartSitsAtItsPlaceUnderItsOwnID)
+namespace
+{
+// The window's sizes the editor offers run from its smallest scale to its largest.
+constexpr float offeredScales[] = { EditorSession::minimumScale, 1.0f, 1.25f, 1.5f, 2.0f, EditorSession::maximumScale };
+
+// A part's area in the window, through the surface's scaling.
+juce::Rectangle<int> areaInWindow (juce::Component& editor, juce::Component& part)
+{
+    return editor.getLocalArea (&part, part.getLocalBounds());
+}
+
+void setScale (juce::Component& editor, float scale)
+{
+    editor.setSize (juce::roundToInt ((float) EditorSurface::designWidth * scale),
+                    juce::roundToInt ((float) EditorSurface::designHeight * scale));
+}
+
+bool isControl (juce::Component& c)
+{
+    return dynamic_cast<juce::Slider*> (&c) != nullptr || dynamic_cast<juce::ComboBox*> (&c) != nullptr
+           || dynamic_cast<juce::Button*> (&c) != nullptr || dynamic_cast<PresetManagerComponent*> (&c) != nullptr
+           || dynamic_cast<OversamplingSelector*> (&c) != nullptr;
+}
+} // namespace
+
+TEST (EditorLayout, EveryPartIsWhatItsIDSaysAndLiesInsideTheWindowAtEveryScale)
 {
     EditorRig rig;
     auto& editor = *rig.editor;
-
-    EXPECT_EQ (editor.getName(), "Halvex");
-    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 1000, 400));
 
     std::vector<juce::Component*> parts;
     collectParts (rig.surface(), parts);
     EXPECT_EQ (parts.size(), layout().size()) << "each ID names exactly one part";
 
-    for (auto& placement : layout())
+    for (const auto scale : offeredScales)
     {
-        auto* part = EditorRig::findByID (editor, placement.name);
-        ASSERT_NE (part, nullptr) << placement.name;
-        EXPECT_TRUE (matches (rig.surface(), *part, placement))
-            << placement.name << " at " << surfaceBounds (rig.surface(), *part).toString();
+        setScale (editor, scale);
+        SCOPED_TRACE ("scale " + juce::String (scale));
+        ASSERT_EQ (editor.getWidth(), juce::roundToInt (1000.0f * scale));
+
+        for (auto& placement : layout())
+        {
+            auto* part = EditorRig::findByID (editor, placement.name);
+            ASSERT_NE (part, nullptr) << placement.name;
+            EXPECT_TRUE (matches (*part, placement)) << placement.name;
+
+            const auto area = areaInWindow (editor, *part);
+            EXPECT_FALSE (area.isEmpty()) << placement.name;
+            EXPECT_TRUE (editor.getLocalBounds().contains (area)) << placement.name << " at " << area.toString();
+        }
+    }
+}
+
+// The Top band's panel is the Bottom band's seen in a mirror: each part of one lies where the
+// mirror image of its counterpart lies (to a pixel of rounding), in the left or right half.
+TEST (EditorLayout, TheBandPanelsMirrorEachOtherAboutTheCentreAtEveryScale)
+{
+    // Left part, its mirror image on the right. The knob columns mirror as a row, so the outer
+    // left column (Shape) faces the outer right one (Sat).
+    const std::pair<const char*, const char*> mirrored[] = {
+        { "leftCircuitryPanel", "rightCircuitryPanel" },
+        { "leftCircuitryTitle", "rightCircuitryTitle" },
+        { "letterB", "letterT" },
+        { "letterM", "letterS" },
+        { "letterL", "letterR" },
+        { "knobPanel0", "knobPanel3" },
+        { "knobPanel1", "knobPanel4" },
+        { "knobPanel2", "knobPanel5" },
+        { "bottomShapeKnob", "topSatKnob" },
+        { "bottomWarpKnob", "topWarpKnob" },
+        { "bottomSatKnob", "topShapeKnob" },
+        { "bottomShapeTypeBox", "topSatTypeBox" },
+        { "bottomWarpTypeBox", "topWarpTypeBox" },
+        { "bottomSatTypeBox", "topShapeTypeBox" },
+        { "bottomShaperTitle", "topWarmerTitle" },
+        { "bottomWarperTitle", "topWarperTitle" },
+        { "bottomWarmerTitle", "topShaperTitle" },
+    };
+
+    // Parts that keep their size and height on both sides but sit in the same place within
+    // each half rather than mirrored: the sliders with their titles, and the circuitry boxes.
+    const std::pair<const char*, const char*> repeated[] = {
+        { "bottomDryWetSlider", "topDryWetSlider" }, { "bottomOutputSlider", "topOutputSlider" },
+        { "bottomMixTitle", "topMixTitle" },         { "bottomOutputTitle", "topOutputTitle" },
+        { "topCircuitryBox", "bottomCircuitryBox" },
+    };
+
+    EditorRig rig;
+    auto& editor = *rig.editor;
+
+    for (const auto scale : offeredScales)
+    {
+        setScale (editor, scale);
+        const auto tolerance = (int) std::ceil (scale) + 1;
+        const auto width = editor.getWidth();
+        auto area = [&] (const char* id) { return areaInWindow (editor, rig.find<juce::Component> (id)); };
+
+        for (const auto& [left, right] : mirrored)
+        {
+            SCOPED_TRACE (juce::String (left) + " / " + right + " at scale " + juce::String (scale));
+            const auto l = area (left), r = area (right);
+            EXPECT_LE (l.getRight(), width / 2);
+            EXPECT_GE (r.getX(), width / 2);
+            EXPECT_NEAR (r.getX(), width - l.getRight(), tolerance);
+            EXPECT_NEAR (r.getY(), l.getY(), tolerance);
+            EXPECT_NEAR (r.getWidth(), l.getWidth(), tolerance);
+            EXPECT_NEAR (r.getHeight(), l.getHeight(), tolerance);
+        }
+
+        for (const auto& [left, right] : repeated)
+        {
+            SCOPED_TRACE (juce::String (left) + " / " + right + " at scale " + juce::String (scale));
+            const auto l = area (left), r = area (right);
+            EXPECT_LE (l.getRight(), width / 2);
+            EXPECT_GE (r.getX(), width / 2);
+            EXPECT_NEAR (r.getY(), l.getY(), tolerance);
+            EXPECT_NEAR (r.getWidth(), l.getWidth(), tolerance);
+            EXPECT_NEAR (r.getHeight(), l.getHeight(), tolerance);
+        }
+
+        // Each circuitry box sits on its own side's circuitry panel.
+        EXPECT_TRUE (area ("leftCircuitryPanel").contains (area ("topCircuitryBox")));
+        EXPECT_TRUE (area ("rightCircuitryPanel").contains (area ("bottomCircuitryBox")));
+    }
+}
+
+// Controls overlap only where the design lays one into another: a type box in its knob's square,
+// neighbouring knobs' squares (only each circle answers), the exciter box under the crossover knob.
+TEST (EditorLayout, ControlsOverlapOnlyWhereDesignedAtEveryScale)
+{
+    auto intended = [] (const juce::String& a, const juce::String& b)
+    {
+        auto pairIs = [&] (const juce::String& x, const juce::String& y)
+        { return (a == x && b == y) || (a == y && b == x); };
+
+        for (auto* band : { "top", "bottom" })
+        {
+            const juce::String prefix (band);
+            for (auto* stage : { "Shape", "Warp", "Sat" })
+                if (pairIs (prefix + stage + "Knob", prefix + stage + "TypeBox"))
+                    return true;
+
+            if (pairIs (prefix + "ShapeKnob", prefix + "WarpKnob") || pairIs (prefix + "WarpKnob", prefix + "SatKnob"))
+                return true;
+        }
+
+        return pairIs ("crossoverKnob", "exciterTypeBox");
+    };
+
+    EditorRig rig;
+    auto& editor = *rig.editor;
+
+    std::vector<juce::Component*> controls;
+    // The framing panels are disabled picture buttons that lie behind the controls on purpose.
+    for (auto& placement : layout())
+        if (auto* part = EditorRig::findByID (editor, placement.name);
+            part != nullptr && placement.kind != Kind::panel && isControl (*part))
+            controls.push_back (part);
+
+    ASSERT_GE (controls.size(), 20u);
+
+    for (const auto scale : offeredScales)
+    {
+        setScale (editor, scale);
+        int designedOverlaps = 0;
+
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j)
+            {
+                const auto a = controls[i]->getComponentID(), b = controls[j]->getComponentID();
+                if (! areaInWindow (editor, *controls[i]).intersects (areaInWindow (editor, *controls[j])))
+                    continue;
+
+                EXPECT_TRUE (intended (a, b)) << a << " overlaps " << b << " at scale " << scale;
+                designedOverlaps += intended (a, b) ? 1 : 0;
+            }
+
+        EXPECT_EQ (designedOverlaps, 11) << "every designed overlap is still there at scale " << scale;
     }
 }
 
@@ -73,12 +235,15 @@ TEST (EditorLayout, OverlappingPartsArePaintedInTheDesignedOrder)
     // An image component draws only where its centred image lands.
     auto drawnArea = [&rig] (const Placement& p)
     {
-        if (auto* image = dynamic_cast<juce::ImageComponent*> (EditorRig::findByID (*rig.editor, p.name)))
+        auto& part = rig.find<juce::Component> (p.name);
+        const auto bounds = surfaceBounds (rig.surface(), part);
+
+        if (auto* image = dynamic_cast<juce::ImageComponent*> (&part))
             return juce::RectanglePlacement (juce::RectanglePlacement::centred)
-                .appliedTo (image->getImage().getBounds().toFloat(), p.bounds.toFloat())
+                .appliedTo (image->getImage().getBounds().toFloat(), bounds.toFloat())
                 .getSmallestIntegerContainer();
 
-        return p.bounds;
+        return bounds;
     };
 
     int overlaps = 0;

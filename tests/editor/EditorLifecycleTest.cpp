@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace
@@ -17,7 +19,7 @@ long long heapInUse()
 void openUseAndClose (EditorRig& rig, int cycle)
 {
     rig.open();
-    runMessageLoop (5);
+    rig.tick();
     rig.box ("splitModeBox").setSelectedId (cycle % 3 + 1, juce::sendNotificationSync);
     rig.close();
     ASSERT_EQ (rig.processor.getActiveEditor(), nullptr);
@@ -68,7 +70,7 @@ TEST (EditorLifecycle, ManyEditorsOfOneProcessorComeAndGoIndependently)
 
     testing_helpers::setPlain (processor, "halvexSplitMode", 1.0f);
     editors.erase (editors.begin());
-    runMessageLoop();
+    tick (processor, nullptr);
 
     // The mode change was seen once: one reset of Poly Control, and the unused exciter amount
     // keeps its value.

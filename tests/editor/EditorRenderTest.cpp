@@ -24,7 +24,7 @@ int channelDistance (juce::Colour a, juce::Colour b)
 TEST (EditorRender, DefaultsAndAWorkedSettingRenderAtFullSize)
 {
     EditorRig rig;
-    runMessageLoop (400);
+    rig.tick (25); // the display eases to its level
     auto defaults = snapshotOf (*rig.editor);
 
     ASSERT_EQ (defaults.getWidth(), 1000);
@@ -51,7 +51,7 @@ TEST (EditorRender, DefaultsAndAWorkedSettingRenderAtFullSize)
     rig.set ("halvexTopCircuitryType", 1.0f);
     rig.set ("halvexTopOutputLevel", 1.5f);
     rig.set ("halvexBottomDryWet", 0.5f);
-    runMessageLoop (400);
+    rig.tick (25);
 
     auto worked = snapshotOf (*rig.editor);
     EXPECT_TRUE (look_testing::writePng (worked, "editor-worked.png"));
@@ -62,7 +62,7 @@ TEST (EditorRender, DefaultsAndAWorkedSettingRenderAtFullSize)
 
     // Linked, the Bottom band's knobs show the Top band's settings, dimmed; the link lights up.
     rig.set ("halvexLinkBands", 1.0f);
-    runMessageLoop (100);
+    rig.tick();
     auto linked = snapshotOf (*rig.editor);
     EXPECT_TRUE (look_testing::writePng (linked, "editor-linked.png"));
 

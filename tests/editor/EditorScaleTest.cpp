@@ -2,6 +2,8 @@
 
 #include "look/LookTestHelpers.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace
@@ -75,13 +77,13 @@ TEST (EditorScale, DrawingAtTwiceTheSizeIsTheNormalDrawingEnlarged)
     rig.set ("halvexTopShapeAmount", 0.8f);
     rig.set ("halvexBottomWarpType", 10.0f);
     rig.set ("halvexTopOutputLevel", 1.5f);
-    runMessageLoop (200);
+    rig.tick (15);
     const auto normal = snapshotOf (*rig.editor);
     look_testing::writePng (normal, "editor-100.png");
 
     dragCornerTo (*rig.editor, 2000, 800);
     ASSERT_EQ (rig.editor->getWidth(), 2000);
-    runMessageLoop (200);
+    rig.tick (15);
     const auto doubled = snapshotOf (*rig.editor);
     ASSERT_EQ (doubled.getWidth(), 2000);
     ASSERT_EQ (doubled.getHeight(), 800);
@@ -139,7 +141,7 @@ TEST (EditorScale, ARestoredStateSizesTheOpenWindowAndNewWindowsOpenAtTheSession
     EditorRig rig;
     ASSERT_EQ (rig.editor->getWidth(), 1000);
     rig.processor.setStateInformation (state.getData(), (int) state.getSize());
-    runMessageLoop (100);
+    rig.tick();
     EXPECT_EQ (rig.editor->getBounds(), juce::Rectangle<int> (0, 0, 2000, 800));
 
     rig.close();
@@ -157,7 +159,7 @@ TEST (EditorScale, TheUsersLastScaleIsWhereNewInstancesStart)
         EditorRig rig;
         dragCornerTo (*rig.editor, 1250, 500);
         EXPECT_FLOAT_EQ (rig.processor.editorSession.getScale(), 1.25f);
-        runMessageLoop (100);
+        rig.tick();
         EXPECT_TRUE (ScopedScaleSetting::file().existsAsFile());
     }
 

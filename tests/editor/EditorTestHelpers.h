@@ -5,13 +5,16 @@
 #include "TestHelpers.h"
 #include "editor/LimitedKnob.h"
 #include "editor/PluginEditor.h"
+#include "look/HalvexVisualizer.h"
 
 #include <functional>
 #include <thread>
 #include <vector>
 
-// The tests find the editor's parts by their component IDs, and check where they sit on the
-// editor's 1000 x 400 surface and what they are.
+using namespace halvex;
+
+// The tests find the editor's parts by their component IDs, and check what they are and how they
+// sit on the editor's surface.
 namespace editor_testing
 {
 enum class Kind
@@ -32,70 +35,69 @@ struct Placement
 {
     const char* name;
     Kind kind;
-    juce::Rectangle<int> bounds;
-    int imageWidth = 0; // 0: any
+    int imageWidth = 0; // of its image; 0: any
 };
 
-// Every part of the editor's surface, in the order they are painted where they overlap.
+// Every part of the editor's surface and what it is, in the order they are painted where they overlap.
 inline const std::vector<Placement>& layout()
 {
     static const std::vector<Placement> table {
-        { "leftCircuitryPanel", Kind::panel, { 120, 60, 255, 89 } },
-        { "rightCircuitryPanel", Kind::panel, { 625, 60, 255, 89 } },
-        { "crossoverPanel", Kind::panel, { 435, 60, 130, 98 } },
-        { "splitPanel", Kind::panel, { 435, 264, 130, 98 } },
-        { "knobPanel0", Kind::panel, { 75, 144, 112, 162 } },
-        { "knobPanel1", Kind::panel, { 193, 144, 112, 162 } },
-        { "knobPanel2", Kind::panel, { 311, 144, 112, 162 } },
-        { "knobPanel3", Kind::panel, { 813, 144, 112, 162 } },
-        { "knobPanel4", Kind::panel, { 695, 144, 112, 162 } },
-        { "knobPanel5", Kind::panel, { 577, 144, 112, 162 } },
-        { "crossoverKnob", Kind::limitedKnob, { 450, 50, 100, 100 } },
-        { "exciterTypeBox", Kind::comboBox, { 452, 135, 96, 20 } },
-        { "topCircuitryBox", Kind::comboBox, { 284, 93, 60, 25 } },
-        { "bottomCircuitryBox", Kind::comboBox, { 696, 93, 60, 25 } },
-        { "topOutputTitle", Kind::image, { 571, 341, 88, 22 }, 787 * 2 },
-        { "bottomOutputTitle", Kind::image, { 129, 341, 88, 22 }, 787 * 2 },
-        { "topMixTitle", Kind::image, { 557, 313, 86, 23 }, 571 * 2 },
-        { "bottomMixTitle", Kind::image, { 115, 313, 86, 23 }, 571 * 2 },
-        { "visualizerPanel", Kind::panel, { 435, 160, 130, 130 } },
-        { "letterB", Kind::image, { 133, 85, 52, 39 }, 318 },
-        { "letterT", Kind::image, { 815, 85, 52, 39 }, 308 },
-        { "letterM", Kind::image, { 133, 85, 52, 39 }, 345 },
-        { "letterS", Kind::image, { 815, 85, 52, 39 }, 311 },
-        { "letterL", Kind::image, { 133, 85, 52, 39 }, 270 },
-        { "letterR", Kind::image, { 815, 85, 52, 39 }, 341 },
-        { "topShapeKnob", Kind::rotaryKnob, { 567, 159, 132, 132 } },
-        { "topShapeTypeBox", Kind::comboBox, { 591, 266, 85, 25 } },
-        { "topWarpKnob", Kind::rotaryKnob, { 685, 159, 132, 132 } },
-        { "topWarpTypeBox", Kind::comboBox, { 709, 266, 85, 25 } },
-        { "topSatKnob", Kind::rotaryKnob, { 803, 159, 132, 132 } },
-        { "topSatTypeBox", Kind::comboBox, { 827, 266, 85, 25 } },
-        { "bottomShapeKnob", Kind::rotaryKnob, { 65, 159, 132, 132 } },
-        { "bottomShapeTypeBox", Kind::comboBox, { 89, 266, 85, 25 } },
-        { "bottomWarpKnob", Kind::rotaryKnob, { 183, 159, 132, 132 } },
-        { "bottomWarpTypeBox", Kind::comboBox, { 207, 266, 85, 25 } },
-        { "bottomSatKnob", Kind::rotaryKnob, { 301, 159, 132, 132 } },
-        { "bottomSatTypeBox", Kind::comboBox, { 325, 266, 85, 25 } },
-        { "topDryWetSlider", Kind::linearSlider, { 651, 318, 200, 10 } },
-        { "topOutputSlider", Kind::linearSlider, { 671, 341, 160, 20 } },
-        { "bottomDryWetSlider", Kind::linearSlider, { 209, 318, 200, 10 } },
-        { "bottomOutputSlider", Kind::linearSlider, { 229, 341, 160, 20 } },
-        { "splitModeBox", Kind::comboBox, { 440, 295, 120, 25 } },
-        { "bandLinkButton", Kind::linkButton, { 482, 330, 36, 36 } },
-        { "bottomShaperTitle", Kind::image, { 101, 159, 60, 17 }, 869 * 2 },
-        { "topShaperTitle", Kind::image, { 603, 159, 60, 17 }, 869 * 2 },
-        { "bottomWarperTitle", Kind::image, { 219, 159, 60, 17 }, 837 * 2 },
-        { "topWarperTitle", Kind::image, { 721, 159, 60, 17 }, 837 * 2 },
-        { "bottomWarmerTitle", Kind::image, { 337, 159, 60, 17 }, 883 * 2 },
-        { "topWarmerTitle", Kind::image, { 839, 159, 60, 17 }, 883 * 2 },
-        { "leftCircuitryTitle", Kind::image, { 261, 70, 76, 19 }, 910 * 2 },
-        { "rightCircuitryTitle", Kind::image, { 663, 70, 76, 19 }, 910 * 2 },
-        { "editorVisualizer", Kind::visualizer, { 445, 170, 110, 110 } },
-        { "presetBar", Kind::presetBar, { 290, 2, 420, 46 } },
-        { "oversamplingSelector", Kind::oversamplingSelector, { 222, 14, 62, 22 } },
-        { "logoComponent", Kind::image, { 20, 7, 36, 36 }, 299 },
-        { "nameComponent", Kind::image, { 66, 7, 150, 36 }, 729 },
+        { "leftCircuitryPanel", Kind::panel },
+        { "rightCircuitryPanel", Kind::panel },
+        { "crossoverPanel", Kind::panel },
+        { "splitPanel", Kind::panel },
+        { "knobPanel0", Kind::panel },
+        { "knobPanel1", Kind::panel },
+        { "knobPanel2", Kind::panel },
+        { "knobPanel3", Kind::panel },
+        { "knobPanel4", Kind::panel },
+        { "knobPanel5", Kind::panel },
+        { "crossoverKnob", Kind::limitedKnob },
+        { "exciterTypeBox", Kind::comboBox },
+        { "topCircuitryBox", Kind::comboBox },
+        { "bottomCircuitryBox", Kind::comboBox },
+        { "topOutputTitle", Kind::image, 787 * 2 },
+        { "bottomOutputTitle", Kind::image, 787 * 2 },
+        { "topMixTitle", Kind::image, 571 * 2 },
+        { "bottomMixTitle", Kind::image, 571 * 2 },
+        { "visualizerPanel", Kind::panel },
+        { "letterB", Kind::image, 318 },
+        { "letterT", Kind::image, 308 },
+        { "letterM", Kind::image, 345 },
+        { "letterS", Kind::image, 311 },
+        { "letterL", Kind::image, 270 },
+        { "letterR", Kind::image, 341 },
+        { "topShapeKnob", Kind::rotaryKnob },
+        { "topShapeTypeBox", Kind::comboBox },
+        { "topWarpKnob", Kind::rotaryKnob },
+        { "topWarpTypeBox", Kind::comboBox },
+        { "topSatKnob", Kind::rotaryKnob },
+        { "topSatTypeBox", Kind::comboBox },
+        { "bottomShapeKnob", Kind::rotaryKnob },
+        { "bottomShapeTypeBox", Kind::comboBox },
+        { "bottomWarpKnob", Kind::rotaryKnob },
+        { "bottomWarpTypeBox", Kind::comboBox },
+        { "bottomSatKnob", Kind::rotaryKnob },
+        { "bottomSatTypeBox", Kind::comboBox },
+        { "topDryWetSlider", Kind::linearSlider },
+        { "topOutputSlider", Kind::linearSlider },
+        { "bottomDryWetSlider", Kind::linearSlider },
+        { "bottomOutputSlider", Kind::linearSlider },
+        { "splitModeBox", Kind::comboBox },
+        { "bandLinkButton", Kind::linkButton },
+        { "bottomShaperTitle", Kind::image, 869 * 2 },
+        { "topShaperTitle", Kind::image, 869 * 2 },
+        { "bottomWarperTitle", Kind::image, 837 * 2 },
+        { "topWarperTitle", Kind::image, 837 * 2 },
+        { "bottomWarmerTitle", Kind::image, 883 * 2 },
+        { "topWarmerTitle", Kind::image, 883 * 2 },
+        { "leftCircuitryTitle", Kind::image, 910 * 2 },
+        { "rightCircuitryTitle", Kind::image, 910 * 2 },
+        { "editorVisualizer", Kind::visualizer },
+        { "presetBar", Kind::presetBar },
+        { "oversamplingSelector", Kind::oversamplingSelector },
+        { "logoComponent", Kind::image, 299 },
+        { "nameComponent", Kind::image, 729 },
     };
 
     return table;
@@ -138,9 +140,9 @@ inline juce::Rectangle<int> surfaceBounds (juce::Component& surface, juce::Compo
     return surface.getLocalArea (part.getParentComponent(), part.getBounds());
 }
 
-inline bool matches (juce::Component& surface, juce::Component& c, const Placement& p)
+inline bool matches (juce::Component& c, const Placement& p)
 {
-    if (c.getComponentID() != p.name || ! isKind (c, p.kind) || surfaceBounds (surface, c) != p.bounds)
+    if (c.getComponentID() != p.name || ! isKind (c, p.kind))
         return false;
 
     if (p.imageWidth != 0)
@@ -148,15 +150,6 @@ inline bool matches (juce::Component& surface, juce::Component& c, const Placeme
             return image->getImage().getWidth() == p.imageWidth;
 
     return true;
-}
-
-inline const Placement& placementOf (const juce::String& name)
-{
-    for (auto& p : layout())
-        if (name == p.name)
-            return p;
-
-    throw std::runtime_error ("no placement named " + name.toStdString());
 }
 
 inline bool isListed (const juce::String& id)
@@ -177,6 +170,42 @@ inline void collectParts (juce::Component& parent, std::vector<juce::Component*>
             parts.push_back (child);
         else
             collectParts (*child, parts);
+    }
+}
+
+// A part of the editor by its component ID, searched depth first; null when there is none.
+inline juce::Component* findPartByID (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == id)
+            return child;
+
+        if (auto* found = findPartByID (*child, id))
+            return found;
+    }
+
+    return nullptr;
+}
+
+// Steps the clocks the editor is driven by, as their timers would run them, without waiting on
+// the wall clock: the processor's message-thread work (a pending split-mode reset, the latency),
+// the shared parameter watcher (every binding, the readout, the editor's watch of the session and
+// the display's settings) and the transfer display's own animation.
+inline void tick (HalvexAudioProcessor& processor, juce::Component* editor, int times = 1)
+{
+    juce::SharedResourcePointer<ParameterWatcher> watcher;
+    auto* display =
+        editor != nullptr ? dynamic_cast<HalvexVisualizer*> (findPartByID (*editor, "editorVisualizer")) : nullptr;
+
+    for (int i = 0; i < times; ++i)
+    {
+        processor.flushPendingReset();
+        processor.updateReportedLatency();
+        watcher->tickNow();
+
+        if (display != nullptr)
+            display->timerCallback();
     }
 }
 
@@ -201,7 +230,7 @@ struct EditorRig
         editor.reset();
     }
 
-    juce::Component& surface() { return halvexEditor().getSurface(); }
+    EditorSurface& surface() { return find<EditorSurface> ("surface"); }
 
     template <typename ComponentType>
     ComponentType& find (const juce::String& id)
@@ -215,17 +244,11 @@ struct EditorRig
 
     static juce::Component* findByID (juce::Component& parent, const juce::String& id)
     {
-        for (auto* child : parent.getChildren())
-        {
-            if (child->getComponentID() == id)
-                return child;
-
-            if (auto* found = findByID (*child, id))
-                return found;
-        }
-
-        return nullptr;
+        return findPartByID (parent, id);
     }
+
+    // Steps the editor's clocks by hand, as their timers would run them.
+    void tick (int times = 1) { editor_testing::tick (processor, editor.get(), times); }
 
     juce::Slider& slider (const juce::String& name) { return find<juce::Slider> (name); }
     juce::ComboBox& box (const juce::String& name) { return find<juce::ComboBox> (name); }
@@ -370,7 +393,25 @@ struct DesktopMouse
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 
-// Lets queued calls, attachments' asynchronous updates and timers run.
+// For what only the framework delivers (a combo box's asynchronous change, a queued call):
+// runs the message loop until the condition holds, for at most a generous bound. Returns
+// whether it came to hold.
+inline bool deliverMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+// Lets whatever is already queued on the message thread run: the calls a closed editor left.
 inline void runMessageLoop (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

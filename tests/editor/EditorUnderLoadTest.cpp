@@ -53,9 +53,9 @@ TEST (EditorUnderLoad, OpensAndClosesWhileAudioRunsAndAutomationMovesParameters)
     for (int cycle = 0; cycle < 12; ++cycle)
     {
         rig.open();
-        runMessageLoop (40);
+        rig.tick (2);
         rig.close();
-        runMessageLoop (5);
+        rig.tick();
     }
 
     running = false;
@@ -66,7 +66,7 @@ TEST (EditorUnderLoad, OpensAndClosesWhileAudioRunsAndAutomationMovesParameters)
     // With everything quiet, a fresh window shows exactly what the parameters hold; linked, the
     // Bottom controls show the Top band's, which the sound then uses.
     rig.open();
-    runMessageLoop (100);
+    rig.tick();
 
     const bool linked = rig.get ("halvexLinkBands") > 0.5f;
     auto shown = [linked] (const char* id)

@@ -1,5 +1,7 @@
 #include "DesktopEditorTest.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 namespace
@@ -14,28 +16,28 @@ protected:
         return press (juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
     }
 
-    SessionButtons& buttons() { return rig->halvexEditor().getSurface().sessionButtons; }
+    SessionButtons& buttons() { return rig->surface().sessionButtons; }
 
     void clickButton (const char* id)
     {
         const auto at = rig->centreOf (id);
         mouse->moveTo (at);
         mouse->click (at);
-        runMessageLoop (40);
+        rig->tick();
     }
 };
 } // namespace
 
 TEST_F (EditorUndo, AKnobDragIsOneStepThatUndoesAndRedoes)
 {
-    runMessageLoop (60);
+    rig->tick();
     EXPECT_FALSE (buttons().undoButton.isEnabled());
     EXPECT_FALSE (buttons().redoButton.isEnabled());
 
     const auto knob = rig->centreOf ("topShapeKnob");
     mouse->drag (knob, knob + juce::Point<float> (0.0f, -50.0f), 10);
     ASSERT_NEAR (rig->get ("halvexTopShapeAmount"), 0.2f, 0.002f);
-    runMessageLoop (60);
+    rig->tick();
     EXPECT_TRUE (buttons().undoButton.isEnabled());
 
     EXPECT_TRUE (undoKey());
@@ -70,7 +72,7 @@ TEST_F (EditorUndo, AWheelTurnIsOneStep)
     mouse->moveTo (knob);
     for (int i = 0; i < 5; ++i)
         mouse->wheel (knob, 0.2f);
-    runMessageLoop (600);
+    rig->tick (SliderBinding::wheelRestTicks);
     ASSERT_GT (rig->get ("halvexBottomWarpAmount"), 0.1f);
 
     EXPECT_TRUE (undoKey());
@@ -97,18 +99,18 @@ TEST_F (EditorUndo, APresetLoadUndoesAndRedoesAsAWhole)
     const auto presetFile = source.presetManager.getPresetFile ("Undo Me");
 
     ASSERT_TRUE (rig->processor.presetManager.loadPreset (presetFile));
-    runMessageLoop (60);
+    rig->tick();
     const auto loaded = testing_helpers::allPlainValues (rig->processor);
     ASSERT_NE (loaded, before);
 
     EXPECT_TRUE (undoKey());
-    runMessageLoop (60);
+    rig->tick();
     EXPECT_EQ (testing_helpers::allPlainValues (rig->processor), before);
     EXPECT_EQ (rig->box ("splitModeBox").getSelectedId(), 1);
     EXPECT_TRUE (rig->slider ("bottomShapeKnob").isEnabled()) << "unlinked again";
 
     EXPECT_TRUE (redoKey());
-    runMessageLoop (60);
+    rig->tick();
     EXPECT_EQ (testing_helpers::allPlainValues (rig->processor), loaded);
 
     presetFile.deleteFile();
@@ -120,17 +122,17 @@ TEST_F (EditorUndo, ASplitModeChoiceAndItsResetAreOneStep)
 {
     rig->set ("halvexCrossover", 0.77f);
     rig->box ("splitModeBox").setSelectedId (2, juce::sendNotificationSync);
-    runMessageLoop (60);
+    rig->tick();
     ASSERT_FLOAT_EQ (rig->get ("halvexCrossover"), 0.0f);
 
     EXPECT_TRUE (undoKey());
-    runMessageLoop (60);
+    rig->tick();
     EXPECT_EQ ((int) rig->get ("halvexSplitMode"), 0);
     EXPECT_FLOAT_EQ (rig->get ("halvexCrossover"), 0.77f);
     EXPECT_FALSE (rig->processor.editorSession.history.canUndo());
 
     EXPECT_TRUE (redoKey());
-    runMessageLoop (60);
+    rig->tick();
     EXPECT_EQ ((int) rig->get ("halvexSplitMode"), 1);
     EXPECT_FLOAT_EQ (rig->get ("halvexCrossover"), 0.0f);
 }
@@ -150,7 +152,7 @@ TEST_F (EditorUndo, ABSwitchesBetweenTwoSettingsAndCopies)
 
     rig->set ("halvexTopShapeAmount", 0.9f);
     rig->set ("halvexSplitMode", 1.0f);
-    runMessageLoop (60);
+    rig->tick();
     clickButton ("compareButton");
     EXPECT_EQ (compare.getButtonText(), "A");
     EXPECT_FLOAT_EQ (rig->get ("halvexTopShapeAmount"), 0.3f);

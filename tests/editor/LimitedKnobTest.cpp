@@ -2,6 +2,8 @@
 
 #include "editor/LimitedKnob.h"
 
+using namespace halvex;
+
 // The knob answers only inside a circle of 0.4 times its width around its centre.
 TEST (LimitedKnob, HitsOnlyInsideTheCircleTakenFromTheWidth)
 {

@@ -1,12 +1,13 @@
 #include "EditorTestHelpers.h"
 
+using namespace halvex;
+
 using namespace editor_testing;
 
 TEST (OversamplingSelector, TheHeaderBoxSetsTheFactorAndFollowsTheHost)
 {
     EditorRig rig;
-    auto& selector = rig.find<OversamplingSelector> ("oversamplingSelector");
-    auto& box = selector.getBox();
+    auto& box = rig.box ("oversamplingBox");
     auto& oversampling = rig.processor.getOversamplingParameter();
 
     EXPECT_EQ (box.getText(), "2x") << "the default";
@@ -17,9 +18,9 @@ TEST (OversamplingSelector, TheHeaderBoxSetsTheFactorAndFollowsTheHost)
     oversampling.setValueNotifyingHost (oversampling.convertTo0to1 (3.0f));
     EXPECT_EQ (box.getText(), "16x");
 
-    // From another thread (a host's own thread) the box catches up on its timer.
+    // From another thread (a host's own thread) the box catches up at the watcher's next tick.
     onAnotherThread ([&oversampling] { oversampling.setValueNotifyingHost (oversampling.convertTo0to1 (1.0f)); });
-    runMessageLoop (150);
+    rig.tick();
     EXPECT_EQ (box.getText(), "4x");
 
     // Choosing a factor reaches the sound: the reported latency follows it.

@@ -3,6 +3,8 @@
 #include "editor/CRTDialogWindow.h"
 #include "look/LookTestHelpers.h"
 
+using namespace halvex;
+
 using namespace preset_bar_testing;
 
 // Pictures of the preset bar and the save prompt, written as PNG for a person to look at, plus

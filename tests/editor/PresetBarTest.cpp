@@ -1,6 +1,8 @@
 #include "PresetBarTestHelpers.h"
 #include "presets/FactoryPresets.h"
 
+using namespace halvex;
+
 using namespace preset_bar_testing;
 
 namespace

@@ -5,6 +5,8 @@
 #include "TestHelpers.h"
 #include "editor/PresetManagerComponent.h"
 
+using namespace halvex;
+
 namespace preset_bar_testing
 {
 using testing_helpers::presetFolder;

@@ -4,6 +4,8 @@
 #include "editor/CRTDialogWindow.h"
 #include "editor/ReplacePrompt.h"
 
+using namespace halvex;
+
 using namespace preset_bar_testing;
 
 namespace

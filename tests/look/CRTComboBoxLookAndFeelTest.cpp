@@ -5,6 +5,8 @@
 
 #include <set>
 
+using namespace halvex;
+
 namespace
 {
 using look_testing::render;

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+using namespace halvex;
+
 namespace
 {
 struct EmbeddedImage

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace halvex;
+
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;

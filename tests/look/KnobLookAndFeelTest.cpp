@@ -4,6 +4,8 @@
 #include "LookTestHelpers.h"
 #include "look/HalvexKnobLookAndFeel.h"
 
+using namespace halvex;
+
 namespace
 {
 using look_testing::render;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace halvex;
+
 // Renders every look-and-feel on sample controls, over the plug-in's own panel art, and holds
 // each picture to one composed independently (the panel art, then every control painted on its
 // own where it sits) and to what must differ between the controls' values. The pictures are also

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace halvex;
+
 namespace
 {
 using look_testing::render;

@@ -2,6 +2,8 @@
 
 #include "look/HalvexVisualizer.h"
 
+using namespace halvex;
+
 namespace
 {
 // A visualizer with a counting probe whose answer to "may the trace differ?" the test gives.

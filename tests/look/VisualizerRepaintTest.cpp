@@ -2,6 +2,8 @@
 
 #include "look/HalvexVisualizer.h"
 
+using namespace halvex;
+
 namespace
 {
 // Counts the repaints a component asks for: JUCE hands every repaint() of a visible component

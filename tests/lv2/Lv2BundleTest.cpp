@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+using namespace halvex;
+
 using namespace render_testing;
 
 namespace

@@ -3,6 +3,8 @@
 #include "TestHelpers.h"
 #include "presets/FactoryPresets.h"
 
+using namespace halvex;
+
 using namespace testing_helpers;
 
 // The factory library on disk: written on first run, never over a user's file, and deleted
@@ -77,7 +79,7 @@ TEST_F (FactoryLibraryTest, FirstRunWritesEveryPresetThatThenLoadsAndRoundTrips)
 
     auto sorted = factoryNames();
     sorted.sort (true);
-    EXPECT_EQ (presets.getPresetList(), sorted) << "the folder holds nothing else yet";
+    EXPECT_EQ (testing_helpers::presetNames (presets), sorted) << "the folder holds nothing else yet";
     EXPECT_TRUE (presets.getCurrentPresetName().isEmpty()) << "installing loads nothing";
 
     for (const auto& preset : halvex::getFactoryPresets())
@@ -147,7 +149,7 @@ TEST_F (FactoryLibraryTest, ADeletedPresetStaysDeletedUntilRestoredAndAnEditedOn
     auto& presets = processor.presetManager;
     presets.rescanPresets();
     EXPECT_FALSE (factoryFile (names[1]).exists()) << "a later run brought a deleted preset back";
-    EXPECT_FALSE (presets.getPresetList().contains (names[1]));
+    EXPECT_FALSE (testing_helpers::presetNames (presets).contains (names[1]));
     EXPECT_EQ (presets.getPresetFiles().size(), names.size() - 2);
 
     EXPECT_EQ (presets.restoreFactoryPresets(), 2);
@@ -171,5 +173,5 @@ TEST_F (FactoryLibraryTest, AFileInTheWayOfTheFactoryFolderFailsTheRestoreAndNot
     EXPECT_TRUE (presets.getPresetFiles().isEmpty());
 
     ASSERT_TRUE (presets.savePreset ("mine"));
-    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "mine" }));
+    EXPECT_EQ (testing_helpers::presetNames (presets), juce::StringArray ({ "mine" }));
 }

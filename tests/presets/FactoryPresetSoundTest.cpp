@@ -8,6 +8,8 @@
 
 #include <numeric>
 
+using namespace halvex;
+
 // Every factory preset over the three reference signals, played through the processor from its
 // installed file: the output is finite, about as loud as the input, never much hotter in peak,
 // and no two presets sound alike.

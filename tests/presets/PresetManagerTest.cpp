@@ -2,6 +2,8 @@
 
 #include "TestHelpers.h"
 
+using namespace halvex;
+
 using namespace testing_helpers;
 
 namespace
@@ -63,7 +65,8 @@ TEST_F (PresetManagerTest, ListIsSortedIgnoringCaseAndSkipsOtherFiles)
 
     HalvexAudioProcessor processor;
     processor.presetManager.rescanPresets();
-    EXPECT_EQ (processor.presetManager.getPresetList(), juce::StringArray ({ "Alpha", "beta", "gamma" }));
+    EXPECT_EQ (testing_helpers::presetNames (processor.presetManager),
+               juce::StringArray ({ "Alpha", "beta", "gamma" }));
 }
 
 TEST_F (PresetManagerTest, NextAndPreviousWrapAroundStartingAtEitherEnd)
@@ -132,12 +135,12 @@ TEST_F (PresetManagerTest, SaveOverwritesWithoutASecondEntryAndStepsOnFromTheSav
     EXPECT_FALSE (presets.wouldReplaceAnotherFile (" b ")) << "the current preset's own file";
     EXPECT_FALSE (presets.wouldReplaceAnotherFile ("new"));
     EXPECT_TRUE (presets.savePreset ("a"));
-    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "a", "b", "c" }));
+    EXPECT_EQ (testing_helpers::presetNames (presets), juce::StringArray ({ "a", "b", "c" }));
     EXPECT_EQ (presets.getCurrentPresetName(), "a");
     EXPECT_FALSE (presets.wouldReplaceAnotherFile ("a")) << "just saved, so now the current preset";
 
     EXPECT_TRUE (presets.savePreset ("0first"));
-    EXPECT_EQ (presets.getPresetList().size(), 4);
+    EXPECT_EQ (testing_helpers::presetNames (presets).size(), 4);
 
     presets.loadNextPreset(); // the one after the saved "0first"
     EXPECT_EQ (presets.getCurrentPresetName(), "a");
@@ -157,7 +160,7 @@ TEST_F (PresetManagerTest, FileOutsideTheFolderLoadsWithoutTouchingListOrIndex)
     EXPECT_TRUE (presets.loadPreset (outside));
     EXPECT_NEAR (topShape (processor), 0.7f, 1e-6f);
     EXPECT_EQ (presets.getCurrentPresetName(), outside.getFileNameWithoutExtension());
-    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "inside" }));
+    EXPECT_EQ (testing_helpers::presetNames (presets), juce::StringArray ({ "inside" }));
 
     presets.loadNextPreset();
     EXPECT_EQ (presets.getCurrentPresetName(), "inside");
@@ -250,7 +253,7 @@ TEST_F (PresetManagerTest, FailedWriteIsReportedAndChangesNothing)
     EXPECT_TRUE (blocker.isDirectory());
     EXPECT_EQ (blocker.getChildFile ("inside.txt").loadFileAsString(), "keep me");
     EXPECT_EQ (presets.getCurrentPresetName(), "kept");
-    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "kept" }));
+    EXPECT_EQ (testing_helpers::presetNames (presets), juce::StringArray ({ "kept" }));
 }
 
 TEST_F (PresetManagerTest, EveryParameterRoundTripsThroughAFile)
@@ -350,7 +353,7 @@ TEST_F (PresetManagerTest, StepsStartFromTheLoadedPresetAndSeeFilesWrittenSince)
     EXPECT_TRUE (presets.loadNextPreset());
     EXPECT_EQ (presets.getCurrentPresetName(), "Drums");
     EXPECT_NEAR (topShape (processor), 0.4f, 1e-6f);
-    EXPECT_EQ (presets.getPresetList(), juce::StringArray ({ "Bass", "Drums", "Keys", "Pad" }));
+    EXPECT_EQ (testing_helpers::presetNames (presets), juce::StringArray ({ "Bass", "Drums", "Keys", "Pad" }));
 }
 
 TEST_F (PresetManagerTest, AStepPassesOverFilesThatDoNotLoad)

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace halvex;
+
 // What hosts and their conformance suites expect of the processor: the bypass, restores,
 // the split-mode reset, the latency, and instances that keep to themselves.
 namespace

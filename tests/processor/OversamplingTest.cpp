@@ -6,6 +6,8 @@
 #include <iostream>
 #include <malloc.h>
 
+using namespace halvex;
+
 // The choice of oversampling factor: what each factor keeps the same (crossover, latency,
 // level), how a change of factor sounds, and which factor an offline render uses.
 namespace

@@ -4,6 +4,8 @@
 #include "processor/ChoiceLists.h"
 #include "processor/PluginProcessor.h"
 
+using namespace halvex;
+
 namespace
 {
 enum class Kind

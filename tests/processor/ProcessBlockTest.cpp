@@ -2,6 +2,8 @@
 
 #include "dsp/Exciter.h"
 
+using namespace halvex;
+
 // The Poly Control reset is made on the message thread; this makes it now instead of waiting
 // for the timer that makes it on its own.
 static void applyPendingReset (ProcessorRig& rig) { rig.processor.flushPendingReset(); }

@@ -4,6 +4,8 @@
 
 #include "TestHelpers.h"
 
+using namespace halvex;
+
 // Drives a real processor block by block, as a host would.
 struct ProcessorRig
 {

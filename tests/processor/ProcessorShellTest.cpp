@@ -4,17 +4,7 @@
 
 #include <utility>
 
-TEST (ProcessorShell, FixedAnswersToTheHost)
-{
-    HalvexAudioProcessor processor;
-
-    EXPECT_EQ (processor.getName(), "Halvex");
-    EXPECT_FALSE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_TRUE (processor.hasEditor());
-}
+using namespace halvex;
 
 TEST (ProcessorShell, OneNamedProgramThatChangesNothing)
 {

@@ -2,6 +2,8 @@
 
 #include "TestHelpers.h"
 
+using namespace halvex;
+
 using namespace testing_helpers;
 
 namespace
@@ -80,7 +82,23 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
     }
 }
 
-TEST (StatePersistence, UnusableBlocksChangeNothing)
+namespace
+{
+// The framework's binary form around raw text bytes, as a damaged or hostile host hands it back.
+juce::MemoryBlock rawBlock (const std::string& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.flush();
+    return block;
+}
+} // namespace
+
+// Blocks that cannot be read, or that are refused before parsing, leave every setting as it was.
+TEST (StatePersistence, RefusedBlocksChangeNothing)
 {
     HalvexAudioProcessor reference;
     const auto valid = stateOf (reference);
@@ -91,14 +109,24 @@ TEST (StatePersistence, UnusableBlocksChangeNothing)
     juce::MemoryBlock badXml (valid);
     static_cast<char*> (badXml.getData())[9] = '!';
 
-    juce::MemoryBlock truncated (valid.getData(), 8);
+    const auto terminated = [] (const juce::String& text) { return text.toStdString() + '\0'; };
 
     const std::vector<std::pair<const char*, juce::MemoryBlock>> cases {
         { "empty", juce::MemoryBlock() },
-        { "eight bytes", truncated },
+        { "eight bytes", juce::MemoryBlock (valid.getData(), 8) },
         { "bad magic", badMagic },
         { "bad xml", badXml },
         { "other root", wrapXml (R"(<OTHER><PARAM id="halvexTopShapeAmount" value="0.9"/></OTHER>)") },
+        // Deep enough to exhaust a host thread's stack in a recursive parser.
+        { "deeply nested",
+          rawBlock (terminated ("<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 100000) + "</PARAMETERS>")) },
+        { "huge",
+          rawBlock (
+              terminated ("<PARAMETERS>"
+                          + juce::String::repeatedString ("<PARAM id=\"halvexTopShapeAmount\" value=\"0.9\"/>", 120000)
+                          + "</PARAMETERS>")) },
+        // A lead byte that promises three more bytes, right at the end of the text.
+        { "not UTF-8", rawBlock ("<PARAMETERS><PARAM id=\"halvexTopShapeAmount\" value=\"0.9\"/></PARAMETERS>\xF0") },
     };
 
     for (const auto& [name, block] : cases)
@@ -112,61 +140,99 @@ TEST (StatePersistence, UnusableBlocksChangeNothing)
     }
 }
 
-TEST (StatePersistence, LowerCaseRootIsAccepted)
+// Readable trees with odd or hostile content: each setting ends as the case says, starting from
+// the values given (the others at their defaults).
+TEST (StatePersistence, OddAndHostileTreesRestoreWhatTheyCan)
 {
-    HalvexAudioProcessor processor;
-    const auto block = wrapXml (R"(<parameters><PARAM id="halvexTopShapeAmount" value="0.9"/></parameters>)");
+    using Values = std::vector<std::pair<const char*, float>>;
 
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), 0.9f, 1e-6f);
-}
+    struct Case
+    {
+        const char* name;
+        const char* xml;
+        Values before, after;
+    };
 
-TEST (StatePersistence, MissingParamKeepsItsValueAndUnknownIdsAreHarmless)
-{
-    HalvexAudioProcessor processor;
-    setPlain (processor, "halvexBottomShapeAmount", 0.6f);
+    const Values shape01 { { "halvexTopShapeAmount", 0.1f } };
+    auto shapeEnds = [] (float v) { return Values { { "halvexTopShapeAmount", v } }; };
 
-    const auto block = wrapXml (R"(<PARAMETERS>
-        <PARAM id="halvexTopShapeAmount" value="0.3"/>
-        <PARAM id="halvexNoSuchThing" value="7"/>
-        <PARAM id="halvexTopOutputLevel" value="9"/>
-    </PARAMETERS>)");
+    const std::vector<Case> cases {
+        { "a lower-case root",
+          R"(<parameters><PARAM id="halvexTopShapeAmount" value="0.9"/></parameters>)",
+          shape01,
+          shapeEnds (0.9f) },
+        { "a missing PARAM keeps its value, an unknown ID is harmless, the range clamps",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.3"/><PARAM id="halvexNoSuchThing" value="7"/>
+             <PARAM id="halvexTopOutputLevel" value="9"/></PARAMETERS>)",
+          { { "halvexBottomShapeAmount", 0.6f } },
+          { { "halvexTopShapeAmount", 0.3f }, { "halvexBottomShapeAmount", 0.6f }, { "halvexTopOutputLevel", 2.0f } } },
+        { "non-finite values keep the current setting",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="nan"/><PARAM id="halvexTopDryWet" value="inf"/>
+             <PARAM id="halvexTopWarpAmount" value="0.5"/></PARAMETERS>)",
+          { { "halvexTopShapeAmount", 0.3f }, { "halvexTopDryWet", 0.4f } },
+          { { "halvexTopShapeAmount", 0.3f }, { "halvexTopDryWet", 0.4f }, { "halvexTopWarpAmount", 0.5f } } },
+        { "a PARAM without a value resets to its default",
+          R"(<PARAMETERS><PARAM id="halvexTopOutputLevel"/></PARAMETERS>)",
+          { { "halvexTopOutputLevel", 1.8f } },
+          { { "halvexTopOutputLevel", 1.0f } } },
+        { "duplicate ids: the last wins",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.2"/><PARAM id="halvexTopShapeAmount" value="0.6"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.6f) },
+        { "far out of range",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e30"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (1.0f) },
+        { "negative infinity",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="-inf"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.1f) },
+        { "text value",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="loud"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.0f) },
+        { "nested junk",
+          R"(<PARAMETERS><JUNK><PARAM id="halvexTopShapeAmount" value="0.9"/></JUNK></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.1f) },
+        { "absurd exponent",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e99999999999999"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.1f) },
+        { "number with trailing text",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value=" +0.25dB"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.25f) },
+        { "another element after the PARAM",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.5f) },
+        { "another element before the PARAM",
+          R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/><PARAM id="halvexTopShapeAmount" value="0.5"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.5f) },
+        { "another element alone",
+          R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.1f) },
+        { "another element smuggling NaN",
+          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="nan"/></PARAMETERS>)",
+          shape01,
+          shapeEnds (0.5f) },
+    };
 
-    processor.setStateInformation (block.getData(), (int) block.getSize());
+    for (const auto& c : cases)
+    {
+        HalvexAudioProcessor processor;
+        for (const auto& [id, value] : c.before)
+            setPlain (processor, id, value);
 
-    EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), 0.3f, 1e-6f);
-    EXPECT_NEAR (getPlain (processor, "halvexBottomShapeAmount"), 0.6f, 1e-6f);
-    EXPECT_EQ (getPlain (processor, "halvexTopOutputLevel"), 2.0f) << "out-of-range values are clamped by the range";
-}
+        const auto block = wrapXml (c.xml);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
 
-TEST (StatePersistence, NonFiniteValuesKeepTheCurrentSetting)
-{
-    HalvexAudioProcessor processor;
-    setPlain (processor, "halvexTopShapeAmount", 0.3f);
-    setPlain (processor, "halvexTopDryWet", 0.4f);
-
-    const auto block = wrapXml (R"(<PARAMETERS>
-        <PARAM id="halvexTopShapeAmount" value="nan"/>
-        <PARAM id="halvexTopDryWet" value="inf"/>
-        <PARAM id="halvexTopWarpAmount" value="0.5"/>
-    </PARAMETERS>)");
-
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-
-    EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), 0.3f, 1e-6f);
-    EXPECT_NEAR (getPlain (processor, "halvexTopDryWet"), 0.4f, 1e-6f);
-    EXPECT_NEAR (getPlain (processor, "halvexTopWarpAmount"), 0.5f, 1e-6f);
-}
-
-TEST (StatePersistence, ParamWithoutValueResetsToItsDefault)
-{
-    HalvexAudioProcessor processor;
-    setPlain (processor, "halvexTopOutputLevel", 1.8f);
-
-    const auto block = wrapXml (R"(<PARAMETERS><PARAM id="halvexTopOutputLevel"/></PARAMETERS>)");
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-
-    EXPECT_EQ (getPlain (processor, "halvexTopOutputLevel"), 1.0f);
+        for (const auto& [id, value] : c.after)
+            EXPECT_NEAR (getPlain (processor, id), value, 1e-6f) << c.name << ": " << id;
+    }
 }
 
 TEST (StatePersistence, DamagedBlocksNeverCrashAndLeaveTheStateWholeOrUntouched)
@@ -213,99 +279,6 @@ TEST (StatePersistence, DamagedBlocksNeverCrashAndLeaveTheStateWholeOrUntouched)
 
     target.setStateInformation (valid.getData(), (int) valid.getSize());
     EXPECT_EQ (allPlainValues (target), allPlainValues (source));
-}
-
-TEST (StatePersistence, HostileTreesAreHandled)
-{
-    struct Case
-    {
-        const char* name;
-        const char* xml;
-        float expectedTopShape;
-    };
-
-    const std::vector<Case> cases {
-        { "duplicate ids: the last wins",
-          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.2"/><PARAM id="halvexTopShapeAmount" value="0.6"/></PARAMETERS>)",
-          0.6f },
-        { "far out of range", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e30"/></PARAMETERS>)", 1.0f },
-        { "negative infinity", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="-inf"/></PARAMETERS>)", 0.1f },
-        { "text value", R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="loud"/></PARAMETERS>)", 0.0f },
-        { "nested junk",
-          R"(<PARAMETERS><JUNK><PARAM id="halvexTopShapeAmount" value="0.9"/></JUNK></PARAMETERS>)",
-          0.1f },
-        { "absurd exponent",
-          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="1e99999999999999"/></PARAMETERS>)",
-          0.1f },
-        { "number with trailing text",
-          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value=" +0.25dB"/></PARAMETERS>)",
-          0.25f },
-        { "another element after the PARAM",
-          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)",
-          0.5f },
-        { "another element before the PARAM",
-          R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/><PARAM id="halvexTopShapeAmount" value="0.5"/></PARAMETERS>)",
-          0.5f },
-        { "another element alone", R"(<PARAMETERS><X id="halvexTopShapeAmount" value="0.9"/></PARAMETERS>)", 0.1f },
-        { "another element smuggling NaN",
-          R"(<PARAMETERS><PARAM id="halvexTopShapeAmount" value="0.5"/><X id="halvexTopShapeAmount" value="nan"/></PARAMETERS>)",
-          0.5f },
-    };
-
-    for (const auto& c : cases)
-    {
-        HalvexAudioProcessor processor;
-        setPlain (processor, "halvexTopShapeAmount", 0.1f);
-        const auto block = wrapXml (c.xml);
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_NEAR (getPlain (processor, "halvexTopShapeAmount"), c.expectedTopShape, 1e-6f) << c.name;
-    }
-}
-
-TEST (StatePersistence, DeeplyNestedOrHugeBlocksAreRefusedWithoutParsing)
-{
-    HalvexAudioProcessor processor;
-    setPlain (processor, "halvexTopShapeAmount", 0.3f);
-    const auto before = stateOf (processor);
-
-    // Deep enough to exhaust a host thread's stack in a recursive parser.
-    const auto deep = "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 100000) + "</PARAMETERS>";
-    const auto huge = "<PARAMETERS>"
-                      + juce::String::repeatedString ("<PARAM id=\"halvexTopShapeAmount\" value=\"0.9\"/>", 120000)
-                      + "</PARAMETERS>";
-
-    for (const auto& text : { deep, huge })
-    {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt (text.getNumBytesAsUTF8() + 1);
-        out << text;
-        out.writeByte (0);
-        out.flush();
-
-        processor.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_EQ (stateOf (processor), before);
-    }
-}
-
-TEST (StatePersistence, TextThatIsNotUtf8IsRefused)
-{
-    HalvexAudioProcessor processor;
-    setPlain (processor, "halvexTopShapeAmount", 0.3f);
-    const auto before = stateOf (processor);
-
-    // A lead byte that promises three more bytes, right at the end of the text.
-    const std::string text = "<PARAMETERS><PARAM id=\"halvexTopShapeAmount\" value=\"0.9\"/></PARAMETERS>\xF0";
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.flush();
-
-    processor.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (stateOf (processor), before);
 }
 
 // The editor's scale and A/B slots travel with the host state, are taken out before the

@@ -1,5 +1,7 @@
 #include "ProcessorFixture.h"
 
+using namespace halvex;
+
 namespace
 {
 const std::vector<float> probeInputs { -1.5f, -1.0f, -0.3f, -0.001f, 0.0f, 0.25f, 0.7f, 1.0f, 2.0f };

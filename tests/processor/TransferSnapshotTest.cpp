@@ -3,6 +3,8 @@
 #include "editor/TransferProbe.h"
 #include "look/HalvexVisualizer.h"
 
+using namespace halvex;
+
 namespace
 {
 halvex::TransferSnapshot snapshotOf (HalvexAudioProcessor& processor, bool* settled = nullptr)

@@ -1,5 +1,7 @@
 #include "RenderTestHelpers.h"
 
+using namespace halvex;
+
 using namespace render_testing;
 
 namespace

@@ -3,6 +3,8 @@
 #include "ParameterValues.h"
 #include "TestHelpers.h"
 
+using namespace halvex;
+
 using namespace halvex::render;
 
 namespace

@@ -2,6 +2,8 @@
 
 #include "RateCheck.h"
 
+using namespace halvex;
+
 namespace
 {
 struct RateCase

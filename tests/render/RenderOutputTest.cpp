@@ -1,6 +1,8 @@
 #include "RenderTestHelpers.h"
 #include "presets/FactoryPresets.h"
 
+using namespace halvex;
+
 using namespace render_testing;
 
 namespace

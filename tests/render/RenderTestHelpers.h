@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace halvex;
+
 namespace render_testing
 {
 // The renderer's documented tail: 200 ms of silence processed after the input.

@@ -2,6 +2,8 @@
 
 #include "TestHelpers.h"
 
+using namespace halvex;
+
 using namespace testing_helpers;
 
 namespace

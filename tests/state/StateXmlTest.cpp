@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+using namespace halvex;
+
 using namespace testing_helpers;
 
 namespace

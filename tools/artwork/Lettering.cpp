@@ -3,10 +3,12 @@
 #include "ImageFilters.h"
 #include "Palette.h"
 
+namespace halvex
+{
 namespace
 {
-// Press Start 2P draws every capital on a grid seven pixels high.
-constexpr float capRows = 7.0f;
+    // Press Start 2P draws every capital on a grid seven pixels high.
+    constexpr float capRows = 7.0f;
 } // namespace
 
 Lettering::Lettering (juce::Typeface::Ptr pixelTypeface) : typeface (std::move (pixelTypeface)) {}
@@ -131,3 +133,4 @@ LetterStyle accentStyle()
     style.glow = palette::colour (palette::lime).withAlpha (0.18f);
     return style;
 }
+} // namespace halvex

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace halvex
+{
 // Display lettering drawn from the pixel font's outlines, so titles match the text of the controls.
 struct FittedWord
 {
@@ -39,3 +41,4 @@ private:
 
 LetterStyle titleStyle();
 LetterStyle accentStyle();
+} // namespace halvex

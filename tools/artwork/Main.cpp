@@ -6,19 +6,24 @@
 
 #include <iostream>
 
+namespace halvex
+{
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
-}
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat png;
+        return stream.openedOk() && png.writeImageToStream (image, stream);
+    }
 } // namespace
+} // namespace halvex
 
 int main (int argc, char* argv[])
 {
+    using namespace halvex;
+
     if (argc < 2)
     {
         std::cerr << "usage: HalvexArtwork <resources folder> [preview.png]\n"

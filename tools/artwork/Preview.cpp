@@ -1,59 +1,62 @@
 #include "Preview.h"
 
+namespace halvex
+{
 namespace
 {
-juce::Image load (const juce::File& folder, const juce::String& name)
-{
-    return juce::ImageFileFormat::loadFrom (folder.getChildFile (name));
-}
+    juce::Image load (const juce::File& folder, const juce::String& name)
+    {
+        return juce::ImageFileFormat::loadFrom (folder.getChildFile (name));
+    }
 
-juce::Image upscaled (const juce::Image& image)
-{
-    return image.rescaled (image.getWidth() * 2, image.getHeight() * 2, juce::Graphics::highResamplingQuality);
-}
+    juce::Image upscaled (const juce::Image& image)
+    {
+        return image.rescaled (image.getWidth() * 2, image.getHeight() * 2, juce::Graphics::highResamplingQuality);
+    }
 
-void fitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds)
-{
-    g.drawImage (image, bounds.toFloat(), juce::RectanglePlacement::centred);
-}
+    void fitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> bounds)
+    {
+        g.drawImage (image, bounds.toFloat(), juce::RectanglePlacement::centred);
+    }
 
-void panel (juce::Graphics& g, const juce::Image& background, juce::Rectangle<int> bounds, float alpha)
-{
-    g.setOpacity (alpha);
-    g.drawImage (background, bounds.toFloat(), juce::RectanglePlacement::stretchToFit);
-    g.setOpacity (1.0f);
-}
+    void panel (juce::Graphics& g, const juce::Image& background, juce::Rectangle<int> bounds, float alpha)
+    {
+        g.setOpacity (alpha);
+        g.drawImage (background, bounds.toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.setOpacity (1.0f);
+    }
 
-void knob (juce::Graphics& g,
-           const juce::Image& body,
-           const juce::Image& ring,
-           juce::Rectangle<int> area,
-           float position)
-{
-    const auto bodySize = (int) ((float) area.getWidth() * 0.69f);
-    const auto ringSize = (int) ((float) area.getWidth() * 0.5796f);
-    const auto scaledBody = body.rescaled (bodySize, bodySize, juce::Graphics::highResamplingQuality);
-    const auto scaledRing = ring.rescaled (ringSize, ringSize, juce::Graphics::highResamplingQuality);
-    g.drawImageAt (
-        scaledBody, area.getX() + (area.getWidth() - bodySize) / 2, area.getY() + (area.getHeight() - bodySize) / 2);
-    const auto centre = area.getCentre().toFloat();
-    g.drawImageTransformed (scaledRing,
-                            juce::AffineTransform::translation (-(float) ringSize * 0.5f, -(float) ringSize * 0.5f)
-                                .rotated (position * 4.712389f)
-                                .translated (centre));
-}
+    void knob (juce::Graphics& g,
+               const juce::Image& body,
+               const juce::Image& ring,
+               juce::Rectangle<int> area,
+               float position)
+    {
+        const auto bodySize = (int) ((float) area.getWidth() * 0.69f);
+        const auto ringSize = (int) ((float) area.getWidth() * 0.5796f);
+        const auto scaledBody = body.rescaled (bodySize, bodySize, juce::Graphics::highResamplingQuality);
+        const auto scaledRing = ring.rescaled (ringSize, ringSize, juce::Graphics::highResamplingQuality);
+        g.drawImageAt (scaledBody,
+                       area.getX() + (area.getWidth() - bodySize) / 2,
+                       area.getY() + (area.getHeight() - bodySize) / 2);
+        const auto centre = area.getCentre().toFloat();
+        g.drawImageTransformed (scaledRing,
+                                juce::AffineTransform::translation (-(float) ringSize * 0.5f, -(float) ringSize * 0.5f)
+                                    .rotated (position * 4.712389f)
+                                    .translated (centre));
+    }
 
-juce::Image recolouredLink (const juce::Image& link)
-{
-    auto image = upscaled (link).createCopy();
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            image.setPixelAt (x,
-                              y,
-                              image.getPixelAt (x, y).getAlpha() > 0 ? juce::Colour (0xe6d3d3d3)
-                                                                     : juce::Colours::transparentBlack);
-    return image;
-}
+    juce::Image recolouredLink (const juce::Image& link)
+    {
+        auto image = upscaled (link).createCopy();
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                image.setPixelAt (x,
+                                  y,
+                                  image.getPixelAt (x, y).getAlpha() > 0 ? juce::Colour (0xe6d3d3d3)
+                                                                         : juce::Colours::transparentBlack);
+        return image;
+    }
 } // namespace
 
 juce::Image previewSheet (const juce::File& folder)
@@ -127,3 +130,4 @@ juce::Image previewSheet (const juce::File& folder)
     fitted (g, upscaled (load (folder, "HalvexNameLabel.png")), { 66, 7, 150, 36 });
     return sheet;
 }
+} // namespace halvex

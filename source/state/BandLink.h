@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ParameterIDs.h"
+
+#include <cstring>
+
+// "Link Bands": while it is on, the Bottom band plays the Top band's settings. The processor asks
+// which band's settings a band plays; the editor asks which parameter a control shows. Both
+// answers come from here, so the screen always shows what the sound uses.
+namespace halvex
+{
+enum class Band
+{
+    top,
+    bottom
+};
+
+// The band whose settings this band plays.
+constexpr Band bandPlayedBy (Band band, bool linked) noexcept { return linked ? Band::top : band; }
+
+constexpr const ParamIDs::BandIDs& bandIDsOf (Band band) noexcept
+{
+    return band == Band::top ? ParamIDs::topBand : ParamIDs::bottomBand;
+}
+
+// The ID of the parameter whose value plays (and shows) in this one's place: a Bottom band ID
+// gives way to its Top counterpart while linked; every other ID is its own. The pointer returned
+// is the one given unless it gives way, so callers may compare pointers.
+inline const char* playedParameterID (const char* id, bool linked) noexcept
+{
+    const auto bottom = ParamIDs::bottomBand.all();
+    const auto played = bandIDsOf (bandPlayedBy (Band::bottom, linked)).all();
+
+    for (size_t i = 0; i < bottom.size(); ++i)
+        if (std::strcmp (id, bottom[i]) == 0)
+            return played[i] == bottom[i] ? id : played[i];
+
+    return id;
+}
+} // namespace halvex
