@@ -381,3 +381,68 @@ TEST (FactoryPresetRender, ListPresetsPrintsEveryNameAndAnUnknownNameFails)
     EXPECT_TRUE (unknown.output.contains ("no such file or factory preset")) << unknown.output;
     EXPECT_FALSE (temp.file ("out.wav").exists());
 }
+
+// How the renderer cuts the file must not change a bit of the sound: every stage type at full
+// amount on both bands, and every exciter in both stereo modes, with blocks of 1, 100 and 512.
+TEST (RenderBlockSizes, EveryStageTypeAndExciterGivesTheSameBitsWithBlocksOf1_100And512)
+{
+    TempFolder temp;
+    const auto input = temp.file ("in.wav");
+    writeAudioFile (input, testSignal (2, 3000, 48000.0), 48000.0, 32);
+
+    std::vector<juce::StringArray> settings;
+    const auto both = [&] (const char* family, int type, bool withAmount)
+    {
+        juce::StringArray s;
+        for (const auto* band : { "Top", "Bottom" })
+        {
+            s.add ("--set");
+            s.add (juce::String ("halvex") + band + family + "Type=" + juce::String (type));
+            if (withAmount)
+            {
+                s.add ("--set");
+                s.add (juce::String ("halvex") + band + family + "Amount=1");
+            }
+        }
+        settings.push_back (s);
+    };
+
+    for (int type = 0; type < (int) shapeTypes.size(); ++type)
+        both ("Shape", type, true);
+    for (int type = 1; type < (int) warpTypes.size(); ++type)
+        both ("Warp", type, true);
+    for (int type = 1; type < (int) saturationTypes.size(); ++type)
+        both ("Sat", type, true);
+    for (int type = 1; type < (int) circuitryTypes.size(); ++type)
+        both ("Circuitry", type, false);
+    for (const auto* mode : { "1", "2" })
+        for (int type = 0; type < (int) exciterTypes.size(); ++type)
+            settings.push_back ({ "--set",
+                                  juce::String ("halvexSplitMode=") + mode,
+                                  "--set",
+                                  "halvexExciterType=" + juce::String (type),
+                                  "--set",
+                                  "halvexCrossover=0.8" });
+
+    for (const auto& s : settings)
+    {
+        SCOPED_TRACE (s.joinIntoString (" "));
+        std::vector<juce::AudioBuffer<float>> outputs;
+
+        for (const auto* block : { "1", "100", "512" })
+        {
+            const auto output = temp.file (juce::String ("out") + block + ".wav");
+            juce::StringArray arguments { input.getFullPathName(), output.getFullPathName(), "--block", block };
+            arguments.addArray (s);
+            const auto run = runRenderer (arguments);
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            outputs.push_back (readAudioFile (output).samples);
+        }
+
+        for (size_t k = 1; k < outputs.size(); ++k)
+        {
+            ASSERT_EQ (outputs[k].getNumSamples(), outputs[0].getNumSamples());
+            EXPECT_EQ (largestDifference (outputs[k], outputs[0]), 0.0f) << "blocks of " << (k == 1 ? 100 : 512);
+        }
+    }
+}

@@ -1,0 +1,211 @@
+#include "ProcessorFixture.h"
+#include "state/Catalogue.h"
+#include "state/ParameterIDs.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace halvex;
+
+namespace
+{
+namespace ID = halvex::ParamIDs;
+constexpr double rate = 48000.0;
+
+// One stage of one family at full amount on both bands, or an exciter in a stereo mode.
+struct StageCase
+{
+    std::string name;
+    std::vector<std::pair<const char*, float>> settings;
+};
+
+std::vector<StageCase> everyStageAtFullAmount()
+{
+    std::vector<StageCase> cases;
+    const auto onBothBands = [&] (const std::string& family,
+                                  int type,
+                                  const char* topType,
+                                  const char* bottomType,
+                                  const char* topAmount,
+                                  const char* bottomAmount)
+    {
+        StageCase c { family + " " + std::to_string (type),
+                      { { topType, (float) type }, { bottomType, (float) type } } };
+        if (topAmount != nullptr)
+        {
+            c.settings.push_back ({ topAmount, 1.0f });
+            c.settings.push_back ({ bottomAmount, 1.0f });
+        }
+        cases.push_back (c);
+    };
+
+    for (int type = 0; type < (int) shapeTypes.size(); ++type)
+        onBothBands ("shape", type, ID::topShapeType, ID::bottomShapeType, ID::topShapeAmount, ID::bottomShapeAmount);
+    for (int type = 1; type < (int) warpTypes.size(); ++type)
+        onBothBands ("warp", type, ID::topWarpType, ID::bottomWarpType, ID::topWarpAmount, ID::bottomWarpAmount);
+    for (int type = 1; type < (int) saturationTypes.size(); ++type)
+        onBothBands ("saturation", type, ID::topSatType, ID::bottomSatType, ID::topSatAmount, ID::bottomSatAmount);
+    for (int type = 1; type < (int) circuitryTypes.size(); ++type)
+        onBothBands ("circuitry", type, ID::topCircuitryType, ID::bottomCircuitryType, nullptr, nullptr);
+
+    for (int mode : { (int) midSideSplit, (int) leftRightSplit })
+        for (int type = 0; type < (int) exciterTypes.size(); ++type)
+            cases.push_back (
+                { "exciter " + std::to_string (type) + " in split mode " + std::to_string (mode),
+                  { { ID::splitMode, (float) mode }, { ID::exciterType, (float) type }, { ID::crossover, 1.0f } } });
+
+    return cases;
+}
+
+juce::AudioBuffer<float> renderWith (const StageCase& c, const juce::AudioBuffer<float>& input)
+{
+    ProcessorRig rig (rate, 512);
+    for (const auto& [id, value] : c.settings)
+        rig.set (id, value);
+    return rig.render (input);
+}
+
+double peakAfter (const juce::AudioBuffer<float>& buffer, int start)
+{
+    double peak = 0.0;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        peak = std::max (peak, (double) buffer.getMagnitude (ch, start, buffer.getNumSamples() - start));
+    return peak;
+}
+
+double meanOf (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
+{
+    double sum = 0.0;
+    for (int i = start; i < start + length; ++i)
+        sum += buffer.getSample (channel, i);
+    return sum / length;
+}
+} // namespace
+
+// A constant out of silence is DC: it eats headroom and thumps when the track is muted.
+TEST (CleanSignal, SilenceStaysSilentWithEveryStageAtFullAmount)
+{
+    juce::AudioBuffer<float> silence (2, (int) (0.3 * rate));
+    silence.clear();
+    const auto settled = (int) (0.05 * rate);
+
+    for (const auto& c : everyStageAtFullAmount())
+        EXPECT_LT (peakAfter (renderWith (c, silence), settled), 1.0e-6) << c.name; // -120 dBFS
+}
+
+TEST (CleanSignal, ASineLeavesNoDcWithEveryStageAtFullAmount)
+{
+    // -6 dBFS at 200 Hz: a whole number of periods in the measured second.
+    const auto input = sine (200.0, rate, (int) (1.5 * rate), 0.5f);
+    const auto start = (int) (0.5 * rate), length = (int) rate;
+
+    for (const auto& c : everyStageAtFullAmount())
+    {
+        const auto output = renderWith (c, input);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (std::abs (meanOf (output, ch, start, length)), 1.0e-3)
+                << c.name << ", channel " << ch; // -60 dBFS
+    }
+}
+
+// What a jump of a parameter between two blocks does over time: the output, fitted in short
+// windows as old + g (new - old) against two instances that held the old and the new value
+// all along, must take its time to get from g = 0.1 to g = 0.9.
+TEST (CleanSignal, ParameterJumpsGlideInsteadOfStepping)
+{
+    struct JumpCase
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> base;
+        const char* id;
+        float from, to;
+    };
+
+    const JumpCase cases[] = {
+        { "Output Level", {}, ID::topOutputLevel, 1.0f, 0.2f },
+        { "Dry/Wet on a clipped band",
+          { { ID::topSatType, 2.0f }, { ID::topSatAmount, 1.0f } },
+          ID::topDryWet,
+          1.0f,
+          0.1f },
+        { "shape amount", { { ID::topShapeType, 3.0f } }, ID::topShapeAmount, 0.0f, 0.8f },
+        { "warp amount", { { ID::topWarpType, 6.0f } }, ID::topWarpAmount, 0.1f, 0.9f },
+        { "saturation amount", { { ID::topSatType, 3.0f } }, ID::topSatAmount, 0.0f, 1.0f },
+        { "Poly Control as the crossover",
+          { { ID::topOutputLevel, 0.2f } },
+          ID::crossover,
+          0.4f,
+          0.6f }, // 200 to 800 Hz across the sine, the Top band quieter than the Bottom
+        { "Poly Control as the exciter amount",
+          { { ID::splitMode, 1.0f }, { ID::exciterType, 0.0f } },
+          ID::crossover,
+          0.1f,
+          0.9f },
+    };
+
+    constexpr int block = 480;
+    const auto input = sine (500.0, rate, 16 * block, 0.7f);
+    const auto jumpAt = 4 * block;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto holding = [&] (float value)
+        {
+            ProcessorRig rig (rate, block);
+            for (const auto& [id, v] : c.base)
+                rig.set (id, v);
+            rig.set (c.id, value);
+            return rig.render (input);
+        };
+
+        const auto before = holding (c.from);
+        const auto after = holding (c.to);
+
+        ProcessorRig jumping (rate, block);
+        for (const auto& [id, v] : c.base)
+            jumping.set (id, v);
+        jumping.set (c.id, c.from);
+        juce::AudioBuffer<float> firstPart (2, jumpAt), secondPart (2, input.getNumSamples() - jumpAt);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            firstPart.copyFrom (ch, 0, input, ch, 0, jumpAt);
+            secondPart.copyFrom (ch, 0, input, ch, jumpAt, secondPart.getNumSamples());
+        }
+        jumping.render (firstPart);
+        jumping.set (c.id, c.to);
+        const auto output = jumping.render (secondPart);
+
+        // g in windows of a quarter millisecond from the jump on.
+        const int window = 96; // one period of the sine
+        double riseStart = -1.0, riseEnd = -1.0;
+        for (int w = 0; w * window + window <= output.getNumSamples(); ++w)
+        {
+            double num = 0.0, den = 0.0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = w * window; i < (w + 1) * window; ++i)
+                {
+                    const auto old = (double) before.getSample (ch, jumpAt + i);
+                    const auto change = (double) after.getSample (ch, jumpAt + i) - old;
+                    num += (output.getSample (ch, i) - old) * change;
+                    den += change * change;
+                }
+
+            if (den < 1.0e-12)
+                continue;
+
+            const auto g = num / den;
+            const auto t = (w + 0.5) * window / rate;
+            if (riseStart < 0.0 && g >= 0.1)
+                riseStart = t;
+            if (riseEnd < 0.0 && g >= 0.9)
+                riseEnd = t;
+        }
+
+        ASSERT_GE (riseStart, 0.0);
+        ASSERT_GE (riseEnd, 0.0) << "never reached the new setting";
+        EXPECT_GE (riseEnd - riseStart, 0.005);
+        EXPECT_LE (riseEnd, 0.05) << "took too long to arrive";
+    }
+}
