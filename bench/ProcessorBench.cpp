@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "BenchSettings.h"
 #include "dsp/BandSplitter.h"
+#include "dsp/DcBlocker.h"
 #include "dsp/StageLoops.h"
 
 namespace halvex
@@ -31,7 +34,11 @@ namespace
             blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 
-    void processorCase (benchmark::State& state, std::vector<bench::Setting> settings)
+    // everyBlock, when given, runs before each block: a change of settings that keeps the
+    // glides busy.
+    void processorCase (benchmark::State& state,
+                        std::vector<bench::Setting> settings,
+                        const std::function<void (HalvexAudioProcessor&, int)>& everyBlock = {})
     {
         const auto blockSize = static_cast<int> (state.range (0));
 
@@ -50,10 +57,15 @@ namespace
             processor.processBlock (buffer, midi);
         }
 
+        int blockNumber = 0;
+
         for (auto _ : state)
         {
             for (int ch = 0; ch < numChannels; ++ch)
                 buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
+
+            if (everyBlock)
+                everyBlock (processor, blockNumber++);
 
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -64,6 +76,70 @@ namespace
     }
 
     void Idle (benchmark::State& state) { processorCase (state, {}); }
+
+    // The worst case with every continuous setting of both bands and Poly Control moving every
+    // block, so they never stop gliding; beside it the same settings handed over again unchanged
+    // each block, which costs the handing over but no glide. The difference is what smoothing
+    // costs at most.
+    std::vector<bench::Setting> everyBlockSettings (bool high)
+    {
+        std::vector<bench::Setting> moves;
+        for (const auto& band : { ParamIDs::topBand, ParamIDs::bottomBand })
+        {
+            moves.push_back ({ band.shapeAmount, high ? 1.0f : 0.8f });
+            moves.push_back ({ band.warpAmount, high ? 1.0f : 0.8f });
+            moves.push_back ({ band.satAmount, high ? 1.0f : 0.8f });
+            moves.push_back ({ band.dryWet, high ? 1.0f : 0.9f });
+            moves.push_back ({ band.outputLevel, high ? 1.0f : 0.9f });
+        }
+        moves.push_back ({ ParamIDs::crossover, high ? 0.5f : 0.45f });
+        return moves;
+    }
+
+    void WorstWhileGliding (benchmark::State& state)
+    {
+        processorCase (state,
+                       bench::worstSettings(),
+                       [] (HalvexAudioProcessor& processor, int block)
+                       { bench::apply (processor, everyBlockSettings (block % 2 == 0)); });
+    }
+
+    void WorstHandedOverUnchanged (benchmark::State& state)
+    {
+        processorCase (state,
+                       bench::worstSettings(),
+                       [] (HalvexAudioProcessor& processor, int)
+                       { bench::apply (processor, everyBlockSettings (true)); });
+    }
+
+    // The DC blockers of the worst case alone: both bands' two channels at 2x.
+    void DcBlocking (benchmark::State& state)
+    {
+        const auto blockSize = static_cast<int> (state.range (0));
+        const auto input = noiseInput (2 * blockSize);
+        std::array<DcBlocker, 2> blockers;
+        for (auto& blocker : blockers)
+            blocker.prepare (numChannels, 2.0 * sampleRate);
+
+        juce::AudioBuffer<float> buffer (numChannels, 2 * blockSize);
+
+        juce::AudioBuffer<float> other (numChannels, 2 * blockSize);
+
+        for (auto _ : state)
+        {
+            buffer.makeCopyOf (input, true);
+            other.makeCopyOf (input, true);
+            DcBlocker::Channels channels;
+            channels.add (blockers[0], buffer.getArrayOfWritePointers(), numChannels, true);
+            channels.add (blockers[1], other.getArrayOfWritePointers(), numChannels, true);
+            DcBlocker::process (channels, 2 * blockSize);
+
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        addCpuPerAudioSecond (state, blockSize);
+    }
     void Typical (benchmark::State& state) { processorCase (state, bench::typicalSettings()); }
     void Worst (benchmark::State& state) { processorCase (state, bench::worstSettings()); }
     void WorstAt4x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (1)); }
@@ -156,6 +232,17 @@ BENCHMARK (OversamplerAndCrossover)
     ->ComputeStatistics ("min", fastest);
 BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstHandedOverUnchanged)
+    ->Name ("Processor/WorstHandedOverUnchanged")
+    ->Arg (64)
+    ->Arg (512)
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstWhileGliding)
+    ->Name ("Processor/WorstWhileGliding")
+    ->Arg (64)
+    ->Arg (512)
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (DcBlocking)->Name ("Dsp/DcBlockingOfTheWorstCase")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstAt4x)->Name ("Processor/WorstAt4x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstAt8x)->Name ("Processor/WorstAt8x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstAt16x)->Name ("Processor/WorstAt16x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);

@@ -215,7 +215,8 @@ namespace
                          float fromGain,
                          float toGain) noexcept
     {
-        const auto n = static_cast<float> (block.numSamples);
+        const auto dryWetStep = (toDryWet - fromDryWet) / static_cast<float> (block.numSamples);
+        const auto gainStep = (toGain - fromGain) / static_cast<float> (block.numSamples);
 
         for (int ch = 0; ch < block.numChannels; ++ch)
         {
@@ -224,9 +225,8 @@ namespace
 
             for (int i = 0; i < block.numSamples; ++i)
             {
-                const auto t = static_cast<float> (i + 1) / n;
-                x[i] = mixStage (
-                    x[i], dry[i], fromDryWet + (toDryWet - fromDryWet) * t, fromGain + (toGain - fromGain) * t);
+                const auto steps = static_cast<float> (i + 1);
+                x[i] = mixStage (x[i], dry[i], fromDryWet + dryWetStep * steps, fromGain + gainStep * steps);
             }
         }
     }
@@ -282,7 +282,7 @@ bool BandChain::isActive (const BandSettings& bandSettings, float currentWarpAmo
            || bandSettings.saturationAmount > idleAmount || bandSettings.circuitryType != 0;
 }
 
-void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
+void BandChain::runStages (juce::AudioBuffer<float>& buffer) noexcept
 {
     jassert (dryBuffer.getNumChannels() >= buffer.getNumChannels()
              && dryBuffer.getNumSamples() >= buffer.getNumSamples());
@@ -323,18 +323,45 @@ void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
                             [&] (const auto& curve, float trim) noexcept
                             { circuitryBlock (block, curve, trim, circuitry.memory); });
     }
+}
 
-    // Only the processed signal is blocked, so the dry path and an idle band stay bit-exact; an
-    // idle band's blocker follows the signal, ready to take over without a jump.
-    const auto active = isActive (settings, a);
+void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    runStages (buffer);
+    blockDc (*this, buffer, nullptr, buffer);
+    mix (buffer);
+}
 
-    for (int ch = 0; ch < block.numChannels; ++ch)
-    {
-        if (active)
-            dcBlocker.process (block.channels[ch], block.numSamples, ch);
-        else
-            dcBlocker.follow (block.channels[ch], block.numSamples, ch);
-    }
+// Only the processed signal is blocked, so the dry path and an idle band stay bit-exact; an idle
+// band's blocker follows the signal, ready to take over without a jump.
+void BandChain::blockDc (BandChain& first,
+                         juce::AudioBuffer<float>& firstBuffer,
+                         BandChain* second,
+                         juce::AudioBuffer<float>& secondBuffer) noexcept
+{
+    const auto channelsOf = [] (const BandChain& chain, const juce::AudioBuffer<float>& buffer)
+    { return juce::jmin (buffer.getNumChannels(), chain.dryBuffer.getNumChannels()); };
+
+    DcBlocker::Channels channels;
+    channels.add (first.dcBlocker,
+                  firstBuffer.getArrayOfWritePointers(),
+                  channelsOf (first, firstBuffer),
+                  isActive (first.settings, first.warpAmount));
+
+    if (second != nullptr)
+        channels.add (second->dcBlocker,
+                      secondBuffer.getArrayOfWritePointers(),
+                      channelsOf (*second, secondBuffer),
+                      isActive (second->settings, second->warpAmount));
+
+    DcBlocker::process (channels, firstBuffer.getNumSamples());
+}
+
+void BandChain::mix (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const Block block { buffer.getArrayOfWritePointers(),
+                        juce::jmin (buffer.getNumChannels(), dryBuffer.getNumChannels()),
+                        juce::jmin (buffer.getNumSamples(), dryBuffer.getNumSamples()) };
 
     const auto dryWet = settings.dryWet;
     const auto gain = outputGain (settings);

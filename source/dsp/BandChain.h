@@ -57,8 +57,20 @@ public:
 
     // Runs the chain in place over every channel and sample, mixing against dryBuffer, which
     // must hold at least as many channels and samples as the buffer. A change of Dry/Wet or
-    // Output Level since the last call ramps across the block instead of stepping.
+    // Output Level since the last call ramps across the block instead of stepping. The same as
+    // runStages, blockDc and mix in turn.
     void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // process in its three steps, for a caller that blocks the DC of two bands at once.
+    void runStages (juce::AudioBuffer<float>& buffer) noexcept;
+    void mix (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // The DC blockers of one chain, or of two side by side (the same bits, in about the time of
+    // one), over the blocks their stages just ran on; both blocks of the same length.
+    static void blockDc (BandChain& first,
+                         juce::AudioBuffer<float>& firstBuffer,
+                         BandChain* second,
+                         juce::AudioBuffer<float>& secondBuffer) noexcept;
 
     // The stages alone for one sample (no DC blocker, no mix), updating the given circuitry
     // memory and Shred hold as the block form does: the same bits as process's stage work.

@@ -40,42 +40,96 @@ void DcBlocker::copyStateFrom (const DcBlocker& other) noexcept
     a3 = other.a3;
 }
 
-template <bool writeOutput>
-void DcBlocker::run (const float* in, float* out, int numSamples, int channel) noexcept
+// A non-finite sample makes the rest of its block non-finite, which the mix after the blocker
+// silences; the state starts again from silence, or it would silence the band for good.
+DcBlocker::State DcBlocker::finiteOrSilent (State state) noexcept
 {
-    if (channel < 0 || static_cast<size_t> (channel) >= states.size())
-        return;
+    return std::isfinite (state.s1) && std::isfinite (state.s2) ? state : State {};
+}
 
-    auto [s1, s2] = states[static_cast<size_t> (channel)];
+void DcBlocker::Channels::add (DcBlocker& blocker, float* const* channels, int numChannels, bool blocking) noexcept
+{
+    for (int ch = 0; ch < numChannels && static_cast<size_t> (ch) < blocker.states.size() && count < capacity; ++ch)
+    {
+        samples[(size_t) count] = channels[ch];
+        owners[(size_t) count] = &blocker;
+        indices[(size_t) count] = ch;
+        writes[(size_t) count] = blocking;
+        ++count;
+    }
+}
+
+template <int numLanes>
+void DcBlocker::runLanes (Channels& channels, int first, int numSamples) noexcept
+{
+    // Every lane's blocker runs at the same rate, so the first one's coefficients serve all.
+    const auto& k = *channels.owners[(size_t) first];
+    const auto a1 = k.a1, a2 = k.a2, a3 = k.a3;
+
+    std::array<double, numLanes> s1, s2;
+    std::array<float*, numLanes> x;
+    std::array<bool, numLanes> write;
+
+    for (int l = 0; l < numLanes; ++l)
+    {
+        const auto lane = (size_t) (first + l);
+        const auto& state = channels.owners[lane]->states[(size_t) channels.indices[lane]];
+        s1[(size_t) l] = state.s1;
+        s2[(size_t) l] = state.s2;
+        x[(size_t) l] = channels.samples[lane];
+        write[(size_t) l] = channels.writes[lane];
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        // A non-finite sample must not poison the state; the mix after it silences it anyway.
-        const double v0 = std::isfinite (in[i]) ? in[i] : 0.0;
-        const auto v3 = v0 - s2;
-        const auto v1 = a1 * s1 + a2 * v3;
-        const auto v2 = s2 + a2 * s1 + a3 * v3;
-        s1 = 2.0 * v1 - s1;
-        s2 = 2.0 * v2 - s2;
+        for (size_t l = 0; l < (size_t) numLanes; ++l)
+        {
+            const double v0 = x[l][i];
+            const auto v3 = v0 - s2[l];
+            const auto v1 = a1 * s1[l] + a2 * v3;
+            const auto v2 = s2[l] + a2 * s1[l] + a3 * v3;
+            s1[l] = 2.0 * v1 - s1[l];
+            s2[l] = 2.0 * v2 - s2[l];
 
-        if constexpr (writeOutput)
-            out[i] = static_cast<float> (v0 - butterworthDamping * v1 - v2);
+            if (write[l])
+                x[l][i] = static_cast<float> (v0 - butterworthDamping * v1 - v2);
+        }
     }
 
-    // A state that went non-finite would silence the band for good.
-    if (! std::isfinite (s1) || ! std::isfinite (s2))
-        s1 = s2 = 0.0;
+    for (int l = 0; l < numLanes; ++l)
+    {
+        const auto lane = (size_t) (first + l);
+        channels.owners[lane]->states[(size_t) channels.indices[lane]] =
+            finiteOrSilent ({ s1[(size_t) l], s2[(size_t) l] });
+    }
+}
 
-    states[static_cast<size_t> (channel)] = { s1, s2 };
+void DcBlocker::process (Channels& channels, int numSamples) noexcept
+{
+    int done = 0;
+
+    for (; done + 4 <= channels.count; done += 4)
+        runLanes<4> (channels, done, numSamples);
+
+    for (; done + 2 <= channels.count; done += 2)
+        runLanes<2> (channels, done, numSamples);
+
+    for (; done < channels.count; ++done)
+        runLanes<1> (channels, done, numSamples);
 }
 
 void DcBlocker::process (float* samples, int numSamples, int channel) noexcept
 {
-    run<true> (samples, samples, numSamples, channel);
-}
+    Channels one;
 
-void DcBlocker::follow (const float* samples, int numSamples, int channel) noexcept
-{
-    run<false> (samples, nullptr, numSamples, channel);
+    if (channel >= 0 && static_cast<size_t> (channel) < states.size())
+    {
+        one.samples[0] = samples;
+        one.owners[0] = this;
+        one.indices[0] = channel;
+        one.writes[0] = true;
+        one.count = 1;
+        process (one, numSamples);
+    }
 }
 } // namespace halvex

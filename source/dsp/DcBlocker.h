@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 namespace halvex
@@ -26,9 +27,27 @@ public:
     // Filters a channel's samples in place. A channel beyond the prepared ones passes unchanged.
     void process (float* samples, int numSamples, int channel) noexcept;
 
-    // Runs the filter over the samples without changing them: a band with nothing to block keeps
-    // its blocker settled on the signal, so blocking can start at any moment without a jump.
-    void follow (const float* samples, int numSamples, int channel) noexcept;
+    // The channels of up to two blockers at the same rate, to be run side by side: each sample
+    // waits on its own channel's state only, so the CPU works on all of them at once.
+    class Channels
+    {
+    public:
+        // blocking false: the blocker only follows the samples, leaving them as they are, so a
+        // band with nothing to block stays bit-exact and can start blocking without a jump.
+        void add (DcBlocker& blocker, float* const* channels, int numChannels, bool blocking) noexcept;
+
+    private:
+        friend class DcBlocker;
+        static constexpr int capacity = 4;
+        std::array<float*, capacity> samples {};
+        std::array<DcBlocker*, capacity> owners {};
+        std::array<int, capacity> indices {};
+        std::array<bool, capacity> writes {};
+        int count = 0;
+    };
+
+    // Every channel added, in place, numSamples each: the same bits as process on each alone.
+    static void process (Channels& channels, int numSamples) noexcept;
 
 private:
     struct State
@@ -36,8 +55,10 @@ private:
         double s1 = 0.0, s2 = 0.0;
     };
 
-    template <bool writeOutput>
-    void run (const float* in, float* out, int numSamples, int channel) noexcept;
+    static State finiteOrSilent (State) noexcept;
+
+    template <int numLanes>
+    static void runLanes (Channels& channels, int first, int numSamples) noexcept;
 
     std::vector<State> states;
     double a1 = 0.0, a2 = 0.0, a3 = 0.0;

@@ -392,8 +392,11 @@ void Engine::render (Processing& processing,
     processing.bands[0].dryBuffer.makeCopyOf (topBuffer, true);
     processing.bands[1].dryBuffer.makeCopyOf (bottomBuffer, true);
 
-    processing.bands[0].process (topBuffer);
-    processing.bands[1].process (bottomBuffer);
+    processing.bands[0].runStages (topBuffer);
+    processing.bands[1].runStages (bottomBuffer);
+    BandChain::blockDc (processing.bands[0], topBuffer, &processing.bands[1], bottomBuffer);
+    processing.bands[0].mix (topBuffer);
+    processing.bands[1].mix (bottomBuffer);
 
     out.setSize (numChannels, length, false, false, true);
     recombineBands (topBuffer, bottomBuffer, out, splitMode);

@@ -39,8 +39,9 @@ public:
     static constexpr int numChannels = 2;
     static constexpr double glideSeconds = 0.02;
     static constexpr double crossfadeSeconds = 0.01;
-    // While gliding, the settings move on at least this often (every quarter millisecond).
-    static constexpr double glideStepSeconds = 0.00025;
+    // While gliding, the settings move on at least this often (every half millisecond; the mix
+    // ramps sample by sample in between).
+    static constexpr double glideStepSeconds = 0.0005;
 
     Engine();
 

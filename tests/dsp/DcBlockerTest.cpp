@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -56,42 +57,88 @@ TEST (DcBlocker, PassesTheAudioBandAndStopsDcAtEveryOversampledRate)
     }
 }
 
-TEST (DcBlocker, FollowingLeavesTheSamplesAndSettlesAsProcessingWould)
+TEST (DcBlocker, FollowingLeavesTheSamplesAndSettlesAsBlockingWould)
 {
     std::vector<float> signal (4000);
     for (size_t i = 0; i < signal.size(); ++i)
         signal[i] = 0.3f + 0.2f * std::sin (0.01f * (float) i);
 
-    DcBlocker following, processing;
+    DcBlocker following, blocking;
     following.prepare (1, 96000.0);
-    processing.prepare (1, 96000.0);
+    blocking.prepare (1, 96000.0);
 
     auto untouched = signal;
-    following.follow (untouched.data(), 3000, 0);
+    auto* untouchedChannel = untouched.data();
+    DcBlocker::Channels follow;
+    follow.add (following, &untouchedChannel, 1, false);
+    DcBlocker::process (follow, 3000);
     EXPECT_EQ (untouched, signal);
 
     auto processed = signal;
-    processing.process (processed.data(), 3000, 0);
+    blocking.process (processed.data(), 3000, 0);
 
     // From here on both give the same samples.
     auto a = std::vector<float> (signal.begin() + 3000, signal.end());
     auto b = a;
     following.process (a.data(), (int) a.size(), 0);
-    processing.process (b.data(), (int) b.size(), 0);
+    blocking.process (b.data(), (int) b.size(), 0);
     EXPECT_EQ (a, b);
 }
 
-TEST (DcBlocker, ANonFiniteSampleDoesNotPoisonTheState)
+TEST (DcBlocker, ANonFiniteSampleDoesNotPoisonTheBlocksAfterIt)
 {
     DcBlocker blocker;
     blocker.prepare (1, 96000.0);
     std::vector<float> samples (200, 0.25f);
     samples[10] = std::numeric_limits<float>::quiet_NaN();
     samples[11] = std::numeric_limits<float>::infinity();
-    blocker.process (samples.data(), (int) samples.size(), 0);
+    blocker.process (samples.data(), 200, 0);
 
-    for (size_t i = 12; i < samples.size(); ++i)
-        ASSERT_TRUE (std::isfinite (samples[i])) << "sample " << i;
+    std::vector<float> next (64, 0.25f);
+    blocker.process (next.data(), 64, 0);
+    for (size_t i = 0; i < next.size(); ++i)
+        ASSERT_TRUE (std::isfinite (next[i])) << "sample " << i;
+}
+
+// Two blockers' channels side by side, some only followed, give each channel's own bits.
+TEST (DcBlocker, ChannelsSideBySideGiveTheBitsOfEachAlone)
+{
+    constexpr int n = 1000;
+    std::array<std::vector<float>, 4> signals;
+    for (size_t c = 0; c < signals.size(); ++c)
+        for (int i = 0; i < n; ++i)
+            signals[c].push_back (0.1f * (float) c - 0.15f + 0.4f * std::sin (0.003f * (float) ((c + 1) * i)));
+
+    for (const int numChannels : { 1, 2 })
+        for (const bool secondBlocks : { true, false })
+        {
+            SCOPED_TRACE (::testing::Message() << numChannels << " channels, second blocks " << secondBlocks);
+            DcBlocker first, second, alone;
+            first.prepare (numChannels, 192000.0);
+            second.prepare (numChannels, 192000.0);
+
+            auto together = signals;
+            std::array<float*, 2> firstChannels { together[0].data(), together[1].data() };
+            std::array<float*, 2> secondChannels { together[2].data(), together[3].data() };
+            DcBlocker::Channels channels;
+            channels.add (first, firstChannels.data(), numChannels, true);
+            channels.add (second, secondChannels.data(), numChannels, secondBlocks);
+            DcBlocker::process (channels, n);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                alone.prepare (1, 192000.0);
+                auto expected = signals[(size_t) ch];
+                alone.process (expected.data(), n, 0);
+                EXPECT_EQ (together[(size_t) ch], expected) << "first, channel " << ch;
+
+                alone.prepare (1, 192000.0);
+                expected = signals[(size_t) ch + 2];
+                if (secondBlocks)
+                    alone.process (expected.data(), n, 0);
+                EXPECT_EQ (together[(size_t) ch + 2], expected) << "second, channel " << ch;
+            }
+        }
 }
 
 TEST (DcBlocker, AChannelBeyondThePreparedOnesPassesUnchanged)
