@@ -38,6 +38,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
     sampleRate = static_cast<float> (newSampleRate);
     blockSize = juce::jmax (1, maximumBlockSize);
     glideStep = juce::jmax (1, juce::roundToInt (newSampleRate * glideStepSeconds));
+    mixGlideStep = juce::jmax (1, juce::roundToInt (newSampleRate * mixGlideStepSeconds));
 
     // Higher factors take the host's block in shorter pieces, so every path's oversampled
     // piece fits the same buffers.
@@ -169,15 +170,25 @@ void Engine::settleGlides() noexcept
         band.settleMix();
 }
 
-bool Engine::isGliding() const noexcept
+// Only what the pieces hold still needs short pieces: Dry/Wet and Output Level ramp sample by
+// sample across any piece, which is their straight-line glide already.
+bool Engine::needsShortPieces() const noexcept
 {
     for (const auto& glides : bandGlides)
-        for (const auto* glide :
-             { &glides.shape, &glides.warp, &glides.saturation, &glides.dryWet, &glides.outputLevel })
+        for (const auto* glide : { &glides.shape, &glides.warp, &glides.saturation })
             if (glide->isSmoothing())
                 return true;
 
     return crossoverGlide.isSmoothing() || exciterGlide.isSmoothing();
+}
+
+bool Engine::isMixGliding() const noexcept
+{
+    for (const auto& glides : bandGlides)
+        if (glides.dryWet.isSmoothing() || glides.outputLevel.isSmoothing())
+            return true;
+
+    return false;
 }
 
 // Moves every glide on by a piece of host samples and hands the values reached to the live
@@ -355,8 +366,10 @@ int Engine::nextPieceLength (int samplesLeft) const noexcept
     if (const auto toSilence = switchGain.samplesToSilence(); toSilence > 0)
         length = juce::jmin (length, toSilence);
 
-    if (isGliding())
+    if (needsShortPieces())
         length = juce::jmin (length, glideStep);
+    else if (isMixGliding())
+        length = juce::jmin (length, mixGlideStep);
 
     return length;
 }

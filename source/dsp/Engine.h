@@ -42,6 +42,9 @@ public:
     // While gliding, the settings move on at least this often (every half millisecond; the mix
     // ramps sample by sample in between).
     static constexpr double glideStepSeconds = 0.0005;
+    // Dry/Wet and Output Level ramp sample by sample, so they only need the glide to arrive on
+    // time: pieces of at most 5 ms while only they move.
+    static constexpr double mixGlideStepSeconds = 0.005;
 
     Engine();
 
@@ -134,7 +137,8 @@ private:
     void switchToRatePath (int ratePath) noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
     int nextPieceLength (int samplesLeft) const noexcept;
-    bool isGliding() const noexcept;
+    bool needsShortPieces() const noexcept;
+    bool isMixGliding() const noexcept;
     void setGlideTargets() noexcept;
     void settleGlides() noexcept;
     void glideBy (int numSamples) noexcept;
@@ -157,7 +161,7 @@ private:
     juce::LinearSmoothedValue<float> fadingShare; // the old processing's part of a crossfade
     float sampleRate = 44100.0f;
     int blockSize = 512;
-    int glideStep = 1;
+    int glideStep = 1, mixGlideStep = 1;
     std::array<RatePath, numRatePaths> ratePaths;
     int activeRatePath = 0;
     SwitchDip switchGain; // dips to silence while the factor changes
