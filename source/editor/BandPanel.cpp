@@ -215,10 +215,10 @@ void BandPanel::bind()
 
     auto lockIfShowingAnother = [this] (juce::Component& control, const char* id)
     {
-        const auto* shown = playedParameterID (id, linked);
-        control.setEnabled (shown == id);
-        control.setAlpha (shown == id ? 1.0f : 0.45f);
-        return shown;
+        const auto showsItsOwn = ! showsAnotherParameter (id, linked);
+        control.setEnabled (showsItsOwn);
+        control.setAlpha (showsItsOwn ? 1.0f : 0.45f);
+        return playedParameterID (id, linked);
     };
 
     for (size_t i = 0; i < knobs.size(); ++i)

@@ -24,8 +24,8 @@ constexpr const ParamIDs::BandIDs& bandIDsOf (Band band) noexcept
 }
 
 // The ID of the parameter whose value plays (and shows) in this one's place: a Bottom band ID
-// gives way to its Top counterpart while linked; every other ID is its own. The pointer returned
-// is the one given unless it gives way, so callers may compare pointers.
+// gives way to its Top counterpart while linked; every other ID is its own. IDs are compared by
+// their text: the same ID written in two files need not be the same pointer.
 inline const char* playedParameterID (const char* id, bool linked) noexcept
 {
     const auto bottom = ParamIDs::bottomBand.all();
@@ -33,8 +33,14 @@ inline const char* playedParameterID (const char* id, bool linked) noexcept
 
     for (size_t i = 0; i < bottom.size(); ++i)
         if (std::strcmp (id, bottom[i]) == 0)
-            return played[i] == bottom[i] ? id : played[i];
+            return linked ? played[i] : id;
 
     return id;
+}
+
+// True when a control for this ID shows a parameter other than its own.
+inline bool showsAnotherParameter (const char* id, bool linked) noexcept
+{
+    return std::strcmp (playedParameterID (id, linked), id) != 0;
 }
 } // namespace halvex

@@ -21,6 +21,12 @@ TEST (BandLink, ABottomBandIDGivesWayToItsTopCounterpartOnlyWhileLinked)
         // Found by its text, not by the pointer: an ID read back from a host or a file.
         const std::string copy = bottom[i];
         EXPECT_STREQ (playedParameterID (copy.c_str(), true), top[i]);
+        EXPECT_STREQ (playedParameterID (copy.c_str(), false), bottom[i]);
+
+        // Whether a control shows another parameter never rests on pointers: identical texts need
+        // not share one address (a sanitizer build keeps every file's copy apart).
+        EXPECT_TRUE (showsAnotherParameter (copy.c_str(), true));
+        EXPECT_FALSE (showsAnotherParameter (copy.c_str(), false));
     }
 }
 
@@ -46,7 +52,7 @@ TEST (BandLink, TopBandAndGlobalIDsAreTheirOwnEitherWay)
         for (const auto linked : { false, true })
         {
             SCOPED_TRACE (std::string (id) + (linked ? " linked" : " unlinked"));
-            // The same pointer: the editor tells a control that shows its own parameter that way.
             EXPECT_EQ (playedParameterID (id, linked), id);
+            EXPECT_FALSE (showsAnotherParameter (std::string (id).c_str(), linked));
         }
 }
