@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "TestHelpers.h"
 
 using namespace halvex;
@@ -20,18 +22,18 @@ struct ProcessorRig
     void set (const juce::String& id, float plainValue)
     {
         testing_helpers::setPlain (processor, id, plainValue);
-        settingsBeforePlaying = ! playing;
+        if (! playing.load())
+            settingsBeforePlaying = true;
     }
     float get (const juce::String& id) { return testing_helpers::getPlain (processor, id); }
 
     // For a test that calls processBlock itself: what render does before its first block.
     void startPlaying()
     {
-        if (settingsBeforePlaying)
+        if (settingsBeforePlaying.exchange (false))
         {
             processor.flushPendingReset();
             processor.prepareToPlay (sampleRate, blockSize);
-            settingsBeforePlaying = false;
         }
 
         playing = true;
@@ -67,7 +69,8 @@ struct ProcessorRig
     HalvexAudioProcessor processor;
     double sampleRate;
     int blockSize;
-    bool playing = false, settingsBeforePlaying = false;
+    // Atomic: some tests change settings from another thread while this one renders.
+    std::atomic<bool> playing { false }, settingsBeforePlaying { false };
 };
 
 inline juce::AudioBuffer<float>
