@@ -53,7 +53,7 @@ ParameterBinding::ParameterBinding (juce::RangedAudioParameter& parameterToBind)
 ParameterBinding::~ParameterBinding()
 {
     watcher->remove (this);
-    parameter.removeListener (this);
+    parameter.removeListener (&listener);
 
     if (inGesture())
         parameter.endChangeGesture();
@@ -70,7 +70,7 @@ void ParameterBinding::showAndTell()
 void ParameterBinding::startFollowing()
 {
     show();
-    parameter.addListener (this);
+    parameter.addListener (&listener);
     watcher->add (this, [this] { tick(); });
 }
 
@@ -119,7 +119,7 @@ void ParameterBinding::wheelMoved()
     wheelQuietTicks = 0;
 }
 
-void ParameterBinding::parameterValueChanged (int, float)
+void ParameterBinding::parameterChanged()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
         showAndTell();

@@ -16,10 +16,10 @@ namespace halvex
 // on the message thread shows at once. Every change made with the mouse is a host gesture: a
 // drag is one, and so is a turn of the wheel, which ends once the wheel has rested a moment.
 // The control carries its parameter's ID as the property "parameterID", for value readouts.
-class ParameterBinding : private juce::AudioProcessorParameter::Listener
+class ParameterBinding
 {
 public:
-    ~ParameterBinding() override;
+    virtual ~ParameterBinding();
 
     // Message thread: shows the parameter's value now.
     virtual void show() = 0;
@@ -50,13 +50,26 @@ protected:
 
 private:
     void showAndTell();
-    void parameterValueChanged (int, float) override;
-    void parameterGestureChanged (int, bool) override {}
+    // Any thread: a change of the parameter. On the message thread it shows at once, elsewhere
+    // at the next tick.
+    void parameterChanged();
     void tick();
 
     bool inGesture() const noexcept { return dragging || wheeling; }
 
+    // Hears the parameter on any thread. A member rather than a base class: the host's
+    // automation may call it while the binding is being destroyed on the message thread, and a
+    // base would then be called through an object whose derived part is already gone.
+    struct ParameterListener final : juce::AudioProcessorParameter::Listener
+    {
+        explicit ParameterListener (ParameterBinding& b) : binding (b) {}
+        void parameterValueChanged (int, float) override { binding.parameterChanged(); }
+        void parameterGestureChanged (int, bool) override {}
+        ParameterBinding& binding;
+    };
+
     std::atomic<bool> changedElsewhere { false };
+    ParameterListener listener { *this };
     bool dragging = false;
     bool wheeling = false;
     int wheelQuietTicks = 0;
