@@ -1,3 +1,4 @@
+#include "../GlideFit.h"
 #include "PluginHostFixture.h"
 
 #include <cmath>
@@ -100,40 +101,15 @@ TEST_F (PluginHostFixture, AParameterJumpBetweenBlocksGlides)
             }
         }
 
-        // g over one period of the sine (96 samples) at a time from the jump on.
         const auto sampleOf = [&] (int which, int ch, int i)
         { return (double) outputs[which][(size_t) (i / block)].getSample (ch, i % block); };
 
-        constexpr int window = 96;
-        double riseStart = -1.0, riseEnd = -1.0;
+        const auto rise = riseOfGlide (sampleOf, measuredBlocks * block, 96, rate); // a period of the sine
 
-        for (int w = 0; (w + 1) * window <= measuredBlocks * block; ++w)
-        {
-            double num = 0.0, den = 0.0;
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = w * window; i < (w + 1) * window; ++i)
-                {
-                    const auto old = sampleOf (0, ch, i);
-                    const auto change = sampleOf (1, ch, i) - old;
-                    num += (sampleOf (2, ch, i) - old) * change;
-                    den += change * change;
-                }
-
-            if (den < 1.0e-12)
-                continue;
-
-            const auto g = num / den;
-            const auto t = (w + 0.5) * window / rate;
-            if (riseStart < 0.0 && g >= 0.1)
-                riseStart = t;
-            if (riseEnd < 0.0 && g >= 0.9)
-                riseEnd = t;
-        }
-
-        ASSERT_GE (riseStart, 0.0);
-        ASSERT_GE (riseEnd, 0.0) << "never reached the new setting";
-        EXPECT_GE (riseEnd - riseStart, 0.005);
-        EXPECT_LE (riseEnd, 0.05) << "took too long to arrive";
+        ASSERT_GE (rise.start, 0.0);
+        ASSERT_GE (rise.end, 0.0) << "never reached the new setting";
+        EXPECT_GE (rise.end - rise.start, 0.005);
+        EXPECT_LE (rise.end, 0.05) << "took too long to arrive";
 
         for (auto& instance : instances)
             instance->releaseResources();

@@ -1,3 +1,4 @@
+#include "GlideFit.h"
 #include "ProcessorFixture.h"
 #include "state/Catalogue.h"
 #include "state/ParameterIDs.h"
@@ -177,35 +178,17 @@ TEST (CleanSignal, ParameterJumpsGlideInsteadOfStepping)
         jumping.set (c.id, c.to);
         const auto output = jumping.render (secondPart);
 
-        // g in windows of a quarter millisecond from the jump on.
-        const int window = 96; // one period of the sine
-        double riseStart = -1.0, riseEnd = -1.0;
-        for (int w = 0; w * window + window <= output.getNumSamples(); ++w)
+        const auto sampleOf = [&] (int run, int ch, int i)
         {
-            double num = 0.0, den = 0.0;
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = w * window; i < (w + 1) * window; ++i)
-                {
-                    const auto old = (double) before.getSample (ch, jumpAt + i);
-                    const auto change = (double) after.getSample (ch, jumpAt + i) - old;
-                    num += (output.getSample (ch, i) - old) * change;
-                    den += change * change;
-                }
+            return run == 0   ? (double) before.getSample (ch, jumpAt + i)
+                   : run == 1 ? (double) after.getSample (ch, jumpAt + i)
+                              : (double) output.getSample (ch, i);
+        };
+        const auto rise = riseOfGlide (sampleOf, output.getNumSamples(), 96, rate); // a period of the sine
 
-            if (den < 1.0e-12)
-                continue;
-
-            const auto g = num / den;
-            const auto t = (w + 0.5) * window / rate;
-            if (riseStart < 0.0 && g >= 0.1)
-                riseStart = t;
-            if (riseEnd < 0.0 && g >= 0.9)
-                riseEnd = t;
-        }
-
-        ASSERT_GE (riseStart, 0.0);
-        ASSERT_GE (riseEnd, 0.0) << "never reached the new setting";
-        EXPECT_GE (riseEnd - riseStart, 0.005);
-        EXPECT_LE (riseEnd, 0.05) << "took too long to arrive";
+        ASSERT_GE (rise.start, 0.0);
+        ASSERT_GE (rise.end, 0.0) << "never reached the new setting";
+        EXPECT_GE (rise.end - rise.start, 0.005);
+        EXPECT_LE (rise.end, 0.05) << "took too long to arrive";
     }
 }
