@@ -20,7 +20,8 @@ cmake --build "$build_dir" -j "$jobs"
 # JUCE's leak detectors already report leaks; LeakSanitizer would also flag the X11 libraries.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_SUPPRESSIONS:+:suppressions=$TSAN_SUPPRESSIONS}"
+# The framework's own races, each explained in the file; TSAN_SUPPRESSIONS names another file.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=${TSAN_SUPPRESSIONS:-$repo_root/tests/sanitize/thread.supp}"
 
 cd "$build_dir"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "${@:2}"

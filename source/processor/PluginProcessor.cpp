@@ -107,7 +107,18 @@ int HalvexAudioProcessor::wantedRatePath() const noexcept
                         isNonRealtime());
 }
 
-void HalvexAudioProcessor::updateReportedLatency() { setLatencySamples (halvex::Engine::latencyOf (wantedRatePath())); }
+void HalvexAudioProcessor::updateReportedLatency()
+{
+    const juce::ScopedLock reporting (latencyReportLock);
+    setLatencySamples (halvex::Engine::latencyOf (wantedRatePath()));
+}
+
+void HalvexAudioProcessor::tryUpdateReportedLatency() noexcept
+{
+    const juce::ScopedTryLock reporting (latencyReportLock);
+    if (reporting.isLocked())
+        setLatencySamples (halvex::Engine::latencyOf (wantedRatePath()));
+}
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
 {
@@ -224,7 +235,7 @@ void HalvexAudioProcessor::setNonRealtime (bool isNonRealtime) noexcept
     // The LV2 wrapper switches here, on its audio thread, and reports the latency right after
     // the block it then runs: the host must learn the render factor's latency with that block,
     // not at a timer's next tick. This happens once as an export starts and once as it ends.
-    updateReportedLatency();
+    tryUpdateReportedLatency();
 }
 
 void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept

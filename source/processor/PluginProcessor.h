@@ -90,8 +90,9 @@ public:
     // next tick of its timer.
     void flushPendingReset();
 
-    // Message thread: reports the latency of the oversampling factor now chosen (live or, while
-    // the host renders offline, the render factor). A timer does this on its own.
+    // Reports the latency of the oversampling factor now chosen (live or, while the host renders
+    // offline, the render factor). A timer does this on its own; hosts restore and prepare on
+    // threads of their own, so the reports take turns.
     void updateReportedLatency();
 
     // Any of the plug-in's parameters by ID, those outside the tree included; null when unknown.
@@ -119,8 +120,13 @@ private:
     static constexpr int numRatePaths = halvex::Engine::numRatePaths;
 
     void timerCallback() override;
+    // The audio thread's report when the host switches to or from offline rendering: it never
+    // waits, and leaves the report to the timer when another thread is making one.
+    void tryUpdateReportedLatency() noexcept;
 
     std::array<juce::RangedAudioParameter*, 3> ownParameters() const;
+    // Held while the latency is worked out and reported (the framework's figure is a plain int).
+    juce::CriticalSection latencyReportLock;
     bool hostTakesGesturesHere() const;
     static int ratePathFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
     int wantedRatePath() const noexcept;
