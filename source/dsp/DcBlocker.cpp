@@ -1,5 +1,7 @@
 #include "DcBlocker.h"
 
+#include "StageLoops.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,11 +20,9 @@ void DcBlocker::prepare (int numChannels, double sampleRate)
 
 void DcBlocker::setSampleRate (double sampleRate) noexcept
 {
-    const auto g =
-        std::tan (3.141592653589793 * cutoffHz / (sampleRate > 4.0 * cutoffHz ? sampleRate : 4.0 * cutoffHz));
+    g = std::tan (3.141592653589793 * cutoffHz / (sampleRate > 4.0 * cutoffHz ? sampleRate : 4.0 * cutoffHz));
     a1 = 1.0 / (1.0 + g * (g + butterworthDamping));
     a2 = g * a1;
-    a3 = g * a2;
     reset();
 }
 
@@ -37,7 +37,7 @@ void DcBlocker::copyStateFrom (const DcBlocker& other) noexcept
     std::copy_n (other.states.begin(), std::min (states.size(), other.states.size()), states.begin());
     a1 = other.a1;
     a2 = other.a2;
-    a3 = other.a3;
+    g = other.g;
 }
 
 // A non-finite sample makes the rest of its block non-finite, which the mix after the blocker
@@ -59,63 +59,33 @@ void DcBlocker::Channels::add (DcBlocker& blocker, float* const* channels, int n
     }
 }
 
-template <int numLanes>
-void DcBlocker::runLanes (Channels& channels, int first, int numSamples) noexcept
-{
-    // Every lane's blocker runs at the same rate, so the first one's coefficients serve all.
-    const auto& k = *channels.owners[(size_t) first];
-    const auto a1 = k.a1, a2 = k.a2, a3 = k.a3;
-
-    std::array<double, numLanes> s1, s2;
-    std::array<float*, numLanes> x;
-    std::array<bool, numLanes> write;
-
-    for (int l = 0; l < numLanes; ++l)
-    {
-        const auto lane = (size_t) (first + l);
-        const auto& state = channels.owners[lane]->states[(size_t) channels.indices[lane]];
-        s1[(size_t) l] = state.s1;
-        s2[(size_t) l] = state.s2;
-        x[(size_t) l] = channels.samples[lane];
-        write[(size_t) l] = channels.writes[lane];
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (size_t l = 0; l < (size_t) numLanes; ++l)
-        {
-            const double v0 = x[l][i];
-            const auto v3 = v0 - s2[l];
-            const auto v1 = a1 * s1[l] + a2 * v3;
-            const auto v2 = s2[l] + a2 * s1[l] + a3 * v3;
-            s1[l] = 2.0 * v1 - s1[l];
-            s2[l] = 2.0 * v2 - s2[l];
-
-            if (write[l])
-                x[l][i] = static_cast<float> (v0 - butterworthDamping * v1 - v2);
-        }
-    }
-
-    for (int l = 0; l < numLanes; ++l)
-    {
-        const auto lane = (size_t) (first + l);
-        channels.owners[lane]->states[(size_t) channels.indices[lane]] =
-            finiteOrSilent ({ s1[(size_t) l], s2[(size_t) l] });
-    }
-}
-
 void DcBlocker::process (Channels& channels, int numSamples) noexcept
 {
-    int done = 0;
+    if (channels.count == 0)
+        return;
 
-    for (; done + 4 <= channels.count; done += 4)
-        runLanes<4> (channels, done, numSamples);
+    // Every channel's blocker runs at the same rate, so the first one's coefficients serve all.
+    const auto& coefficients = *channels.owners[0];
+    stageloops::HighPassLanes lanes;
+    lanes.count = channels.count;
+    lanes.a1 = coefficients.a1;
+    lanes.a2 = coefficients.a2;
+    lanes.g = coefficients.g;
+    lanes.k = butterworthDamping;
 
-    for (; done + 2 <= channels.count; done += 2)
-        runLanes<2> (channels, done, numSamples);
+    for (size_t l = 0; l < (size_t) channels.count; ++l)
+    {
+        const auto& state = channels.owners[l]->states[(size_t) channels.indices[l]];
+        lanes.samples[l] = channels.samples[l];
+        lanes.writes[l] = channels.writes[l];
+        lanes.s1[l] = state.s1;
+        lanes.s2[l] = state.s2;
+    }
 
-    for (; done < channels.count; ++done)
-        runLanes<1> (channels, done, numSamples);
+    withSimdArch ([&] (auto arch) noexcept { stageloops::highPass<decltype (arch)> (lanes, numSamples); });
+
+    for (size_t l = 0; l < (size_t) channels.count; ++l)
+        channels.owners[l]->states[(size_t) channels.indices[l]] = finiteOrSilent ({ lanes.s1[l], lanes.s2[l] });
 }
 
 void DcBlocker::process (float* samples, int numSamples, int channel) noexcept

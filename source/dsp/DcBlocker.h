@@ -38,7 +38,7 @@ public:
 
     private:
         friend class DcBlocker;
-        static constexpr int capacity = 4;
+        static constexpr int capacity = 4; // both bands' two channels
         std::array<float*, capacity> samples {};
         std::array<DcBlocker*, capacity> owners {};
         std::array<int, capacity> indices {};
@@ -57,10 +57,7 @@ private:
 
     static State finiteOrSilent (State) noexcept;
 
-    template <int numLanes>
-    static void runLanes (Channels& channels, int first, int numSamples) noexcept;
-
     std::vector<State> states;
-    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    double g = 0.0, a1 = 0.0, a2 = 0.0;
 };
 } // namespace halvex

@@ -7,6 +7,7 @@
 #include "StageKernels.h"
 #include "StageLoops.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace halvex::stageloops
@@ -115,6 +116,71 @@ void mix (float* samples, const float* dry, int numSamples, float dryWet, float 
                         [&] (const auto& x, const auto& dryValue) noexcept
                         { return mixStage (x, dryValue, dryWet, gain); });
 }
+
+template <class Arch>
+void highPass (HighPassLanes& lanes, int numSamples) noexcept
+{
+    // The same operations in the same order in every lane and on every path, so the plain and
+    // the SIMD loops give the same bits.
+    const auto step = [&lanes] (auto v0, auto& s1, auto& s2) noexcept
+    {
+        const auto v3 = v0 - s2;
+        const auto v1 = lanes.a1 * s1 + lanes.a2 * v3;
+        const auto v2 = s2 + lanes.g * v1;
+        s1 = 2.0 * v1 - s1;
+        s2 = 2.0 * v2 - s2;
+        return v3 - (lanes.k + lanes.g) * v1;
+    };
+
+    if constexpr (std::is_same_v<Arch, Scalar>)
+    {
+        for (int l = 0; l < lanes.count; ++l)
+        {
+            auto* x = lanes.samples[(size_t) l];
+            auto s1 = lanes.s1[(size_t) l], s2 = lanes.s2[(size_t) l];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto y = step (static_cast<double> (x[i]), s1, s2);
+                if (lanes.writes[(size_t) l])
+                    x[i] = static_cast<float> (y);
+            }
+
+            lanes.s1[(size_t) l] = s1;
+            lanes.s2[(size_t) l] = s2;
+        }
+    }
+    else
+    {
+        using Batch = xsimd::batch<double, Arch>;
+        constexpr int size = static_cast<int> (Batch::size);
+        static_assert (HighPassLanes::capacity % size == 0);
+
+        for (int first = 0; first < lanes.count; first += size)
+        {
+            const int used = std::min (size, lanes.count - first);
+            auto s1 = Batch::load_aligned (lanes.s1.data() + first);
+            auto s2 = Batch::load_aligned (lanes.s2.data() + first);
+            alignas (32) std::array<double, Batch::size> in {};
+            alignas (32) std::array<double, Batch::size> out {};
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                for (int l = 0; l < used; ++l)
+                    in[(size_t) l] = lanes.samples[(size_t) (first + l)][i];
+
+                step (Batch::load_aligned (in.data()), s1, s2).store_aligned (out.data());
+
+                for (int l = 0; l < used; ++l)
+                    if (lanes.writes[(size_t) (first + l)])
+                        lanes.samples[(size_t) (first + l)][i] = static_cast<float> (out[(size_t) l]);
+            }
+
+            s1.store_aligned (lanes.s1.data() + first);
+            s2.store_aligned (lanes.s2.data() + first);
+        }
+    }
+}
 } // namespace halvex::stageloops
 
 // Every curve each loop can be given, built for one architecture.
@@ -127,40 +193,41 @@ void mix (float* samples, const float* dry, int numSamples, float dryWet, float 
 #define HALVEX_STAGE_LOOP_CIRCUITRY(Arch, Curve) \
     template void halvex::stageloops::circuitry<Arch, Curve> (float*, int, const Curve&, float) noexcept;
 
-#define HALVEX_INSTANTIATE_STAGE_LOOPS(Arch)                      \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<-1>)        \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<0>)         \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<1>)         \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<2>)         \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<3>)         \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<4>)         \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<5>)         \
-    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<6>)         \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<0>) \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<1>) \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<2>) \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<3>) \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<4>) \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<5>) \
-    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<6>) \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<0>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<1>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<2>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<3>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<5>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<6>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<7>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<8>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<9>)           \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<10>)          \
-    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<11>)          \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<0>) \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<1>) \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<2>) \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<3>) \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<4>) \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<5>) \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<6>) \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<7>) \
-    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<8>) \
+#define HALVEX_INSTANTIATE_STAGE_LOOPS(Arch)                                         \
+    template void halvex::stageloops::highPass<Arch> (HighPassLanes&, int) noexcept; \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<-1>)                           \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<0>)                            \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<1>)                            \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<2>)                            \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<3>)                            \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<4>)                            \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<5>)                            \
+    HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<6>)                            \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<0>)                    \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<1>)                    \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<2>)                    \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<3>)                    \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<4>)                    \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<5>)                    \
+    HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<6>)                    \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<0>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<1>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<2>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<3>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<5>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<6>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<7>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<8>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<9>)                              \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<10>)                             \
+    HALVEX_STAGE_LOOP_WARP (Arch, halvex::WarpCurve<11>)                             \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<0>)                    \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<1>)                    \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<2>)                    \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<3>)                    \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<4>)                    \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<5>)                    \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<6>)                    \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<7>)                    \
+    HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<8>)                    \
     template void halvex::stageloops::mix<Arch> (float*, const float*, int, float, float) noexcept;

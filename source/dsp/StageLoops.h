@@ -7,6 +7,8 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include <array>
+
 namespace halvex
 {
 // The SIMD loops are built for x86-64 only. Elsewhere (or when HALVEX_FORCE_SCALAR is set)
@@ -65,6 +67,24 @@ namespace stageloops
 
     template <class Arch>
     void mix (float* samples, const float* dry, int numSamples, float dryWet, float gain) noexcept;
+
+    // Up to four channels of a second-order high-pass in state-variable form, run side by side
+    // in double precision: each sample waits only on its own lane's state. A lane that does not
+    // write only follows its samples.
+    struct HighPassLanes
+    {
+        static constexpr int capacity = 4;
+        std::array<float*, capacity> samples {};
+        std::array<bool, capacity> writes {};
+        alignas (32) std::array<double, capacity> s1 {};
+        alignas (32) std::array<double, capacity> s2 {};
+        int count = 0;
+        // a1 = 1 / (1 + g (g + k)), a2 = g a1, g the prewarped cutoff, k the damping.
+        double a1 = 0.0, a2 = 0.0, g = 0.0, k = 0.0;
+    };
+
+    template <class Arch>
+    void highPass (HighPassLanes& lanes, int numSamples) noexcept;
 } // namespace stageloops
 
 // Calls fn with the architecture tag of the active path.

@@ -1,4 +1,5 @@
 #include "dsp/DcBlocker.h"
+#include "dsp/StageLoops.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,56 @@ TEST (DcBlocker, ChannelsSideBySideGiveTheBitsOfEachAlone)
                 EXPECT_EQ (together[(size_t) ch + 2], expected) << "second, channel " << ch;
             }
         }
+}
+
+// Every lane count, including the ones that leave part of a SIMD register empty, gives the bits
+// of the plain loop on every instruction set the CPU has.
+TEST (DcBlocker, EveryInstructionSetGivesThePlainLoopsBits)
+{
+    constexpr int n = 777;
+    std::array<std::vector<float>, 4> signals;
+    for (size_t c = 0; c < signals.size(); ++c)
+        for (int i = 0; i < n; ++i)
+            signals[c].push_back (0.2f - 0.1f * (float) c + 0.5f * std::sin (0.002f * (float) ((c + 2) * i)));
+
+    const auto run = [&] (SimdPath path, int firstChannels, int secondChannels)
+    {
+        useSimdPath (path);
+        DcBlocker first, second;
+        first.prepare (firstChannels, 88200.0);
+        second.prepare (secondChannels, 88200.0);
+        auto out = signals;
+        std::array<float*, 2> a { out[0].data(), out[1].data() };
+        std::array<float*, 2> b { out[2].data(), out[3].data() };
+
+        // Two blocks, so the state handed from one to the next is checked too.
+        for (const auto [start, length] : { std::pair { 0, 300 }, std::pair { 300, n - 300 } })
+        {
+            std::array<float*, 2> aPiece { a[0] + start, a[1] + start }, bPiece { b[0] + start, b[1] + start };
+            DcBlocker::Channels channels;
+            channels.add (first, aPiece.data(), firstChannels, true);
+            channels.add (second, bPiece.data(), secondChannels, secondChannels != 1);
+            DcBlocker::process (channels, length);
+        }
+
+        return out;
+    };
+
+    for (const auto [firstChannels, secondChannels] : { std::pair { 1, 0 }, std::pair { 2, 1 }, std::pair { 2, 2 } })
+    {
+        const auto plain = run (SimdPath::scalar, firstChannels, secondChannels);
+
+        for (const auto path : { SimdPath::sse2, SimdPath::avx2 })
+        {
+            if (useSimdPath (path) != path)
+                continue;
+
+            EXPECT_EQ (run (path, firstChannels, secondChannels), plain)
+                << firstChannels << " + " << secondChannels << " channels, path " << static_cast<int> (path);
+        }
+    }
+
+    useSimdPath (fastestSimdPath());
 }
 
 TEST (DcBlocker, AChannelBeyondThePreparedOnesPassesUnchanged)
