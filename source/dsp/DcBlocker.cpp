@@ -1,7 +1,5 @@
 #include "DcBlocker.h"
 
-#include "StageLoops.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,9 +18,21 @@ void DcBlocker::prepare (int numChannels, double sampleRate)
 
 void DcBlocker::setSampleRate (double sampleRate) noexcept
 {
-    g = std::tan (3.141592653589793 * cutoffHz / (sampleRate > 4.0 * cutoffHz ? sampleRate : 4.0 * cutoffHz));
-    a1 = 1.0 / (1.0 + g * (g + butterworthDamping));
-    a2 = g * a1;
+    // The state-variable filter's two integrators, written out as one matrix step: each new state
+    // is then one multiply and two adds away from the last, not a chain of seven operations.
+    const auto g =
+        std::tan (3.141592653589793 * cutoffHz / (sampleRate > 4.0 * cutoffHz ? sampleRate : 4.0 * cutoffHz));
+    const auto kg = butterworthDamping + g;
+    const auto a1 = 1.0 / (1.0 + g * kg);
+    const auto a2 = g * a1;
+    step.m11 = 2.0 * a1 - 1.0;
+    step.m12 = -2.0 * a2;
+    step.m21 = 2.0 * g * a1;
+    step.m22 = 1.0 - 2.0 * g * a2;
+    step.b1 = 2.0 * a2;
+    step.b2 = 2.0 * g * a2;
+    step.c = 1.0 - kg * a2;
+    step.n1 = -kg * a1;
     reset();
 }
 
@@ -35,9 +45,7 @@ void DcBlocker::reset() noexcept
 void DcBlocker::copyStateFrom (const DcBlocker& other) noexcept
 {
     std::copy_n (other.states.begin(), std::min (states.size(), other.states.size()), states.begin());
-    a1 = other.a1;
-    a2 = other.a2;
-    g = other.g;
+    step = other.step;
 }
 
 // A non-finite sample makes the rest of its block non-finite, which the mix after the blocker
@@ -68,10 +76,7 @@ void DcBlocker::process (Channels& channels, int numSamples) noexcept
     const auto& coefficients = *channels.owners[0];
     stageloops::HighPassLanes lanes;
     lanes.count = channels.count;
-    lanes.a1 = coefficients.a1;
-    lanes.a2 = coefficients.a2;
-    lanes.g = coefficients.g;
-    lanes.k = butterworthDamping;
+    lanes.step = coefficients.step;
 
     for (size_t l = 0; l < (size_t) channels.count; ++l)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StageLoops.h"
+
 #include <array>
 #include <vector>
 
@@ -58,6 +60,6 @@ private:
     static State finiteOrSilent (State) noexcept;
 
     std::vector<State> states;
-    double g = 0.0, a1 = 0.0, a2 = 0.0;
+    stageloops::SecondOrderStep step;
 };
 } // namespace halvex

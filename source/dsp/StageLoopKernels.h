@@ -117,23 +117,41 @@ void mix (float* samples, const float* dry, int numSamples, float dryWet, float 
                         { return mixStage (x, dryValue, dryWet, gain); });
 }
 
+namespace
+{
+    template <typename T>
+    struct StateSpaceCoefficients
+    {
+        T m11, m12, m21, m22, b1, b2, c, n1;
+    };
+
+    template <typename T>
+    StateSpaceCoefficients<T> coefficientsOf (const SecondOrderStep& k) noexcept
+    {
+        return { T (k.m11), T (k.m12), T (k.m21), T (k.m22), T (k.b1), T (k.b2), T (k.c), T (k.n1) };
+    }
+
+    // The same operations in the same order in every lane and on every path, so the plain and
+    // the SIMD loops give the same bits.
+    template <typename T>
+    T stateSpaceStep (T x, T& s1, T& s2, const StateSpaceCoefficients<T>& k) noexcept
+    {
+        const auto y = k.c * (x - s2) + k.n1 * s1;
+        const auto next1 = (k.m11 * s1 + k.m12 * s2) + k.b1 * x;
+        s2 = (k.m21 * s1 + k.m22 * s2) + k.b2 * x;
+        s1 = next1;
+        return y;
+    }
+} // namespace
+
 template <class Arch>
 void highPass (HighPassLanes& lanes, int numSamples) noexcept
 {
-    // The same operations in the same order in every lane and on every path, so the plain and
-    // the SIMD loops give the same bits.
-    const auto step = [&lanes] (auto v0, auto& s1, auto& s2) noexcept
-    {
-        const auto v3 = v0 - s2;
-        const auto v1 = lanes.a1 * s1 + lanes.a2 * v3;
-        const auto v2 = s2 + lanes.g * v1;
-        s1 = 2.0 * v1 - s1;
-        s2 = 2.0 * v2 - s2;
-        return v3 - (lanes.k + lanes.g) * v1;
-    };
-
     if constexpr (std::is_same_v<Arch, Scalar>)
     {
+        // Copied out of the lanes so that the compiler keeps them in registers.
+        const auto k = coefficientsOf<double> (lanes.step);
+
         for (int l = 0; l < lanes.count; ++l)
         {
             auto* x = lanes.samples[(size_t) l];
@@ -141,7 +159,7 @@ void highPass (HighPassLanes& lanes, int numSamples) noexcept
 
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto y = step (static_cast<double> (x[i]), s1, s2);
+                const auto y = stateSpaceStep (static_cast<double> (x[i]), s1, s2, k);
                 if (lanes.writes[(size_t) l])
                     x[i] = static_cast<float> (y);
             }
@@ -155,25 +173,46 @@ void highPass (HighPassLanes& lanes, int numSamples) noexcept
         using Batch = xsimd::batch<double, Arch>;
         constexpr int size = static_cast<int> (Batch::size);
         static_assert (HighPassLanes::capacity % size == 0);
+        const auto k = coefficientsOf<Batch> (lanes.step);
+
+        // The lanes' samples go through an interleaved copy a chunk at a time, so the recursion
+        // loads and stores whole registers instead of assembling one from four channels.
+        constexpr int chunk = 64;
+        alignas (32) std::array<double, (size_t) (chunk * size)> interleaved;
 
         for (int first = 0; first < lanes.count; first += size)
         {
             const int used = std::min (size, lanes.count - first);
             auto s1 = Batch::load_aligned (lanes.s1.data() + first);
             auto s2 = Batch::load_aligned (lanes.s2.data() + first);
-            alignas (32) std::array<double, Batch::size> in {};
-            alignas (32) std::array<double, Batch::size> out {};
 
-            for (int i = 0; i < numSamples; ++i)
+            for (int start = 0; start < numSamples; start += chunk)
             {
-                for (int l = 0; l < used; ++l)
-                    in[(size_t) l] = lanes.samples[(size_t) (first + l)][i];
+                const int length = std::min (chunk, numSamples - start);
 
-                step (Batch::load_aligned (in.data()), s1, s2).store_aligned (out.data());
+                for (int l = 0; l < size; ++l)
+                {
+                    // A lane past the last channel runs on silence.
+                    const auto* x = l < used ? lanes.samples[(size_t) (first + l)] + start : nullptr;
+                    for (int i = 0; i < length; ++i)
+                        interleaved[(size_t) (i * size + l)] = x != nullptr ? x[i] : 0.0;
+                }
+
+                for (int i = 0; i < length; ++i)
+                {
+                    auto* frame = interleaved.data() + i * size;
+                    stateSpaceStep (Batch::load_aligned (frame), s1, s2, k).store_aligned (frame);
+                }
 
                 for (int l = 0; l < used; ++l)
-                    if (lanes.writes[(size_t) (first + l)])
-                        lanes.samples[(size_t) (first + l)][i] = static_cast<float> (out[(size_t) l]);
+                {
+                    if (! lanes.writes[(size_t) (first + l)])
+                        continue;
+
+                    auto* x = lanes.samples[(size_t) (first + l)] + start;
+                    for (int i = 0; i < length; ++i)
+                        x[i] = static_cast<float> (interleaved[(size_t) (i * size + l)]);
+                }
             }
 
             s1.store_aligned (lanes.s1.data() + first);

@@ -68,9 +68,16 @@ namespace stageloops
     template <class Arch>
     void mix (float* samples, const float* dry, int numSamples, float dryWet, float gain) noexcept;
 
-    // Up to four channels of a second-order high-pass in state-variable form, run side by side
-    // in double precision: each sample waits only on its own lane's state. A lane that does not
-    // write only follows its samples.
+    // One sample's step of a second-order filter in state-space form:
+    //   s1' = m11 s1 + m12 s2 + b1 x,  s2' = m21 s1 + m22 s2 + b2 x,  y = c (x - s2) + n1 s1
+    // Each new state is one multiply and two adds away from the last.
+    struct SecondOrderStep
+    {
+        double m11 = 0.0, m12 = 0.0, m21 = 0.0, m22 = 0.0, b1 = 0.0, b2 = 0.0, c = 0.0, n1 = 0.0;
+    };
+
+    // Up to four channels of one such filter, run side by side in double precision: each sample
+    // waits only on its own lane's state. A lane that does not write only follows its samples.
     struct HighPassLanes
     {
         static constexpr int capacity = 4;
@@ -79,8 +86,7 @@ namespace stageloops
         alignas (32) std::array<double, capacity> s1 {};
         alignas (32) std::array<double, capacity> s2 {};
         int count = 0;
-        // a1 = 1 / (1 + g (g + k)), a2 = g a1, g the prewarped cutoff, k the damping.
-        double a1 = 0.0, a2 = 0.0, g = 0.0, k = 0.0;
+        SecondOrderStep step;
     };
 
     template <class Arch>

@@ -108,7 +108,7 @@ TEST (DcBlocker, ChannelsSideBySideGiveTheBitsOfEachAlone)
     std::array<std::vector<float>, 4> signals;
     for (size_t c = 0; c < signals.size(); ++c)
         for (int i = 0; i < n; ++i)
-            signals[c].push_back (0.1f * (float) c - 0.15f + 0.4f * std::sin (0.003f * (float) ((c + 1) * i)));
+            signals[c].push_back (0.1f * (float) c - 0.15f + 0.4f * std::sin (0.003f * (float) ((c + 1) * (size_t) i)));
 
     for (const int numChannels : { 1, 2 })
         for (const bool secondBlocks : { true, false })
@@ -150,7 +150,7 @@ TEST (DcBlocker, EveryInstructionSetGivesThePlainLoopsBits)
     std::array<std::vector<float>, 4> signals;
     for (size_t c = 0; c < signals.size(); ++c)
         for (int i = 0; i < n; ++i)
-            signals[c].push_back (0.2f - 0.1f * (float) c + 0.5f * std::sin (0.002f * (float) ((c + 2) * i)));
+            signals[c].push_back (0.2f - 0.1f * (float) c + 0.5f * std::sin (0.002f * (float) ((c + 2) * (size_t) i)));
 
     const auto run = [&] (SimdPath path, int firstChannels, int secondChannels)
     {
@@ -163,7 +163,7 @@ TEST (DcBlocker, EveryInstructionSetGivesThePlainLoopsBits)
         std::array<float*, 2> b { out[2].data(), out[3].data() };
 
         // Two blocks, so the state handed from one to the next is checked too.
-        for (const auto [start, length] : { std::pair { 0, 300 }, std::pair { 300, n - 300 } })
+        for (const auto& [start, length] : { std::pair { 0, 300 }, std::pair { 300, n - 300 } })
         {
             std::array<float*, 2> aPiece { a[0] + start, a[1] + start }, bPiece { b[0] + start, b[1] + start };
             DcBlocker::Channels channels;
@@ -175,7 +175,7 @@ TEST (DcBlocker, EveryInstructionSetGivesThePlainLoopsBits)
         return out;
     };
 
-    for (const auto [firstChannels, secondChannels] : { std::pair { 1, 0 }, std::pair { 2, 1 }, std::pair { 2, 2 } })
+    for (const auto& [firstChannels, secondChannels] : { std::pair { 1, 0 }, std::pair { 2, 1 }, std::pair { 2, 2 } })
     {
         const auto plain = run (SimdPath::scalar, firstChannels, secondChannels);
 
