@@ -33,6 +33,8 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.h
     ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/LevelMeter.h
+    ${HALVEX_SOURCE_DIR}/dsp/LevelMeter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/Engine.h
     ${HALVEX_SOURCE_DIR}/dsp/Engine.cpp)
 
@@ -66,6 +68,9 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/look/HalvexKnobLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/SegmentMeterLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/SegmentMeterLookAndFeel.cpp
+    ${HALVEX_SOURCE_DIR}/look/ReadoutText.h
+    ${HALVEX_SOURCE_DIR}/look/LevelMeterDisplay.h
+    ${HALVEX_SOURCE_DIR}/look/LevelMeterDisplay.cpp
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.h
     ${HALVEX_SOURCE_DIR}/look/CRTComboBoxLookAndFeel.cpp
     ${HALVEX_SOURCE_DIR}/look/HalvexVisualizer.h

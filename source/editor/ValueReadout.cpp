@@ -2,6 +2,7 @@
 
 #include "ParameterBindings.h"
 #include "look/Palette.h"
+#include "look/ReadoutText.h"
 
 namespace halvex
 {
@@ -33,11 +34,16 @@ juce::RangedAudioParameter* ValueReadout::parameterOf (juce::Component& control)
     return id.isNotEmpty() ? state.getParameter (id) : nullptr;
 }
 
+bool ValueReadout::hasReadout (juce::Component& control) const
+{
+    return parameterOf (control) != nullptr || dynamic_cast<const ReadoutText*> (&control) != nullptr;
+}
+
 // The bound control an event component belongs to (a combo box's label, a slider itself).
 juce::Component* ValueReadout::boundControlAt (juce::Component* component) const
 {
     for (; component != nullptr && component != &surface; component = component->getParentComponent())
-        if (parameterOf (*component) != nullptr)
+        if (hasReadout (*component))
             return component;
 
     return nullptr;
@@ -45,7 +51,7 @@ juce::Component* ValueReadout::boundControlAt (juce::Component* component) const
 
 bool ValueReadout::showFor (juce::Component& control)
 {
-    if (parameterOf (control) == nullptr)
+    if (! hasReadout (control))
         return false;
 
     shownControl = &control;
@@ -69,15 +75,16 @@ void ValueReadout::refresh()
 {
     auto* control = shownControl.getComponent();
     auto* parameter = control != nullptr ? parameterOf (*control) : nullptr;
+    auto* text = dynamic_cast<const ReadoutText*> (control);
 
-    if (parameter == nullptr)
+    if (parameter == nullptr && text == nullptr)
     {
         hide();
         return;
     }
 
-    const auto name = parameter->getName (64).toUpperCase();
-    const auto value = parameter->getCurrentValueAsText();
+    const auto name = parameter != nullptr ? parameter->getName (64).toUpperCase() : text->getReadoutName();
+    const auto value = parameter != nullptr ? parameter->getCurrentValueAsText() : text->getReadoutValue();
 
     if (name != nameText || value != valueText)
     {

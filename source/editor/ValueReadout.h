@@ -27,12 +27,14 @@ public:
     juce::String getNameText() const { return nameText; }
     juce::String getValueText() const { return valueText; }
 
-    // Shows the readout for a control bound to a parameter; false for any other component.
+    // Shows the readout for a control bound to a parameter or for a ReadoutText (a meter); false
+    // for any other component.
     bool showFor (juce::Component& control);
     void hide();
 
 private:
     juce::RangedAudioParameter* parameterOf (juce::Component&) const;
+    bool hasReadout (juce::Component&) const;
     juce::Component* boundControlAt (juce::Component*) const;
     void refresh();
     void place();

@@ -16,6 +16,7 @@ inline const juce::Colour lightGrey { 0xffd3d3d3 }; // lit segments, glows, the 
 inline const juce::Colour glowYellow { 0xffe7ff29 }; // the transfer trace's glow, the lit band link
 inline const juce::Colour turquoise { 0xff40e0d0 }; // the preset bar's status text
 inline const juce::Colour teal { 0xff36c0b3 }; // control names
+inline const juce::Colour clipRed { 0xffff3b2f }; // a lit clip light, meter segments above 0 dBFS
 
 // Light-grey outlines, faintest first.
 inline const juce::Colour boxOutline { 0x38d3d3d3 };

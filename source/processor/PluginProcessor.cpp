@@ -146,6 +146,8 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
     renderModeChanged = false;
     takeSettledSettings();
     engine.prepare (newSampleRate, maximumExpectedSamplesPerBlock, blockSettings);
+    inputMeter.prepare (newSampleRate);
+    outputMeter.prepare (newSampleRate);
     updateReportedLatency();
 }
 
@@ -245,6 +247,10 @@ void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostB
     if (! engine.isPrepared() || buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0)
         return;
 
+    // The main bus is stereo; a host may hand over more channels than that.
+    const auto meteredChannels = juce::jmin (2, buffer.getNumChannels());
+    inputMeter.measure (buffer.getArrayOfReadPointers(), meteredChannels, buffer.getNumSamples());
+
     bypassedByHost = hostBypass;
     takeSettledSettings();
     engine.setSettings (blockSettings);
@@ -255,6 +261,7 @@ void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostB
         engine.jumpToSettingsFactor();
 
     engine.process (buffer);
+    outputMeter.measure (buffer.getArrayOfReadPointers(), meteredChannels, buffer.getNumSamples());
 }
 
 //==============================================================================

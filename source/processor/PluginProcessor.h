@@ -7,6 +7,7 @@
 #include "Parameters.h"
 #include "SwitchParameter.h"
 #include "dsp/Engine.h"
+#include "dsp/LevelMeter.h"
 #include "presets/PresetManager.h"
 #include "session/EditorSession.h"
 #include "state/ParameterIDs.h"
@@ -113,6 +114,8 @@ public:
     PresetManager presetManager;
     // The editor's scale, A/B slots and undo history (message thread).
     halvex::EditorSession editorSession;
+    // The levels coming in from the host and going back to it, for the editor's meters.
+    halvex::LevelMeter inputMeter, outputMeter;
 
 private:
     HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout, const juce::File& presetFolder);
