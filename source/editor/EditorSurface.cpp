@@ -17,6 +17,7 @@ EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state,
     , sessionButtons (session, topLooks.combo)
     , readout (state, topLooks.combo, *this)
     , art (artwork)
+    , readoutFonts (topLooks.combo)
 {
     setComponentID ("surface");
     setInterceptsMouseClicks (false, true);
@@ -51,7 +52,33 @@ EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state,
     setSize (designWidth, designHeight);
 }
 
-EditorSurface::~EditorSurface() = default;
+EditorSurface::~EditorSurface() { watcher->remove (this); }
+
+void EditorSurface::addLevelMeters (LevelMeter& input, LevelMeter& output)
+{
+    const auto makeMeter = [this] (LevelMeter& meter, const char* name, const char* label)
+    {
+        auto display =
+            std::make_unique<LevelMeterDisplay> (name, label, readoutFonts, ParameterWatcher::ticksPerSecond);
+        display->read = [&meter] { return LevelReading { meter.takePeak(), meter.rms(), meter.hasClipped() }; };
+        display->clearClip = [&meter] { meter.clearClip(); };
+        addAndMakeVisible (*display);
+        return display;
+    };
+
+    inputMeter = makeMeter (input, "Input", "IN");
+    outputMeter = makeMeter (output, "Output", "OUT");
+    readout.toFront (false);
+    resized();
+
+    watcher->remove (this);
+    watcher->add (this,
+                  [this]
+                  {
+                      inputMeter->tick();
+                      outputMeter->tick();
+                  });
+}
 
 void EditorSurface::addOversamplingSelector (juce::RangedAudioParameter& oversampling,
                                              juce::RangedAudioParameter& renderOversampling)
@@ -125,5 +152,12 @@ void EditorSurface::resized()
     // Between the name and the preset bar.
     if (oversamplingSelector != nullptr)
         oversamplingSelector->setBounds (222, 14, 62, 22);
+
+    if (inputMeter != nullptr && outputMeter != nullptr)
+    {
+        auto area = meterArea;
+        inputMeter->setBounds (area.removeFromLeft (area.getWidth() / 2).reduced (2, 0));
+        outputMeter->setBounds (area.reduced (2, 0));
+    }
 }
 } // namespace halvex

@@ -7,6 +7,8 @@
 #include "PresetManagerComponent.h"
 #include "SessionButtons.h"
 #include "ValueReadout.h"
+#include "dsp/LevelMeter.h"
+#include "look/LevelMeterDisplay.h"
 
 namespace halvex
 {
@@ -30,6 +32,9 @@ public:
     void addOversamplingSelector (juce::RangedAudioParameter& oversampling,
                                   juce::RangedAudioParameter& renderOversampling);
 
+    // The input and output meters, side by side, reading the processor's two level meters.
+    void addLevelMeters (LevelMeter& input, LevelMeter& output);
+
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -39,10 +44,15 @@ public:
     SessionButtons sessionButtons;
     ValueReadout readout;
     std::unique_ptr<OversamplingSelector> oversamplingSelector;
+    std::unique_ptr<LevelMeterDisplay> inputMeter, outputMeter;
 
 private:
     const EditorArtwork& art;
+    const CRTComboBoxLookAndFeel& readoutFonts;
+    // Where the two meters stand, side by side.
+    const juce::Rectangle<int> meterArea { 940, 60, 40, 180 };
     juce::ImageComponent logoComponent, nameComponent;
+    juce::SharedResourcePointer<ParameterWatcher> watcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorSurface)
 };

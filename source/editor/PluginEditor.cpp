@@ -36,6 +36,7 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
 
     surface.addOversamplingSelector (audioProcessor.getOversamplingParameter(),
                                      audioProcessor.getRenderOversamplingParameter());
+    surface.addLevelMeters (audioProcessor.inputMeter, audioProcessor.outputMeter);
 
     // Read first: setting the limits already lays the window out at some size.
     const auto scale = audioProcessor.editorSession.getScale();

@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "editor/EditorTestHelpers.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -186,4 +187,47 @@ TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudi
     auto* box = dynamic_cast<juce::ComboBox*> (findBox (*editor));
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getSelectedItemIndex(), juce::roundToInt (splitMode.getValue() * 2.0f));
+}
+
+// The meters measure every block on the audio thread and hand their levels to the editor's
+// displays, which read them on the message thread meanwhile; a clipping signal also lights the
+// clip light. None of it may allocate or lock on the audio thread.
+TEST (Allocation, MeteringALoudSignalWithTheEditorOpenNeverAllocatesOrLocks)
+{
+    ProcessorRig rig (48000.0, 256);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    const auto loud = sine (997.0, 48000.0, 256, 1.5f);
+
+    std::atomic<int> allocations { 0 };
+    std::atomic<bool> finished { false };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < 60; ++i)
+            {
+                buffer.makeCopyOf (loud, true);
+                ScopedAllocationCounter counter;
+                rig.processor.processBlock (buffer, midi);
+                allocations += counter.count();
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
+
+            finished = true;
+        });
+
+    while (! finished)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    audio.join();
+    EXPECT_EQ (allocations.load(), 0);
+
+    // The displays did read the levels.
+    auto* outputMeter = dynamic_cast<LevelMeterDisplay*> (editor_testing::findPartByID (*editor, "outputMeter"));
+    ASSERT_NE (outputMeter, nullptr);
+    editor_testing::tick (rig.processor, editor.get());
+    EXPECT_TRUE (outputMeter->isClipLit());
 }
