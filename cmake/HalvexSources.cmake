@@ -99,6 +99,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.h
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
     ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
+    ${HALVEX_SOURCE_DIR}/processor/DetachableTicker.h
     ${HALVEX_SOURCE_DIR}/processor/ParameterResetter.h
     ${HALVEX_SOURCE_DIR}/processor/SwitchParameter.h
     ${HALVEX_SOURCE_DIR}/editor/ControlSlider.h

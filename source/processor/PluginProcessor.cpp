@@ -53,12 +53,12 @@ HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::
 
     // Some hosts ask for the latency before preparing; it is the same at every sample rate.
     updateReportedLatency();
-    startTimer (20);
+    ticker = std::make_unique<halvex::DetachableTicker> (20, [this] { tick(); });
 }
 
 // The message thread's part of the work: a split-mode reset asked for on any thread, and the
 // latency of a factor chosen since (or of the render factor, once the host renders offline).
-void HalvexAudioProcessor::timerCallback()
+void HalvexAudioProcessor::tick()
 {
     flushPendingReset();
     updateReportedLatency();
@@ -122,7 +122,9 @@ void HalvexAudioProcessor::tryUpdateReportedLatency() noexcept
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
 {
-    stopTimer();
+    // First of all: a tick under way on the plug-in's own message thread finishes before
+    // anything it uses goes.
+    ticker->detach();
 
     for (auto* id : listenedParameterIDs)
         apvts.removeParameterListener (id, this);

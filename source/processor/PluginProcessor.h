@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "DetachableTicker.h"
 #include "ParameterResetter.h"
 #include "Parameters.h"
 #include "SwitchParameter.h"
@@ -21,9 +22,7 @@
 
 namespace halvex
 {
-class HalvexAudioProcessor : public juce::AudioProcessor,
-                             public juce::AudioProcessorValueTreeState::Listener,
-                             private juce::Timer
+class HalvexAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     // Keeps its presets in PresetManager::defaultFolder(), or in the folder given; neither is
@@ -122,7 +121,7 @@ private:
 
     static constexpr int numRatePaths = halvex::Engine::numRatePaths;
 
-    void timerCallback() override;
+    void tick();
     // The audio thread's report when the host switches to or from offline rendering: it never
     // waits, and leaves the report to the timer when another thread is making one.
     void tryUpdateReportedLatency() noexcept;
@@ -155,6 +154,9 @@ private:
     std::unique_ptr<halvex::ParameterResetter> polyControlReset;
 
     static constexpr const char* listenedParameterIDs[] = { halvex::ParamIDs::crossover, halvex::ParamIDs::splitMode };
+
+    // The message thread's part of the work, every 20 ms.
+    std::unique_ptr<halvex::DetachableTicker> ticker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessor)
 };
