@@ -113,16 +113,17 @@ struct CurveIntegral<ShapeCurve<2>>
     double halfSlope;
 };
 
-// Harmonic Clip: tanh (x + d sin 3x) has no closed integral. Beyond |x| = 16 + d the argument
-// stays past 16, where tanh is 1 to within 1e-13, so the table covers that and no more.
+// Harmonic Clip: tanh (x + d sin 3x) has no closed integral. Beyond |x| = 9.5 + d the argument
+// stays past 9.5, where tanh is within 1.2e-8 of 1 (and the float curve exactly 1), so the
+// table covers that and no more.
 template <>
 struct CurveIntegral<ShapeCurve<3>>
 {
-    static constexpr double cellsPerUnit = 256.0;
+    static constexpr double cellsPerUnit = 128.0;
 
     CurveIntegral (const ShapeCurve<3>& c, AntiderivativeTable& t) noexcept : table (t)
     {
-        const auto reach = 16.0 + static_cast<double> (c.depth);
+        const auto reach = 9.5 + static_cast<double> (c.depth);
         t.tabulate (
             { 0, 3, c.depth, 1.0f }, [&c] (double x) noexcept { return c (x); }, -reach, reach, cellsPerUnit);
     }
@@ -130,22 +131,46 @@ struct CurveIntegral<ShapeCurve<3>>
     const AntiderivativeTable& table;
 };
 
+// The phase-modulated sines: the series everywhere would cost a few dozen complex products a
+// sample, so the inputs a band usually holds go through a table of it, and only the rest
+// through the series itself.
+template <class Curve>
+struct PhaseModulatedIntegral
+{
+    static constexpr double reach = 4.0;
+    static constexpr double cellsPerUnit = 128.0;
+
+    PhaseModulatedIntegral (const Curve& c, int type, double depth, double rate, AntiderivativeTable& t) noexcept
+        : series (depth, rate), table (t)
+    {
+        t.tabulate (
+            { 0, type, c.depth, 1.0f }, [&c] (double x) noexcept { return c (x); }, -reach, reach, cellsPerUnit);
+    }
+
+    double operator() (double x) const noexcept { return std::fabs (x) < reach ? table (x) : series (x); }
+
+    antiderivative::PhaseModulatedSine series;
+    const AntiderivativeTable& table;
+};
+
 // Wave Shaper: sin (x + d sin 2x)
 template <>
-struct CurveIntegral<ShapeCurve<4>>
+struct CurveIntegral<ShapeCurve<4>> : PhaseModulatedIntegral<ShapeCurve<4>>
 {
-    CurveIntegral (const ShapeCurve<4>& c, AntiderivativeTable&) noexcept : series (c.depth, 2.0) {}
-    double operator() (double x) const noexcept { return series (x); }
-    antiderivative::PhaseModulatedSine series;
+    CurveIntegral (const ShapeCurve<4>& c, AntiderivativeTable& t) noexcept
+        : PhaseModulatedIntegral (c, 4, c.depth, 2.0, t)
+    {
+    }
 };
 
 // Phase Scatter: sin (x + d sin (r x))
 template <>
-struct CurveIntegral<ShapeCurve<5>>
+struct CurveIntegral<ShapeCurve<5>> : PhaseModulatedIntegral<ShapeCurve<5>>
 {
-    CurveIntegral (const ShapeCurve<5>& c, AntiderivativeTable&) noexcept : series (c.depth, c.rate) {}
-    double operator() (double x) const noexcept { return series (x); }
-    antiderivative::PhaseModulatedSine series;
+    CurveIntegral (const ShapeCurve<5>& c, AntiderivativeTable& t) noexcept
+        : PhaseModulatedIntegral (c, 5, c.depth, c.rate, t)
+    {
+    }
 };
 
 // Fracture: f sin (r x) + keep x

@@ -4,6 +4,7 @@
 #include "dsp/AdaaLoop.h"
 #include "dsp/TrimTables.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,14 @@ struct Case
 
 inline std::string describe (const Case& c)
 {
-    const char* names[] = { "shape", "saturation", "warp" };
-    return std::string (names[(int) c.family]) + " " + std::to_string (c.type) + " at " + std::to_string (c.amount);
+    const auto nameIn = [&c] (const auto& types) -> std::string
+    { return c.type >= 0 && c.type < (int) types.size() ? types[(size_t) c.type].name : "unknown type"; };
+    const auto name = c.family == Family::shape        ? nameIn (shapeTypes)
+                      : c.family == Family::saturation ? nameIn (saturationTypes)
+                                                       : nameIn (warpTypes);
+    char amount[16];
+    std::snprintf (amount, sizeof amount, " %.2f", (double) c.amount);
+    return name + amount;
 }
 
 // Each curve at full amount and at a middle one; an unknown shape type (the identity) too.

@@ -97,7 +97,7 @@ TEST (Adaa, EveryAntiderivativeHasTheStageAsItsSlope)
                    table,
                    [&] (const auto& stage)
                    {
-                       for (double x = -3.0; x < 3.0; x += 0.0137)
+                       for (double x = -6.0; x < 6.0; x += 0.0137)
                        {
                            const auto slope = (stage.antiderivative (x + h) - stage.antiderivative (x - h)) / (2 * h);
                            const auto mean = (stage (x - h) + 4.0 * stage (x) + stage (x + h)) / 6.0; // Simpson
