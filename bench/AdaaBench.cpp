@@ -60,9 +60,11 @@ namespace
         state.SetItemsProcessed (state.iterations() * static_cast<int64_t> (input.size()));
     }
 
-    // What building Harmonic Clip's table costs when its amount moves.
-    void HarmonicClipTable (benchmark::State& state)
+    // What rebuilding a stage's table costs when its amount moves (every block of a glide):
+    // Harmonic Clip (0), Wave Shaper (1), the Phantom warp (2).
+    void TableBuild (benchmark::State& state)
     {
+        const auto which = state.range (0);
         AntiderivativeTable table;
         table.prepare();
         float amount = 0.5f;
@@ -70,12 +72,18 @@ namespace
         for (auto _ : state)
         {
             amount = amount == 0.5f ? 0.51f : 0.5f;
-            const CurveIntegral<ShapeCurve<3>> integral (ShapeCurve<3> (amount), table);
-            benchmark::DoNotOptimize (integral (0.3));
+
+            if (which == 0)
+                benchmark::DoNotOptimize (CurveIntegral<ShapeCurve<3>> (ShapeCurve<3> (amount), table) (0.3));
+            else if (which == 1)
+                benchmark::DoNotOptimize (CurveIntegral<ShapeCurve<4>> (ShapeCurve<4> (amount), table) (0.3));
+            else
+                benchmark::DoNotOptimize (
+                    WarpAdaa<WarpCurve<9>> (WarpCurve<9> (amount), 0.2f, amount, table).antiderivative (0.3));
         }
     }
 } // namespace
 
 BENCHMARK (ShapeStage)->ArgsProduct ({ { 0, 3, 4 }, { 0, 1 } })->ArgNames ({ "shape", "adaa" });
-BENCHMARK (HarmonicClipTable)->Unit (benchmark::kMillisecond);
+BENCHMARK (TableBuild)->DenseRange (0, 2)->ArgName ("curve")->Unit (benchmark::kMicrosecond);
 } // namespace halvex

@@ -33,43 +33,47 @@ namespace stageloops
     void adaa (float* samples, int numSamples, const Stage& stage, AdaaChannel& channel) noexcept
     {
         constexpr int chunk = 64;
+
+        // Entry 0 is the input before the chunk, entry i + 1 the chunk's sample i.
+        double inputs[chunk + 1], antiderivatives[chunk + 1];
         alignas (64) float quotients[chunk];
         alignas (64) float midpoints[chunk];
         bool atMidpoint[chunk];
 
-        auto previous = channel.previous;
-        auto previousG = stage.antiderivative (static_cast<double> (previous));
+        inputs[0] = static_cast<double> (channel.previous);
+        antiderivatives[0] = stage.antiderivative (inputs[0]);
 
         for (int start = 0; start < numSamples; start += chunk)
         {
             const int length = std::min (chunk, numSamples - start);
             auto* x = samples + start;
+
+            // The antiderivatives first, on their own: the costly part, sample by sample.
+            for (int i = 0; i < length; ++i)
+            {
+                inputs[i + 1] = static_cast<double> (x[i]);
+                antiderivatives[i + 1] = stage.antiderivative (inputs[i + 1]);
+            }
+
             bool anyMidpoint = false;
 
             for (int i = 0; i < length; ++i)
             {
-                const auto current = x[i];
+                // After a non-finite input the next one starts afresh from itself.
+                const bool restart = ! std::isfinite (inputs[i]);
+                const auto previous = restart ? inputs[i + 1] : inputs[i];
+                const auto previousG = restart ? antiderivatives[i + 1] : antiderivatives[i];
 
-                if (! std::isfinite (previous))
-                {
-                    previous = current;
-                    previousG = stage.antiderivative (static_cast<double> (current));
-                }
-
-                const auto g = stage.antiderivative (static_cast<double> (current));
-                const auto dx = static_cast<double> (current) - static_cast<double> (previous);
-                const auto scale =
-                    1.0
-                    + std::max (std::fabs (static_cast<double> (current)), std::fabs (static_cast<double> (previous)));
+                const auto dx = inputs[i + 1] - previous;
+                const auto scale = 1.0 + std::max (std::fabs (previous), std::fabs (inputs[i + 1]));
                 const bool close = ! (std::fabs (dx) > adaaMidpointBelow * scale);
+                const auto quotient = (antiderivatives[i + 1] - previousG) / (close ? 1.0 : dx);
+                const auto from = static_cast<float> (previous), to = x[i];
 
+                quotients[i] = static_cast<float> (quotient);
+                midpoints[i] = close ? (std::isfinite (to) ? 0.5f * from + 0.5f * to : to) : 0.0f;
                 atMidpoint[i] = close;
                 anyMidpoint = anyMidpoint || close;
-                quotients[i] = close ? 0.0f : static_cast<float> ((g - previousG) / dx);
-                midpoints[i] = close ? (std::isfinite (current) ? 0.5f * previous + 0.5f * current : current) : 0.0f;
-
-                previous = current;
-                previousG = g;
             }
 
             if (anyMidpoint)
@@ -77,9 +81,12 @@ namespace stageloops
 
             for (int i = 0; i < length; ++i)
                 x[i] = atMidpoint[i] ? midpoints[i] : quotients[i];
+
+            inputs[0] = inputs[length];
+            antiderivatives[0] = antiderivatives[length];
         }
 
-        channel.previous = previous;
+        channel.previous = static_cast<float> (inputs[0]);
     }
 } // namespace stageloops
 } // namespace halvex

@@ -141,17 +141,22 @@ public:
             return last.integral + last.slopeAfter * (x - high);
         }
 
-        const auto j = std::min (static_cast<int> ((x - low) * inverseStep), cells - 1);
-        const auto* start = &atNodes[(size_t) j];
-        const auto* end = &atNodes[(size_t) j + 1];
+        const auto position = (x - low) * inverseStep;
+        const auto j = std::min (static_cast<int> (position), cells - 1);
+        const auto& start = atNodes[(size_t) j];
+        const auto& end = atNodes[(size_t) j + 1];
 
         if (const auto c = cornerOfCell[(size_t) j]; c >= 0)
         {
-            const auto* corner = &corners[(size_t) c];
-            (x < corner->at ? end : start) = corner;
+            const auto& corner = corners[(size_t) c];
+
+            if (x < corner.at)
+                return between ((x - start.at) / (corner.at - start.at), corner.at - start.at, start, corner);
+
+            return between ((x - corner.at) / (end.at - corner.at), end.at - corner.at, corner, end);
         }
 
-        return between (x, *start, *end);
+        return between (position - j, step, start, end);
     }
 
     // The curve's value beyond each end of the table, which it holds there.
@@ -222,10 +227,9 @@ private:
     }
 
     // The quintic between two points that matches the integral, the curve and its slope at both.
-    static double between (double x, const Node& start, const Node& end) noexcept
+    // t is the position from start (0) to end (1).
+    static double between (double t, double width, const Node& start, const Node& end) noexcept
     {
-        const auto width = end.at - start.at;
-        const auto t = (x - start.at) / width;
         const auto t2 = t * t, t3 = t2 * t;
         const auto t4 = t3 * t, t5 = t4 * t;
         const auto s0 = start.slopeAfter * width, s1 = end.slopeBefore * width;
