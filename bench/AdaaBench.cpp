@@ -22,7 +22,8 @@ namespace
     }
 
     // One shape stage at full amount over one channel, plain or anti-aliased; the curves the
-    // alias targets name: Fold (0), Harmonic Clip (3), Wave Shaper (4).
+    // alias targets name: Fold (0), Harmonic Clip (3), Wave Shaper (4); and the identity (7), whose
+    // anti-aliased form costs the loop alone.
     void ShapeStage (benchmark::State& state)
     {
         const auto type = static_cast<int> (state.range (0));
@@ -84,6 +85,6 @@ namespace
     }
 } // namespace
 
-BENCHMARK (ShapeStage)->ArgsProduct ({ { 0, 3, 4 }, { 0, 1 } })->ArgNames ({ "shape", "adaa" });
+BENCHMARK (ShapeStage)->ArgsProduct ({ { 0, 3, 4, 7 }, { 0, 1 } })->ArgNames ({ "shape", "adaa" });
 BENCHMARK (TableBuild)->DenseRange (0, 2)->ArgName ("curve")->Unit (benchmark::kMicrosecond);
 } // namespace halvex

@@ -42,10 +42,10 @@ public:
     // Not on the audio thread: sizes the storage, after which tabulate never allocates.
     void prepare (int maxCells = largestCellCount)
     {
-        const auto nodes = static_cast<size_t> (std::max (1, maxCells) + 1);
-        atNodes.assign (nodes, Node {});
-        cornerOfCell.assign (nodes, -1);
-        corners.assign (maxCorners, Node {});
+        const auto size = static_cast<size_t> (std::max (1, maxCells));
+        polynomials.assign (size, Polynomial {});
+        cornerOfCell.assign (size, -1);
+        corners.assign (maxCorners, Split {});
         key = {};
         cells = 0;
     }
@@ -61,7 +61,7 @@ public:
         if (newKey == key && cells > 0)
             return;
 
-        const auto capacity = static_cast<int> (atNodes.size()) - 1;
+        const auto capacity = static_cast<int> (polynomials.size());
 
         if (capacity < 1)
             return;
@@ -73,49 +73,68 @@ public:
         high = lo + step * cells;
         inverseStep = 1.0 / step;
         usedCorners = 0;
-        double sum = 0.0;
 
-        for (int j = 0; j <= cells; ++j)
+        Node previous;
+        readSides (f, lo, previous);
+        previous.at = lo;
+        slopeBelow = previous.slopeBefore;
+        integralLow = 0.0;
+
+        for (int j = 1; j <= cells; ++j)
         {
-            const auto x = nodeAt (j);
-            auto& node = atNodes[(size_t) j];
-            readSides (f, x, node);
-            cornerOfCell[(size_t) j] = -1;
+            Node next;
+            next.at = nodeAt (j);
+            readSides (f, next.at, next);
 
-            if (j > 0)
+            const auto cell = static_cast<size_t> (j - 1);
+            const auto corner = findCorner (edge, previous.at, next.at);
+            cornerOfCell[cell] = -1;
+
+            if (corner == corner && usedCorners < maxCorners)
             {
-                const auto start = nodeAt (j - 1);
-                const auto corner = findCorner (edge, start, x);
+                Node middle;
+                middle.at = corner;
+                readSides (f, corner, middle);
+                middle.integral = previous.integral + cellIntegral (f, previous.at, corner);
+                next.integral = middle.integral + cellIntegral (f, corner, next.at);
 
-                if (corner == corner && usedCorners < maxCorners)
-                {
-                    auto& split = corners[(size_t) usedCorners];
-                    split.at = corner;
-                    readSides (f, corner, split);
-                    split.integral = sum + cellIntegral (f, start, corner);
-                    sum = split.integral + cellIntegral (f, corner, x);
-                    cornerOfCell[(size_t) j - 1] = usedCorners++;
-                }
-                else
-                {
-                    sum += cellIntegral (f, start, x);
-                }
+                auto& split = corners[(size_t) usedCorners];
+                split.start = previous.at;
+                split.at = corner;
+                split.inverseBefore = 1.0 / (corner - previous.at);
+                split.inverseAfter = 1.0 / (next.at - corner);
+                split.before = Polynomial::between (previous, middle);
+                split.after = Polynomial::between (middle, next);
+                cornerOfCell[cell] = usedCorners++;
+            }
+            else
+            {
+                next.integral = previous.integral + cellIntegral (f, previous.at, next.at);
             }
 
-            node.at = x;
-            node.integral = sum;
+            polynomials[cell] = Polynomial::between (previous, next);
+            previous = next;
         }
+
+        slopeAbove = previous.slopeAfter;
+        integralHigh = previous.integral;
 
         // Shifted so that the integral is zero at zero, where the antiderivatives are defined.
         if (lo <= 0.0 && 0.0 <= high)
         {
             const auto atZero = (*this) (0.0);
 
-            for (int j = 0; j <= cells; ++j)
-                atNodes[(size_t) j].integral -= atZero;
+            for (int j = 0; j < cells; ++j)
+                polynomials[(size_t) j].c[0] -= atZero;
 
             for (int c = 0; c < usedCorners; ++c)
-                corners[(size_t) c].integral -= atZero;
+            {
+                corners[(size_t) c].before.c[0] -= atZero;
+                corners[(size_t) c].after.c[0] -= atZero;
+            }
+
+            integralLow -= atZero;
+            integralHigh -= atZero;
         }
     }
 
@@ -133,35 +152,30 @@ public:
             return 0.0;
 
         if (! (x > low))
-            return atNodes[0].integral + atNodes[0].slopeBefore * (x - low);
+            return integralLow + slopeBelow * (x - low);
 
         if (! (x < high))
-        {
-            const auto& last = atNodes[(size_t) cells];
-            return last.integral + last.slopeAfter * (x - high);
-        }
+            return integralHigh + slopeAbove * (x - high);
 
         const auto position = (x - low) * inverseStep;
         const auto j = std::min (static_cast<int> (position), cells - 1);
-        const auto& start = atNodes[(size_t) j];
-        const auto& end = atNodes[(size_t) j + 1];
 
         if (const auto c = cornerOfCell[(size_t) j]; c >= 0)
         {
-            const auto& corner = corners[(size_t) c];
+            const auto& split = corners[(size_t) c];
 
-            if (x < corner.at)
-                return between ((x - start.at) / (corner.at - start.at), corner.at - start.at, start, corner);
+            if (x < split.at)
+                return split.before ((x - split.start) * split.inverseBefore);
 
-            return between ((x - corner.at) / (end.at - corner.at), end.at - corner.at, corner, end);
+            return split.after ((x - split.at) * split.inverseAfter);
         }
 
-        return between (position - j, step, start, end);
+        return polynomials[(size_t) j](position - j);
     }
 
     // The curve's value beyond each end of the table, which it holds there.
-    double lowestSlope() const noexcept { return cells > 0 ? atNodes[0].slopeBefore : 0.0; }
-    double highestSlope() const noexcept { return cells > 0 ? atNodes[(size_t) cells].slopeAfter : 0.0; }
+    double lowestSlope() const noexcept { return cells > 0 ? slopeBelow : 0.0; }
+    double highestSlope() const noexcept { return cells > 0 ? slopeAbove : 0.0; }
     int cellCount() const noexcept { return cells; }
     int cornerCount() const noexcept { return usedCorners; }
 
@@ -171,6 +185,44 @@ private:
     {
         double at = 0.0, integral = 0.0;
         double slopeBefore = 0.0, bendBefore = 0.0, slopeAfter = 0.0, bendAfter = 0.0;
+    };
+
+    // The quintic in t (0 at a cell's start, 1 at its end) that matches the integral, the curve
+    // and its slope at both ends, kept in powers of t: the lookup is one Horner evaluation. The
+    // value at the start is the constant term, so only the small within-cell part is rounded
+    // relative to itself.
+    struct Polynomial
+    {
+        double c[6] {};
+
+        double operator() (double t) const noexcept
+        {
+            return c[0] + t * (c[1] + t * (c[2] + t * (c[3] + t * (c[4] + t * c[5]))));
+        }
+
+        static Polynomial between (const Node& start, const Node& end) noexcept
+        {
+            const auto width = end.at - start.at;
+            const auto d = end.integral - start.integral;
+            const auto s0 = start.slopeAfter * width, s1 = end.slopeBefore * width;
+            const auto b0 = start.bendAfter * width * width, b1 = end.bendBefore * width * width;
+
+            Polynomial p;
+            p.c[0] = start.integral;
+            p.c[1] = s0;
+            p.c[2] = 0.5 * b0;
+            p.c[3] = 10.0 * d - 6.0 * s0 - 1.5 * b0 - 4.0 * s1 + 0.5 * b1;
+            p.c[4] = -15.0 * d + 8.0 * s0 + 1.5 * b0 + 7.0 * s1 - b1;
+            p.c[5] = 6.0 * d - 3.0 * s0 - 0.5 * b0 - 3.0 * s1 + 0.5 * b1;
+            return p;
+        }
+    };
+
+    // A cell cut in two at a corner.
+    struct Split
+    {
+        double start = 0.0, at = 0.0, inverseBefore = 0.0, inverseAfter = 0.0;
+        Polynomial before, after;
     };
 
     double nodeAt (int j) const noexcept { return j == cells ? high : low + step * j; }
@@ -226,23 +278,6 @@ private:
         return 0.5 * (a + b);
     }
 
-    // The quintic between two points that matches the integral, the curve and its slope at both.
-    // t is the position from start (0) to end (1).
-    static double between (double t, double width, const Node& start, const Node& end) noexcept
-    {
-        const auto t2 = t * t, t3 = t2 * t;
-        const auto t4 = t3 * t, t5 = t4 * t;
-        const auto s0 = start.slopeAfter * width, s1 = end.slopeBefore * width;
-        const auto b0 = start.bendAfter * width * width, b1 = end.bendBefore * width * width;
-
-        // The value at the start taken out, so that only the small within-cell part is rounded
-        // relative to itself.
-        const auto toEnd = 10.0 * t3 - 15.0 * t4 + 6.0 * t5;
-        return start.integral + (end.integral - start.integral) * toEnd + s0 * (t - 6.0 * t3 + 8.0 * t4 - 3.0 * t5)
-               + b0 * 0.5 * (t2 - 3.0 * t3 + 3.0 * t4 - t5) + s1 * (-4.0 * t3 + 7.0 * t4 - 3.0 * t5)
-               + b1 * 0.5 * (t3 - 2.0 * t4 + t5);
-    }
-
     // Eight-point Gauss-Legendre over one cell: exact for polynomials up to degree 15.
     template <typename Fn>
     static double cellIntegral (Fn& f, double a, double b) noexcept
@@ -258,11 +293,12 @@ private:
         return sum * half;
     }
 
-    std::vector<Node> atNodes;
+    std::vector<Polynomial> polynomials;
     std::vector<int> cornerOfCell;
-    std::vector<Node> corners;
+    std::vector<Split> corners;
     Key key;
     double low = 0.0, high = 0.0, step = 1.0, inverseStep = 1.0;
+    double slopeBelow = 0.0, slopeAbove = 0.0, integralLow = 0.0, integralHigh = 0.0;
     int cells = 0, usedCorners = 0;
 };
 } // namespace halvex

@@ -74,8 +74,8 @@ PhaseModulatedSine::PhaseModulatedSine (double depth, double r) noexcept : rate 
 
 double PhaseModulatedSine::sum (double x) const noexcept
 {
-    const auto c = std::cos (x), s = std::sin (x);
-    const auto cr = std::cos (rate * x), sr = std::sin (rate * x);
+    const auto [s, c] = sineCosine (x);
+    const auto [sr, cr] = sineCosine (rate * x);
     double re = 1.0, im = 0.0, total = 0.0;
 
     // cos ((1 + n r) x) and cos ((1 - n r) x) as the real parts of e^(ix) times z^n and its conjugate.

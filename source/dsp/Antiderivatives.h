@@ -26,6 +26,45 @@ namespace antiderivative
         return a + std::log1p (std::exp (-2.0 * a)) - ln2;
     }
 
+    struct SineCosine
+    {
+        double sine, cosine;
+    };
+
+    // sin and cos in double precision, faster than the C library's pair for the arguments the
+    // curves give (reduced by pi/2 in three parts, then Taylor polynomials to within 2e-17 on
+    // -pi/4..pi/4); beyond 1e5 the C library's.
+    inline SineCosine sineCosine (double x) noexcept
+    {
+        if (! (std::fabs (x) < 1.0e5))
+            return { std::sin (x), std::cos (x) };
+
+        constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to a whole number
+        const auto j = (x * 0.636619772367581343076 + shifter) - shifter;
+        const auto r =
+            ((x - j * 1.57079632673412561417) - j * 6.07710050630396597660e-11) - j * 2.02226624879595063154e-21;
+        const auto z = r * r;
+        const auto z2 = z * z;
+        const auto z4 = z2 * z2;
+
+        // Estrin's scheme: the terms in pairs, so the chain of dependent operations stays short.
+        const auto sineTail = ((-1.0 / 6.0 + z * (1.0 / 120.0)) + z2 * (-1.0 / 5040.0 + z * (1.0 / 362880.0)))
+                              + z4 * ((-1.0 / 39916800.0 + z * (1.0 / 6227020800.0)) + z2 * (-1.0 / 1307674368000.0));
+        const auto cosineTail = ((-0.5 + z * (1.0 / 24.0)) + z2 * (-1.0 / 720.0 + z * (1.0 / 40320.0)))
+                                + z4
+                                      * ((-1.0 / 3628800.0 + z * (1.0 / 479001600.0))
+                                         + z2 * (-1.0 / 87178291200.0 + z * (1.0 / 20922789888000.0)));
+        const auto sine = r + r * z * sineTail;
+        const auto cosine = 1.0 + z * cosineTail;
+
+        // The quadrant picks the polynomial and the signs.
+        const auto quadrant = static_cast<long long> (j) & 3;
+        const bool odd = (quadrant & 1) != 0;
+        const auto sineBase = odd ? cosine : sine;
+        const auto cosineBase = odd ? sine : cosine;
+        return { (quadrant & 2) != 0 ? -sineBase : sineBase, ((quadrant + 1) & 2) != 0 ? -cosineBase : cosineBase };
+    }
+
     // The integral of sin (x + depth sin (rate x)) from 0, from the Jacobi-Anger expansion
     //   sin (x + b sin (r x)) = sum over n of J_n(b) sin ((1 + n r) x),
     // summed up to the order where the Bessel functions fall below double precision. The
@@ -83,13 +122,13 @@ struct CurveIntegral<SaturationCurve<0>> : IdentityIntegral
 template <>
 struct CurveIntegral<ShapeCurve<0>>
 {
-    CurveIntegral (const ShapeCurve<0>& c, AntiderivativeTable&) noexcept : k (c.k) {}
+    CurveIntegral (const ShapeCurve<0>& c, AntiderivativeTable&) noexcept : k (c.k), twiceInverse (2.0 / k) {}
     double operator() (double x) const noexcept
     {
-        const auto s = std::sin (0.5 * k * x);
-        return 2.0 * s * s / k;
+        const auto s = antiderivative::sineCosine (0.5 * k * x).sine;
+        return twiceInverse * s * s;
     }
-    double k;
+    double k, twiceInverse;
 };
 
 // Oddify Shaper: (1 + d sin 5x) x
@@ -99,7 +138,8 @@ struct CurveIntegral<ShapeCurve<1>>
     CurveIntegral (const ShapeCurve<1>& c, AntiderivativeTable&) noexcept : depth (c.depth) {}
     double operator() (double x) const noexcept
     {
-        return 0.5 * x * x + depth * (std::sin (5.0 * x) / 25.0 - x * std::cos (5.0 * x) / 5.0);
+        const auto [sine, cosine] = antiderivative::sineCosine (5.0 * x);
+        return 0.5 * x * x + depth * (sine * (1.0 / 25.0) - x * cosine * (1.0 / 5.0));
     }
     double depth;
 };
@@ -108,9 +148,12 @@ struct CurveIntegral<ShapeCurve<1>>
 template <>
 struct CurveIntegral<ShapeCurve<2>>
 {
-    CurveIntegral (const ShapeCurve<2>& c, AntiderivativeTable&) noexcept : halfSlope (-0.5 * c.negativeSlope) {}
-    double operator() (double x) const noexcept { return antiderivative::logCosh (halfSlope * x) / halfSlope; }
-    double halfSlope;
+    CurveIntegral (const ShapeCurve<2>& c, AntiderivativeTable&) noexcept
+        : halfSlope (-0.5 * c.negativeSlope), inverse (1.0 / halfSlope)
+    {
+    }
+    double operator() (double x) const noexcept { return antiderivative::logCosh (halfSlope * x) * inverse; }
+    double halfSlope, inverse;
 };
 
 // Harmonic Clip: tanh (x + d sin 3x) has no closed integral. Beyond |x| = 9.5 + d the argument
@@ -177,13 +220,16 @@ struct CurveIntegral<ShapeCurve<5>> : PhaseModulatedIntegral<ShapeCurve<5>>
 template <>
 struct CurveIntegral<ShapeCurve<6>>
 {
-    CurveIntegral (const ShapeCurve<6>& c, AntiderivativeTable&) noexcept : f (c.f), rate (c.rate), keep (c.keep) {}
+    CurveIntegral (const ShapeCurve<6>& c, AntiderivativeTable&) noexcept
+        : f (c.f), rate (c.rate), keep (c.keep), sineScale (2.0 * f / rate)
+    {
+    }
     double operator() (double x) const noexcept
     {
-        const auto s = std::sin (0.5 * rate * x);
-        return f * 2.0 * s * s / rate + 0.5 * keep * x * x;
+        const auto s = antiderivative::sineCosine (0.5 * rate * x).sine;
+        return sineScale * s * s + 0.5 * keep * x * x;
     }
-    double f, rate, keep;
+    double f, rate, keep, sineScale;
 };
 
 // Triode: 0.1 x^3 + tanh (2.1875 x)
@@ -194,7 +240,7 @@ struct CurveIntegral<SaturationCurve<1>>
     double operator() (double x) const noexcept
     {
         const auto x2 = x * x;
-        return 0.25 * static_cast<double> (0.1f) * x2 * x2 + antiderivative::logCosh (2.1875 * x) / 2.1875;
+        return 0.25 * static_cast<double> (0.1f) * x2 * x2 + antiderivative::logCosh (2.1875 * x) * (1.0 / 2.1875);
     }
 };
 
@@ -206,7 +252,8 @@ struct CurveIntegral<SaturationCurve<2>>
     double operator() (double x) const noexcept
     {
         const auto x2 = x * x;
-        return static_cast<double> (0.175f) / 6.0 * x2 * x2 * x2 + antiderivative::logCosh (3.0 * x) / 3.0;
+        constexpr auto scale = static_cast<double> (0.175f) / 6.0;
+        return scale * x2 * x2 * x2 + antiderivative::logCosh (3.0 * x) * (1.0 / 3.0);
     }
 };
 
@@ -218,7 +265,7 @@ struct CurveIntegral<SaturationCurve<3>>
     double operator() (double x) const noexcept
     {
         const auto u = 2.25 * x;
-        return x * std::atan (u) - std::log1p (u * u) / (2.0 * 2.25);
+        return x * std::atan (u) - std::log1p (u * u) * (1.0 / (2.0 * 2.25));
     }
 };
 
@@ -229,7 +276,7 @@ struct CurveIntegral<SaturationCurve<4>>
     CurveIntegral (const SaturationCurve<4>&, AntiderivativeTable&) noexcept {}
     double operator() (double x) const noexcept
     {
-        return static_cast<double> (0.8f) * antiderivative::logCosh (1.75 * x) / 1.75
+        return static_cast<double> (0.8f) / 1.75 * antiderivative::logCosh (1.75 * x)
                + 0.5 * static_cast<double> (0.2f) * x * x;
     }
 };
@@ -241,7 +288,7 @@ struct CurveIntegral<SaturationCurve<5>>
     CurveIntegral (const SaturationCurve<5>&, AntiderivativeTable&) noexcept {}
     double operator() (double x) const noexcept
     {
-        return static_cast<double> (0.9f) * antiderivative::logCosh (2.5 * x) / 2.5;
+        return static_cast<double> (0.9f) / 2.5 * antiderivative::logCosh (2.5 * x);
     }
 };
 
@@ -253,7 +300,7 @@ struct CurveIntegral<SaturationCurve<6>>
     double operator() (double x) const noexcept
     {
         constexpr auto power = 1.0 + static_cast<double> (0.85f);
-        return std::pow (std::fabs (x), power) / power;
+        return std::pow (std::fabs (x), power) * (1.0 / power);
     }
 };
 } // namespace halvex

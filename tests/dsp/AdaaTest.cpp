@@ -107,6 +107,27 @@ TEST (Adaa, EveryAntiderivativeHasTheStageAsItsSlope)
     }
 }
 
+// The antiderivatives' own sine and cosine, across quadrant boundaries, far out and past the
+// point where the C library takes over.
+TEST (Adaa, TheSineAndCosineAreTheLibrarysToDoublePrecision)
+{
+    std::vector<double> arguments { 0.0, -0.0, 1.0e-300, 0.5, -2.0, 99999.9, 100000.0, -3.0e7, 1.0e300 };
+
+    for (int quarter = -40; quarter <= 40; ++quarter)
+        for (const double offset : { -1.0e-12, 0.0, 1.0e-12, 0.3, 0.785 })
+            arguments.push_back (quarter * pi / 2 + offset);
+
+    for (double x = 1.0; x < 1.0e5; x *= 1.37)
+        arguments.insert (arguments.end(), { x, -x });
+
+    for (const auto x : arguments)
+    {
+        const auto [sine, cosine] = antiderivative::sineCosine (x);
+        EXPECT_NEAR (sine, std::sin (x), 1.0e-15 * std::max (1.0, std::abs (x) * 1.0e-5)) << x;
+        EXPECT_NEAR (cosine, std::cos (x), 1.0e-15 * std::max (1.0, std::abs (x) * 1.0e-5)) << x;
+    }
+}
+
 // Zeros, huge values, non-finite values, subnormals and repeats, in a length that is no
 // multiple of any batch.
 std::vector<float> awkwardSignal (int numSamples)
