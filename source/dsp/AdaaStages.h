@@ -5,6 +5,9 @@
 #include "StageLoops.h"
 #include "WarpAlgorithms.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace halvex
 {
 // The memoryless stages as the anti-aliased loop sees them: the whole stage function g (curve,
@@ -132,7 +135,8 @@ struct WarpAdaa
 {
     static_assert (! Curve::holdsState, "Shred runs sample by sample");
     static constexpr double cellsPerUnit = 512.0;
-    static constexpr int cellCount = 1024;
+    static constexpr int cellCount = 1024; // what its table must be prepared for
+    static_assert (2.0 * cellsPerUnit == cellCount);
 
     WarpAdaa (const Curve& c, float trimGain, float stageAmount, AntiderivativeTable& table) noexcept
         : curve (c), trim (trimGain), amount (stageAmount), bent (table)

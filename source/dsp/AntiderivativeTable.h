@@ -33,8 +33,9 @@ public:
         }
     };
 
-    // Enough cells for every curve tabulated here at its full density.
-    static constexpr int largestCellCount = 12288;
+    // Enough cells for every curve tabulated here at its full density: Harmonic Clip's widest
+    // range (-17.5..17.5 at 128 a unit) is the most. A warp stage needs WarpAdaa's cellCount.
+    static constexpr int largestCellCount = 4608;
 
     // Corners found beyond this many are left to the quintics.
     static constexpr int maxCorners = 64;

@@ -163,6 +163,7 @@ template <>
 struct CurveIntegral<ShapeCurve<3>>
 {
     static constexpr double cellsPerUnit = 128.0;
+    static_assert (2.0 * (9.5 + 8.0) * cellsPerUnit <= AntiderivativeTable::largestCellCount, "depth is up to 8");
 
     CurveIntegral (const ShapeCurve<3>& c, AntiderivativeTable& t) noexcept : table (t)
     {
