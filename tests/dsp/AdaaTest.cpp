@@ -282,8 +282,12 @@ TEST (Adaa, NonFiniteInputDoesNotReachTheNextBlock)
 
             EXPECT_TRUE (sameBits (afterBad, fresh)) << describe (c) << " after " << bad;
             for (size_t i = 0; i < first.size(); ++i)
+            {
                 if (i != 20 && i + 1 != first.size())
+                {
                     EXPECT_TRUE (std::isfinite (first[i])) << describe (c) << " after " << bad << ", sample " << i;
+                }
+            }
         }
     }
 }
