@@ -111,10 +111,11 @@ double cornersOf (const Curve&, double) noexcept
     return 1.0;
 }
 
-// Foldback's triangle turns at every multiple of its threshold.
+// Foldback's triangle turns at every multiple of its threshold t, and its magnitude, which the
+// curve takes, halfway between.
 inline double cornersOf (const WarpCurve<1>& curve, double x) noexcept
 {
-    return std::sin (3.14159265358979323846 * x / static_cast<double> (curve.t));
+    return std::sin (2.0 * 3.14159265358979323846 * x / static_cast<double> (curve.t));
 }
 
 template <class Curve>

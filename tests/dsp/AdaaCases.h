@@ -40,23 +40,24 @@ inline std::string describe (const Case& c)
     return name + amount;
 }
 
-// Each curve at full amount and at a middle one; an unknown shape type (the identity) too.
+// Each curve at full amount and at amounts that move its corners between the table's nodes; an
+// unknown shape type (the identity) too.
 // "Shred" (warp 4) holds state and has no anti-aliased form.
 inline std::vector<Case> everyCurve()
 {
     std::vector<Case> cases;
 
     for (int type = 0; type <= 7; ++type)
-        for (float amount : { 1.0f, 0.45f })
+        for (float amount : { 1.0f, 0.61f, 0.2f, 0.02f })
             cases.push_back ({ Family::shape, type, amount });
 
     for (int type = 0; type <= 6; ++type)
-        for (float amount : { 1.0f, 0.6f })
+        for (float amount : { 1.0f, 0.33f })
             cases.push_back ({ Family::saturation, type, amount });
 
     for (int type = 0; type <= 11; ++type)
         if (type != 4)
-            for (float amount : { 1.0f, 0.75f, 0.3f })
+            for (float amount : { 1.0f, 0.88f, 0.59f, 0.41f, 0.13f })
                 cases.push_back ({ Family::warp, type, amount });
 
     return cases;
