@@ -22,6 +22,11 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.cpp
     ${HALVEX_SOURCE_DIR}/dsp/WarpAlgorithms.h
     ${HALVEX_SOURCE_DIR}/dsp/WarpAlgorithms.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/AntiderivativeTable.h
+    ${HALVEX_SOURCE_DIR}/dsp/Antiderivatives.h
+    ${HALVEX_SOURCE_DIR}/dsp/Antiderivatives.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/AdaaStages.h
+    ${HALVEX_SOURCE_DIR}/dsp/AdaaLoop.h
     ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.h
     ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.cpp
     ${HALVEX_SOURCE_DIR}/dsp/BandChain.h

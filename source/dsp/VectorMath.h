@@ -44,6 +44,24 @@ inline float floatOfBits (std::int32_t bits) noexcept
     return x;
 }
 
+// The curves evaluated on a double, for their antiderivatives: the C library's double functions,
+// so the tables and series built from a curve are as accurate as double precision allows. The
+// audio path never calls these; a float or a batch always takes the templates below.
+inline double choose (bool condition, double whenTrue, double whenFalse) noexcept
+{
+    return condition ? whenTrue : whenFalse;
+}
+inline double absOf (double x) noexcept { return std::fabs (x); }
+inline double copySign (double magnitude, double sign) noexcept { return std::copysign (magnitude, sign); }
+inline double sin (double x) noexcept { return std::sin (x); }
+inline double cos (double x) noexcept { return std::cos (x); }
+inline double sinPlusCos (double x) noexcept { return std::sin (x) + std::cos (x); }
+inline double exp (double x) noexcept { return std::exp (x); }
+inline double tanh (double x) noexcept { return std::tanh (x); }
+inline double atan (double x) noexcept { return std::atan (x); }
+inline double powPositive (double base, float exponent) noexcept { return std::pow (base, (double) exponent); }
+inline double remainderOf (double a, float period) noexcept { return std::fmod (a, (double) period); }
+
 // Calls the C library for a sample outside the fast range.
 template <typename Fallback>
 float patchLanes (bool needsFallback, float fast, float x, Fallback&& fallback) noexcept
