@@ -30,7 +30,7 @@ ValueReadout::~ValueReadout()
 juce::RangedAudioParameter* ValueReadout::parameterOf (juce::Component& control) const
 {
     const auto id = control.getProperties()[ParameterBinding::parameterIDProperty].toString();
-    return id.isNotEmpty() ? state.getParameter (id) : nullptr;
+    return id.isNotEmpty() ? findParameter (state, id) : nullptr;
 }
 
 // The bound control an event component belongs to (a combo box's label, a slider itself).

@@ -81,6 +81,8 @@ TEST (EditorLayout, TheBandPanelsMirrorEachOtherAboutTheCentreAtEveryScale)
         { "bottomShaperTitle", "topWarmerTitle" },
         { "bottomWarperTitle", "topWarperTitle" },
         { "bottomWarmerTitle", "topShaperTitle" },
+        { "inputKnob", "outputKnob" },
+        { "gainLinkButton", "deltaButton" },
     };
 
     // Parts that keep their size and height on both sides but sit in the same place within
@@ -88,7 +90,9 @@ TEST (EditorLayout, TheBandPanelsMirrorEachOtherAboutTheCentreAtEveryScale)
     const std::pair<const char*, const char*> repeated[] = {
         { "bottomDryWetSlider", "topDryWetSlider" }, { "bottomOutputSlider", "topOutputSlider" },
         { "bottomMixTitle", "topMixTitle" },         { "bottomOutputTitle", "topOutputTitle" },
-        { "topCircuitryBox", "bottomCircuitryBox" },
+        { "topCircuitryBox", "bottomCircuitryBox" }, { "bottomAutoGainButton", "topAutoGainButton" },
+        { "bottomSoloButton", "topSoloButton" },     { "bottomMuteButton", "topMuteButton" },
+        { "bottomBypassButton", "topBypassButton" },
     };
 
     EditorRig rig;
@@ -294,6 +298,12 @@ TEST (EditorLayout, DecorationLetsClicksThroughAndTitlesSwallowThem)
         { { 314, 105 }, "topCircuitryBox" },
         { { 500, 307 }, "splitModeBox" },
         { { 500, 348 }, "bandLinkButton" },
+        { { 405, 99 }, "inputKnob" },
+        { { 405, 136 }, "gainLinkButton" },
+        { { 595, 136 }, "deltaButton" },
+        { { 414, 351 }, "bottomAutoGainButton" },
+        { { 294, 131 }, "bottomSoloButton" }, // the left panel is the Bottom band's
+        { { 747, 131 }, "topBypassButton" },
     };
 
     // The listed part that receives a click there (a control's own parts count as the control),
