@@ -198,9 +198,9 @@ void CentrePanel::resized()
          { std::tuple { &inputKnob, &inputLabel, &gainLinkButton, centre - gainColumn },
            std::tuple { &outputKnob, &outputLabel, &deltaButton, centre + gainColumn } })
     {
-        label->setBounds (middle - 28, 64, 56, 9);
-        knob->setBounds (middle - 24, 75, 48, 48);
-        button->setBounds (middle - 23, 125, 46, 18);
+        label->setBounds (middle - 28, 62, 56, 9);
+        knob->setBounds (middle - 28, 70, 56, 56);
+        button->setBounds (middle - 23, 127, 46, 16);
     }
 
     // The gaps between the display's frame and the knob panels beside it.

@@ -352,3 +352,35 @@ TEST (EditorLayout, FreshEditorShowsTheLettersOfItsSplitMode)
         }
     }
 }
+
+// Beside the transfer display the centre panel keeps two strips free for the input and output
+// level meters: inside the window, tall enough for a meter, and clear of every part but the
+// squares of the outer band knobs, of which only the drawn circle shows.
+TEST (EditorLayout, TheCentreKeepsRoomForTheLevelMeters)
+{
+    EditorRig rig;
+    auto& centre = rig.surface().centre;
+    const auto display = surfaceBounds (rig.surface(), rig.find<juce::Component> ("visualizerPanel"));
+
+    for (const auto& area : { centre.inputMeterArea, centre.outputMeterArea })
+    {
+        SCOPED_TRACE (area.toString());
+        EXPECT_GE (area.getHeight(), 100);
+        EXPECT_GE (area.getWidth(), 8);
+        EXPECT_TRUE (rig.surface().getLocalBounds().contains (area));
+        EXPECT_EQ (area.getY(), display.getY());
+
+        for (auto& placement : layout())
+        {
+            auto bounds = surfaceBounds (rig.surface(), rig.find<juce::Component> (placement.name)).toFloat();
+
+            if (placement.kind == Kind::rotaryKnob)
+                bounds = bounds.withSizeKeepingCentre (bounds.getWidth() * 0.8f, bounds.getHeight() * 0.8f);
+
+            EXPECT_FALSE (bounds.intersects (area.toFloat())) << placement.name;
+        }
+    }
+
+    EXPECT_LT (centre.inputMeterArea.getRight(), display.getX() + 1) << "the input meter on the left";
+    EXPECT_GT (centre.outputMeterArea.getX(), display.getRight() - 1) << "the output meter on the right";
+}
