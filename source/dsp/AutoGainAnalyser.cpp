@@ -4,6 +4,7 @@
 #include "PinkNoise.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace halvex
 {
@@ -44,6 +45,22 @@ AutoGainRequest autoGainRequestFor (const EngineSettings& settings, int band, do
                         maximumCrossoverFrequency (Engine::factorOf (request.ratePath) * hostRate));
 
     return request;
+}
+
+bool AutoGainRequest::isCloseTo (const AutoGainRequest& other) const noexcept
+{
+    constexpr float amountStep = 0.005f;
+    const auto near = [] (float a, float b, float step) { return std::abs (a - b) <= step; };
+    const auto& a = settings;
+    const auto& b = other.settings;
+
+    return a.shapeType == b.shapeType && a.warpType == b.warpType && a.saturationType == b.saturationType
+           && a.circuitryType == b.circuitryType && splitMode == other.splitMode && band == other.band
+           && ratePath == other.ratePath && hostRate == other.hostRate
+           && near (a.shapeAmount, b.shapeAmount, amountStep) && near (warpAmount, other.warpAmount, amountStep)
+           && near (a.saturationAmount, b.saturationAmount, amountStep) && near (a.dryWet, b.dryWet, amountStep)
+           && near (crossoverFrequency, other.crossoverFrequency, 0.01f * other.crossoverFrequency)
+           && near (inputGain, other.inputGain, 0.0116f * other.inputGain);
 }
 
 void AutoGainAnalyser::prepare (double hostRate)

@@ -32,6 +32,12 @@ struct AutoGainRequest
     }
 
     bool operator!= (const AutoGainRequest& other) const noexcept { return ! (*this == other); }
+
+    // Near enough that the gain found for one serves the other: the same types, split, band,
+    // factor and rate, amounts and Dry/Wet within half a percent, the crossover within 1 % and the
+    // Input within 0.1 dB. An offline render whose automation sweeps a setting then analyses a few
+    // hundred times across its range rather than at every block.
+    bool isCloseTo (const AutoGainRequest& other) const noexcept;
 };
 
 // The request for a band (0 Top, 1 Bottom) of the sound these settings make at this host rate.

@@ -208,13 +208,20 @@ void HalvexAudioProcessor::applyAutoGain (halvex::EngineSettings& settings) noex
         const auto request = halvex::autoGainRequestFor (settings, band, preparedRate.load());
         auto& known = knownAutoGains[(size_t) band];
 
-        if (request != known.request && isNonRealtime())
+        if (isNonRealtime())
         {
-            known.gain = offlineAnalyser.gainFor (request);
-            known.request = request;
-        }
+            if (! request.isCloseTo (known.request))
+            {
+                known.gain = offlineAnalyser.gainFor (request);
+                known.request = request;
+            }
 
-        gain = request == known.request ? known.gain : autoGainWorker.getGain (band);
+            gain = known.gain;
+        }
+        else
+        {
+            gain = request == known.request ? known.gain : autoGainWorker.getGain (band);
+        }
     }
 }
 

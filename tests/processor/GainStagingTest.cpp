@@ -214,8 +214,8 @@ TEST (AutoGain, SwitchedOffItGivesBackTheSameBits)
 }
 
 // Offline, a change of settings during the render is matched before the block that plays it, on
-// the rendering thread: two renders are the same bit for bit and the new setting's level is right
-// from the glide's end.
+// the rendering thread: two renders are the same bit for bit and, once the automation rests, the
+// level is right from the glide's end.
 TEST (AutoGain, OfflineRendersMatchAtOnceAndRepeatExactly)
 {
     const auto input = pinkNoise (-18.0f, (int) (1.2 * rate));
@@ -237,8 +237,9 @@ TEST (AutoGain, OfflineRendersMatchAtOnceAndRepeatExactly)
 
         for (int start = 0; start < output.getNumSamples(); start += 512)
         {
-            if (start == (changeAt / 512) * 512)
-                testing_helpers::setPlain (processor, ID::topSatAmount, 1.0f);
+            // Automation sweeps the amount up through the first half, then holds it.
+            testing_helpers::setPlain (
+                processor, ID::topSatAmount, juce::jmin (1.0f, 0.1f + 0.9f * (float) start / (float) changeAt));
 
             juce::AudioBuffer<float> view (
                 output.getArrayOfWritePointers(), 2, start, juce::jmin (512, output.getNumSamples() - start));
