@@ -41,7 +41,10 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/LevelMeter.h
     ${HALVEX_SOURCE_DIR}/dsp/LevelMeter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/Engine.h
-    ${HALVEX_SOURCE_DIR}/dsp/Engine.cpp)
+    ${HALVEX_SOURCE_DIR}/dsp/Engine.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/PinkNoise.h
+    ${HALVEX_SOURCE_DIR}/dsp/AutoGainAnalyser.h
+    ${HALVEX_SOURCE_DIR}/dsp/AutoGainAnalyser.cpp)
 
 # The AVX2 stage loops are the only code built for AVX2; they run only on CPUs that have it.
 # No FMA, so both paths round every product and sum alike (contraction is off everywhere).
@@ -105,6 +108,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/PluginProcessor.cpp
     ${HALVEX_SOURCE_DIR}/processor/StatePersistence.cpp
     ${HALVEX_SOURCE_DIR}/processor/DetachableTicker.h
+    ${HALVEX_SOURCE_DIR}/processor/AutoGainWorker.h
+    ${HALVEX_SOURCE_DIR}/processor/AutoGainWorker.cpp
     ${HALVEX_SOURCE_DIR}/processor/ParameterResetter.h
     ${HALVEX_SOURCE_DIR}/processor/SwitchParameter.h
     ${HALVEX_SOURCE_DIR}/editor/ControlSlider.h

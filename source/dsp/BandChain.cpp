@@ -266,6 +266,7 @@ void BandChain::copyStateFrom (const BandChain& other) noexcept
     jassert (shredHolds.size() == other.shredHolds.size() && circuitry.memory.size() == other.circuitry.memory.size());
     settings = other.settings;
     warpAmount = other.warpAmount;
+    autoGain = other.autoGain;
     std::copy_n (other.shredHolds.begin(), juce::jmin (shredHolds.size(), other.shredHolds.size()), shredHolds.begin());
     std::copy_n (other.circuitry.memory.begin(),
                  juce::jmin (circuitry.memory.size(), other.circuitry.memory.size()),
@@ -364,7 +365,7 @@ void BandChain::mix (juce::AudioBuffer<float>& buffer) noexcept
                         juce::jmin (buffer.getNumSamples(), dryBuffer.getNumSamples()) };
 
     const auto dryWet = settings.dryWet;
-    const auto gain = outputGain (settings);
+    const auto gain = outputGain (settings) * autoGain;
 
     if (std::isnan (lastDryWet) || (dryWet == lastDryWet && gain == lastGain))
         mixBlock (block, dryBuffer, dryWet, gain);

@@ -103,6 +103,8 @@ public:
     BandSettings settings;
     juce::AudioBuffer<float> dryBuffer;
     float warpAmount = 0.0f; // apart from settings: the transfer display probes it on its own
+    // The band's loudness match, before the Output Level trim; 1 leaves the mix as it was.
+    float autoGain = 1.0f;
     CircuitryModel circuitry;
     std::vector<ShredState> shredHolds; // one per channel
 

@@ -77,7 +77,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
         for (auto& band : processing->bands)
             band.prepare (numChannels, largestBlock, 2.0 * newSampleRate);
 
-    for (auto* buffer : { &topBuffer, &bottomBuffer, &mixBuffer, &fadingMixBuffer })
+    for (auto* buffer : { &topBuffer, &bottomBuffer, &mixBuffer, &fadingMixBuffer, &deltaBuffer })
         buffer->setSize (numChannels, largestBlock);
 
     bypass.prepare (newSampleRate, numChannels, blockSize, longestLatency);
@@ -85,8 +85,11 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
     switchGain.setCurrentAndTargetValue (1.0f);
 
     for (auto& glides : bandGlides)
-        for (auto* glide : { &glides.shape, &glides.warp, &glides.saturation, &glides.dryWet, &glides.outputLevel })
+        for (auto* glide : glides.all())
             glide->reset (newSampleRate, glideSeconds);
+
+    for (auto* glide : { &inputGlide, &outputGlide, &deltaGlide })
+        glide->reset (newSampleRate, glideSeconds);
 
     crossoverGlide.reset (newSampleRate, glideSeconds);
     exciterGlide.reset (newSampleRate, glideSeconds);
@@ -148,7 +151,23 @@ void Engine::setGlideTargets() noexcept
         glides.saturation.setTargetValue (targets[b]->saturationAmount);
         glides.dryWet.setTargetValue (targets[b]->dryWet);
         glides.outputLevel.setTargetValue (targets[b]->outputLevel);
+        glides.autoGain.setTargetValue (settings.autoGain[b]);
     }
+
+    // As on a mixer: once any band is soloed, only the soloed ones play; mute silences a band.
+    const auto anySolo = settings.listen[0].solo || settings.listen[1].solo;
+
+    for (size_t b = 0; b < bandGlides.size(); ++b)
+    {
+        const auto& listen = settings.listen[b];
+        const auto audible = ! listen.mute && (listen.solo || ! anySolo);
+        bandGlides[b].audible.setTargetValue (audible ? 1.0f : 0.0f);
+        bandGlides[b].bypassed.setTargetValue (listen.bypass ? 1.0f : 0.0f);
+    }
+
+    inputGlide.setTargetValue (settings.inputGain);
+    outputGlide.setTargetValue (settings.outputGain);
+    deltaGlide.setTargetValue (settings.delta ? 1.0f : 0.0f);
 
     if (settings.splitMode == bandSplit)
         crossoverGlide.setTargetValue (bandSplitCutoff (settings.polyControl));
@@ -159,8 +178,11 @@ void Engine::setGlideTargets() noexcept
 void Engine::settleGlides() noexcept
 {
     for (auto& glides : bandGlides)
-        for (auto* glide : { &glides.shape, &glides.warp, &glides.saturation, &glides.dryWet, &glides.outputLevel })
+        for (auto* glide : glides.all())
             glide->setCurrentAndTargetValue (glide->getTargetValue());
+
+    for (auto* glide : { &inputGlide, &outputGlide, &deltaGlide })
+        glide->setCurrentAndTargetValue (glide->getTargetValue());
 
     crossoverGlide.setCurrentAndTargetValue (crossoverGlide.getTargetValue());
     exciterGlide.setCurrentAndTargetValue (exciterGlide.getTargetValue());
@@ -185,10 +207,11 @@ bool Engine::needsShortPieces() const noexcept
 bool Engine::isMixGliding() const noexcept
 {
     for (const auto& glides : bandGlides)
-        if (glides.dryWet.isSmoothing() || glides.outputLevel.isSmoothing())
+        if (glides.dryWet.isSmoothing() || glides.outputLevel.isSmoothing() || glides.autoGain.isSmoothing()
+            || glides.audible.isSmoothing() || glides.bypassed.isSmoothing())
             return true;
 
-    return false;
+    return deltaGlide.isSmoothing();
 }
 
 // Moves every glide on by a piece of host samples and hands the values reached to the live
@@ -204,7 +227,18 @@ void Engine::glideBy (int numSamples) noexcept
         band.settings.saturationAmount = glides.saturation.skip (numSamples);
         band.settings.dryWet = glides.dryWet.skip (numSamples);
         band.settings.outputLevel = glides.outputLevel.skip (numSamples);
+        band.autoGain = glides.autoGain.skip (numSamples);
+
+        auto& audible = pieceListening.audible[b];
+        audible.from = glides.audible.getCurrentValue();
+        audible.to = glides.audible.skip (numSamples);
+        auto& bypassed = pieceListening.bypassed[b];
+        bypassed.from = glides.bypassed.getCurrentValue();
+        bypassed.to = glides.bypassed.skip (numSamples);
     }
+
+    pieceListening.delta.from = deltaGlide.getCurrentValue();
+    pieceListening.delta.to = deltaGlide.skip (numSamples);
 
     live.crossoverFrequency = crossoverGlide.skip (numSamples);
     live.exciterAmount = exciterGlide.skip (numSamples);
@@ -410,6 +444,7 @@ void Engine::render (Processing& processing,
     BandChain::blockDc (processing.bands[0], topBuffer, &processing.bands[1], bottomBuffer);
     processing.bands[0].mix (topBuffer);
     processing.bands[1].mix (bottomBuffer);
+    applyListening (processing);
 
     out.setSize (numChannels, length, false, false, true);
     recombineBands (topBuffer, bottomBuffer, out, splitMode);
@@ -421,6 +456,105 @@ void Engine::render (Processing& processing,
             applyLeftRightExciter (out, processing.exciterType, amount, processing.exciterPhase);
         else if (splitMode == midSideSplit)
             applyMidSideExciter (out, processing.exciterType, amount, amount * 1.25f, processing.exciterPhase);
+    }
+
+    subtractDry (processing, out);
+}
+
+// Solo, mute and band bypass, on the bands just mixed: a bypassed band hands on its split input
+// (the chain's dry copy), which passes the same oversampling as the rest and so stays in time.
+void Engine::applyListening (Processing& processing) noexcept
+{
+    const std::array<juce::AudioBuffer<float>*, 2> buffers { &topBuffer, &bottomBuffer };
+
+    for (size_t b = 0; b < buffers.size(); ++b)
+    {
+        const auto& audible = pieceListening.audible[b];
+        const auto& bypassed = pieceListening.bypassed[b];
+
+        if (audible.isSteadyAt (1.0f) && bypassed.isSteadyAt (0.0f))
+            continue;
+
+        auto& buffer = *buffers[b];
+        const auto& dryBuffer = processing.bands[b].dryBuffer;
+        const auto length = buffer.getNumSamples();
+
+        for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), dryBuffer.getNumChannels()); ++ch)
+        {
+            auto* x = buffer.getWritePointer (ch);
+            const auto* dry = dryBuffer.getReadPointer (ch);
+
+            // Weighted so that a settled bypass hands on the dry copy exactly.
+            for (int i = 0; i < length; ++i)
+            {
+                const auto share = bypassed.at (i, length);
+                x[i] = audible.at (i, length) * (x[i] * (1.0f - share) + dry[i] * share);
+            }
+        }
+    }
+}
+
+// Delta: takes away from the processed mix what the bands it plays would give unprocessed, their
+// split inputs recombined. The input is taken where it enters the bands, so the oversampling
+// filters' own phase is not mistaken for something the processing added: with every stage off
+// this leaves exact silence.
+void Engine::subtractDry (Processing& processing, juce::AudioBuffer<float>& out) noexcept
+{
+    const auto& delta = pieceListening.delta;
+
+    if (delta.isSteadyAt (0.0f))
+        return;
+
+    // The band buffers are free again once recombined.
+    const std::array<juce::AudioBuffer<float>*, 2> buffers { &topBuffer, &bottomBuffer };
+    const auto length = out.getNumSamples();
+
+    for (size_t b = 0; b < buffers.size(); ++b)
+    {
+        auto& buffer = *buffers[b];
+        const auto& dryBuffer = processing.bands[b].dryBuffer;
+        const auto& audible = pieceListening.audible[b];
+
+        for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), dryBuffer.getNumChannels()); ++ch)
+        {
+            auto* x = buffer.getWritePointer (ch);
+            const auto* dry = dryBuffer.getReadPointer (ch);
+
+            for (int i = 0; i < length; ++i)
+                x[i] = audible.at (i, length) * dry[i];
+        }
+    }
+
+    deltaBuffer.setSize (numChannels, length, false, false, true);
+    recombineBands (topBuffer, bottomBuffer, deltaBuffer, processing.splitMode);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* x = out.getWritePointer (ch);
+        const auto* dry = deltaBuffer.getReadPointer (ch);
+
+        for (int i = 0; i < length; ++i)
+            x[i] -= delta.at (i, length) * dry[i];
+    }
+}
+
+// A gain gliding sample by sample; nothing to do while it rests at 1.
+void Engine::applyGain (juce::dsp::AudioBlock<float>& block, juce::LinearSmoothedValue<float>& gain) noexcept
+{
+    if (! gain.isSmoothing())
+    {
+        if (gain.getTargetValue() != 1.0f)
+            block.multiplyBy (gain.getTargetValue());
+
+        return;
+    }
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        const auto factor = gain.getNextValue();
+
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            block.getChannelPointer (ch)[i] *= factor;
     }
 }
 
@@ -435,6 +569,8 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
             if (! std::isfinite (samples[i]))
                 samples[i] = 0.0f;
     }
+
+    applyGain (hostBlock, inputGlide);
 
     auto& path = ratePaths[(size_t) activeRatePath];
     auto upsampled = path.oversampler->processSamplesUp (hostBlock);
@@ -463,6 +599,7 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
             upsampled.getChannelPointer ((size_t) ch), mixBuffer.getReadPointer (ch), length);
 
     path.oversampler->processSamplesDown (hostBlock);
+    applyGain (hostBlock, outputGlide);
 }
 
 float Engine::getPublishedCircuitryMemory (int band) const noexcept

@@ -12,6 +12,13 @@
 
 namespace halvex
 {
+// A band's listening switches, as a mixer's: soloing both bands plays both, a muted band is
+// silent, a bypassed band passes its part of the split on unprocessed.
+struct BandListen
+{
+    bool solo = false, mute = false, bypass = false;
+};
+
 // Everything a block of sound runs with, taken from the parameters once per block.
 struct EngineSettings
 {
@@ -22,6 +29,11 @@ struct EngineSettings
     int exciterType = 1;
     bool bypassed = false;
     int ratePath = 0; // 2x, 4x, 8x, 16x
+    float inputGain = 1.0f; // in front of both bands, as a factor
+    float outputGain = 1.0f; // after everything, as a factor
+    std::array<float, 2> autoGain { 1.0f, 1.0f }; // Top, Bottom: each band's loudness match, 1 while off
+    std::array<BandListen, 2> listen {}; // Top, Bottom
+    bool delta = false; // plays only what the processing adds to the bands it plays
 };
 
 // The whole signal graph: for every oversampling factor a rate path (oversampler and crossover
@@ -29,9 +41,9 @@ struct EngineSettings
 // bypass fade and the dip that covers a change of factor. Plain buffers in and out, no
 // parameters and no host: the processor, the renderer, the tools and the tests drive it alike.
 //
-// Nothing jumps: stage amounts, Dry/Wet, Output Level and the exciter amount glide to a new
-// setting in a straight line, the crossover in log frequency; a new split mode, link or stage
-// type crossfades from the old processing to the new.
+// Nothing jumps: stage amounts, Dry/Wet, Output Level, auto gain, Input, Output, the exciter
+// amount and the listening switches glide to a new setting in a straight line, the crossover in
+// log frequency; a new split mode, link or stage type crossfades from the old processing to the new.
 class Engine
 {
 public:
@@ -123,7 +135,31 @@ private:
 
     struct BandGlides
     {
-        juce::LinearSmoothedValue<float> shape, warp, saturation, dryWet, outputLevel;
+        juce::LinearSmoothedValue<float> shape, warp, saturation, dryWet, outputLevel, autoGain;
+        juce::LinearSmoothedValue<float> audible, bypassed; // 1 heard (solo, mute), 1 bypassed
+
+        std::array<juce::LinearSmoothedValue<float>*, 8> all() noexcept
+        {
+            return { &shape, &warp, &saturation, &dryWet, &outputLevel, &autoGain, &audible, &bypassed };
+        }
+    };
+
+    // A weight across the piece being processed: from its value before the first sample to its
+    // value at the last, in even steps.
+    struct Ramp
+    {
+        float from = 0.0f, to = 0.0f;
+        bool isSteadyAt (float value) const noexcept { return from == value && to == value; }
+        float at (int sample, int length) const noexcept
+        {
+            return from + (to - from) * static_cast<float> (sample + 1) / static_cast<float> (length);
+        }
+    };
+
+    struct PieceListening
+    {
+        std::array<Ramp, 2> audible, bypassed;
+        Ramp delta;
     };
 
     // The factor switch's dip, which says how far it still has to go to reach silence.
@@ -151,6 +187,9 @@ private:
                  const juce::dsp::AudioBlock<float>& upsampled,
                  juce::AudioBuffer<float>& out) noexcept;
     float bandSplitCutoff (float polyControl) const noexcept;
+    void applyListening (Processing&) noexcept;
+    void subtractDry (Processing&, juce::AudioBuffer<float>& out) noexcept;
+    static void applyGain (juce::dsp::AudioBlock<float>&, juce::LinearSmoothedValue<float>&) noexcept;
 
     EngineSettings settings;
     Processing live, fading;
@@ -159,6 +198,8 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> crossoverGlide;
     juce::LinearSmoothedValue<float> exciterGlide;
     juce::LinearSmoothedValue<float> fadingShare; // the old processing's part of a crossfade
+    juce::LinearSmoothedValue<float> inputGlide, outputGlide, deltaGlide;
+    PieceListening pieceListening;
     float sampleRate = 44100.0f;
     int blockSize = 512;
     int glideStep = 1, mixGlideStep = 1;
@@ -168,7 +209,7 @@ private:
     BypassCrossfade bypass;
 
     // Scratch for one oversampled piece, sized in prepare; nothing carries over.
-    juce::AudioBuffer<float> topBuffer, bottomBuffer, mixBuffer, fadingMixBuffer;
+    juce::AudioBuffer<float> topBuffer, bottomBuffer, mixBuffer, fadingMixBuffer, deltaBuffer;
     // Room for a host that hands over a single channel despite the stereo-only layout.
     juce::AudioBuffer<float> stereoScratch;
 

@@ -67,7 +67,9 @@ const BandPanel::Side BandPanel::left { "bottom",
                                         { 133, 85, 52, 39 },
                                         { 209, 318, 200, 10 },
                                         { 229, 341, 160, 20 },
-                                        { "letterB", "letterM", "letterL" } };
+                                        { "letterB", "letterM", "letterL" },
+                                        ID::bottomListen,
+                                        ID::bottomAutoGain };
 
 const BandPanel::Side BandPanel::right { "top",
                                          "right",
@@ -83,7 +85,9 @@ const BandPanel::Side BandPanel::right { "top",
                                          { 815, 85, 52, 39 },
                                          { 651, 318, 200, 10 },
                                          { 671, 341, 160, 20 },
-                                         { "letterT", "letterS", "letterR" } };
+                                         { "letterT", "letterS", "letterR" },
+                                         ID::topListen,
+                                         ID::topAutoGain };
 
 BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse,
                       const Side& sideToShow,
@@ -168,6 +172,26 @@ BandPanel::BandPanel (juce::AudioProcessorValueTreeState& stateToUse,
         addAndMakeVisible (*slider);
     }
 
+    autoGainButton.setComponentID (band + "AutoGainButton");
+    autoGainButton.setTooltip ("Auto gain: holds the band at the loudness it has with every stage off");
+    soloButton.setComponentID (band + "SoloButton");
+    soloButton.setTooltip ("Solo: only soloed bands play");
+    muteButton.setComponentID (band + "MuteButton");
+    muteButton.setTooltip ("Mute: silences the band");
+    bypassButton.setComponentID (band + "BypassButton");
+    bypassButton.setTooltip ("Bypass: the band plays unprocessed");
+
+    for (auto* button : { &autoGainButton, &soloButton, &muteButton, &bypassButton })
+    {
+        button->setLookAndFeel (&looks.combo);
+        addAndMakeVisible (*button);
+    }
+
+    // The listening switches are the band's own whatever the link.
+    soloBinding = std::make_unique<ButtonBinding> (state, side.listen.solo, soloButton);
+    muteBinding = std::make_unique<ButtonBinding> (state, side.listen.mute, muteButton);
+    bypassBinding = std::make_unique<ButtonBinding> (state, side.listen.bypass, bypassButton);
+
     const juce::Image* titleImages[] = { &art.shaperTitle, &art.warperTitle, &art.warmerTitle };
 
     for (size_t i = 0; i < sectionTitles.size(); ++i)
@@ -195,6 +219,13 @@ BandPanel::~BandPanel()
     circuitryBinding.reset();
     dryWetBinding.reset();
     outputBinding.reset();
+    autoGainBinding.reset();
+    soloBinding.reset();
+    muteBinding.reset();
+    bypassBinding.reset();
+
+    for (auto* button : { &autoGainButton, &soloButton, &muteButton, &bypassButton })
+        button->setLookAndFeel (nullptr);
 
     for (auto& knob : knobs)
         knob.setLookAndFeel (nullptr);
@@ -240,6 +271,9 @@ void BandPanel::bind()
     outputBinding.reset();
     outputBinding = std::make_unique<SliderBinding> (
         state, lockIfShowingAnother (outputSlider, side.band.outputLevel), outputSlider);
+    autoGainBinding.reset();
+    autoGainBinding =
+        std::make_unique<ButtonBinding> (state, lockIfShowingAnother (autoGainButton, side.autoGainID), autoGainButton);
 }
 
 void BandPanel::setLinked (bool shouldBeLinked)
@@ -277,6 +311,14 @@ void BandPanel::resized()
 
     dryWetSlider.setBounds (side.dryWet);
     outputSlider.setBounds (side.output);
+    autoGainButton.setBounds (side.output.getRight() + 6, side.output.getY() + 1, 38, 18);
+
+    // A row under the circuitry selector, as wide as it.
+    const auto row = side.circuitryBox.translated (0, side.circuitryBox.getHeight() + 4).withHeight (18);
+    const auto buttonWidth = (row.getWidth() - 6) / 3;
+    soloButton.setBounds (row.withWidth (buttonWidth));
+    muteButton.setBounds (row.withWidth (buttonWidth).withX (row.getCentreX() - buttonWidth / 2));
+    bypassButton.setBounds (row.withWidth (buttonWidth).withRightX (row.getRight()));
     mixTitle.setBounds ({ side.dryWet.getX() - 94, side.dryWet.getY() - 5, 86, 23 });
     outputTitle.setBounds ({ side.output.getX() - 100, side.output.getY(), 88, 22 });
 }

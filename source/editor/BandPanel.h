@@ -6,6 +6,7 @@
 #include "EditorArtwork.h"
 #include "ParameterBindings.h"
 #include "look/CRTComboBoxLookAndFeel.h"
+#include "look/GlowButton.h"
 #include "state/ParameterIDs.h"
 
 #include <array>
@@ -14,7 +15,8 @@
 namespace halvex
 {
 // One band's group of controls: the three amount knobs over their type selectors, a circuitry
-// selector, mix and output sliders, their titles, the band letters and the framing panels. The
+// selector, mix and output sliders with the auto gain switch, the band's solo, mute and bypass
+// switches, their titles, the band letters and the framing panels. The
 // editor holds two, Bottom on the left and Top on the right. It spans the whole editor surface
 // so its parts are placed in the editor's coordinates, and lets clicks through where it has none.
 //
@@ -39,6 +41,8 @@ public:
         juce::Rectangle<int> circuitryPanel, circuitryBox, circuitryTitle, letters;
         juce::Rectangle<int> dryWet, output;
         std::array<const char*, 3> letterIDs; // Band, Mid/Side, Left/Right
+        ParamIDs::ListenIDs listen;
+        const char* autoGainID;
     };
 
     static const Side left, right;
@@ -68,6 +72,9 @@ public:
     std::array<juce::ComboBox, 3> typeBoxes;
     juce::ComboBox circuitryBox;
     ControlSlider dryWetSlider, outputSlider;
+    GlowButton autoGainButton { "AUTO" };
+    // Listening aids: solo, mute, bypass. They never lock with the link: each band is heard on its own.
+    GlowButton soloButton { "S" }, muteButton { "M" }, bypassButton { "B" };
 
 private:
     void bind();
@@ -87,6 +94,7 @@ private:
     std::array<std::unique_ptr<ComboBoxBinding>, 3> typeBindings;
     std::unique_ptr<ComboBoxBinding> circuitryBinding;
     std::unique_ptr<SliderBinding> dryWetBinding, outputBinding;
+    std::unique_ptr<ButtonBinding> autoGainBinding, soloBinding, muteBinding, bypassBinding;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandPanel)
 };

@@ -6,6 +6,8 @@
 #include "state/Catalogue.h"
 #include "state/ParameterIDs.h"
 
+#include <tuple>
+
 namespace halvex
 {
 namespace ID = ParamIDs;
@@ -14,7 +16,10 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse,
                           const EditorArtwork& art,
                           juce::LookAndFeel& knobLook,
                           CRTComboBoxLookAndFeel& comboLook)
-    : polyControlLabel (comboLook, 8.0f, palette::teal), state (stateToUse)
+    : polyControlLabel (comboLook, 8.0f, palette::teal)
+    , inputLabel (comboLook, 8.0f, palette::teal)
+    , outputLabel (comboLook, 8.0f, palette::teal)
+    , state (stateToUse)
 {
     setInterceptsMouseClicks (false, true);
 
@@ -80,10 +85,49 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse,
     polyControlLabel.setComponentID ("polyControlLabel");
     addAndMakeVisible (polyControlLabel);
 
+    inputKnob.setComponentID ("inputKnob");
+    inputKnob.setTooltip ("Input: drives both bands harder or softer");
+    outputKnob.setComponentID ("outputKnob");
+    outputKnob.setTooltip ("Output: the level after everything");
+
+    for (auto* knob : { &inputKnob, &outputKnob })
+    {
+        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        knob->setLookAndFeel (&knobLook);
+        addAndMakeVisible (*knob);
+    }
+
+    inputLabel.setComponentID ("inputLabel");
+    inputLabel.setText ("INPUT");
+    outputLabel.setComponentID ("outputLabel");
+    outputLabel.setText ("OUTPUT");
+
+    for (auto* label : { &inputLabel, &outputLabel })
+    {
+        label->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*label);
+    }
+
+    gainLinkButton.setComponentID ("gainLinkButton");
+    gainLinkButton.setTooltip ("Gain Link: the Output moves opposite to the Input, keeping the level");
+    deltaButton.setComponentID ("deltaButton");
+    deltaButton.setTooltip ("Delta: hear only what the processing adds");
+
+    for (auto* button : { &gainLinkButton, &deltaButton })
+    {
+        button->setLookAndFeel (&comboLook);
+        addAndMakeVisible (*button);
+    }
+
     crossoverBinding = std::make_unique<SliderBinding> (state, ID::crossover, crossoverKnob);
     exciterTypeBinding = std::make_unique<ComboBoxBinding> (state, ID::exciterType, exciterTypeBox);
     splitModeBinding = std::make_unique<ComboBoxBinding> (state, ID::splitMode, splitModeBox);
     bandLinkBinding = std::make_unique<ButtonBinding> (state, ID::linkBands, bandLinkButton);
+    inputBinding = std::make_unique<SliderBinding> (state, ID::inputGain, inputKnob);
+    outputBinding = std::make_unique<SliderBinding> (state, ID::outputTrim, outputKnob);
+    gainLinkBinding = std::make_unique<ButtonBinding> (state, ID::gainLink, gainLinkButton);
+    deltaBinding = std::make_unique<ButtonBinding> (state, ID::delta, deltaButton);
     // The split mode reaches the panel one way, through its binding, whoever changed it.
     showSplitMode (splitModeBox.getSelectedItemIndex());
     splitModeBinding->onShown = [this]
@@ -103,12 +147,20 @@ CentrePanel::CentrePanel (juce::AudioProcessorValueTreeState& stateToUse,
 
 CentrePanel::~CentrePanel()
 {
+    deltaBinding.reset();
+    gainLinkBinding.reset();
+    outputBinding.reset();
+    inputBinding.reset();
     bandLinkBinding.reset();
     splitModeBinding.reset();
     exciterTypeBinding.reset();
     crossoverBinding.reset();
 
     crossoverKnob.setLookAndFeel (nullptr);
+    inputKnob.setLookAndFeel (nullptr);
+    outputKnob.setLookAndFeel (nullptr);
+    gainLinkButton.setLookAndFeel (nullptr);
+    deltaButton.setLookAndFeel (nullptr);
     exciterTypeBox.setLookAndFeel (nullptr);
     splitModeBox.setLookAndFeel (nullptr);
 }
@@ -139,5 +191,20 @@ void CentrePanel::resized()
     splitModeBox.setBounds (centre - 60, columnTop + 136, 120, 25);
     bandLinkButton.setBounds (centre - 18, splitModeBox.getBottom() + 10, 36, 36);
     polyControlLabel.setBounds (centre - 50, 52, 100, 9);
+
+    // Between the circuitry panels and the Poly Control's panel, mirrored about the centre.
+    constexpr int gainColumn = 95; // from the centre to each column's middle
+    for (auto [knob, label, button, middle] :
+         { std::tuple { &inputKnob, &inputLabel, &gainLinkButton, centre - gainColumn },
+           std::tuple { &outputKnob, &outputLabel, &deltaButton, centre + gainColumn } })
+    {
+        label->setBounds (middle - 28, 62, 56, 9);
+        knob->setBounds (middle - 28, 70, 56, 56);
+        button->setBounds (middle - 23, 127, 46, 16);
+    }
+
+    // The gaps between the display's frame and the knob panels beside it.
+    inputMeterArea = { visualizerPanel.getX() - 11, visualizerPanel.getY(), 10, visualizerPanel.getHeight() };
+    outputMeterArea = { visualizerPanel.getRight() + 1, visualizerPanel.getY(), 10, visualizerPanel.getHeight() };
 }
 } // namespace halvex

@@ -2,10 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ControlSlider.h"
 #include "EditorArtwork.h"
 #include "LimitedKnob.h"
 #include "ParameterBindings.h"
 #include "PixelText.h"
+#include "look/GlowButton.h"
 #include "look/HalvexVisualizer.h"
 
 #include <memory>
@@ -14,8 +16,9 @@ namespace halvex
 {
 // The middle column: the Poly Control knob (the crossover in Band mode, the exciter amount in
 // the others) with its label, the exciter type, the transfer display, the split mode and the
-// band-link button. Like the band panels it spans the whole editor surface and lets clicks
-// through where it has no part.
+// band-link button; beside the Poly Control, the Input knob with the gain link on the left and the
+// Output knob with Delta on the right. Like the band panels it spans the whole editor surface and
+// lets clicks through where it has no part.
 class CentrePanel : public juce::Component
 {
 public:
@@ -35,6 +38,12 @@ public:
     juce::DrawableButton bandLinkButton { "BandLink", juce::DrawableButton::ImageFitted };
     HalvexVisualizer visualizer;
     PixelText polyControlLabel; // "CROSSOVER" in Band mode, "EXCITE" in the others
+    ControlSlider inputKnob, outputKnob;
+    PixelText inputLabel, outputLabel;
+    GlowButton gainLinkButton { "LINK" }, deltaButton { "DELTA" };
+
+    // Left free on either side of the transfer display for the input and output level meters.
+    juce::Rectangle<int> inputMeterArea, outputMeterArea;
 
     // Run whenever the split-mode box or the band-link button shows a new value of its parameter.
     std::function<void (int splitMode)> onSplitModeShown;
@@ -50,6 +59,8 @@ private:
     std::unique_ptr<SliderBinding> crossoverBinding;
     std::unique_ptr<ComboBoxBinding> exciterTypeBinding, splitModeBinding;
     std::unique_ptr<ButtonBinding> bandLinkBinding;
+    std::unique_ptr<SliderBinding> inputBinding, outputBinding;
+    std::unique_ptr<ButtonBinding> gainLinkBinding, deltaBinding;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CentrePanel)
 };

@@ -4,11 +4,24 @@
 
 namespace halvex
 {
+juce::RangedAudioParameter* findParameter (const juce::AudioProcessorValueTreeState& state, const juce::String& id)
+{
+    if (auto* parameter = state.getParameter (id))
+        return parameter;
+
+    for (auto* parameter : state.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == id)
+            return ranged;
+
+    return nullptr;
+}
+
 namespace
 {
     juce::RangedAudioParameter& parameterOf (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
     {
-        auto* parameter = state.getParameter (parameterID);
+        auto* parameter = findParameter (state, parameterID);
         jassert (parameter != nullptr);
         return *parameter;
     }

@@ -9,6 +9,10 @@
 
 namespace halvex
 {
+// Any of the processor's parameters by ID: the tree's, then the project's own outside it (the
+// bypass, the oversampling choices, the listening aids). Null when there is none.
+juce::RangedAudioParameter* findParameter (const juce::AudioProcessorValueTreeState&, const juce::String& id);
+
 // Ties an editor control to a parameter, both ways. Unlike the framework's attachments, a
 // change made on another thread (host automation on the audio thread) never posts a message
 // from there: it only raises a flag, and the next tick of the editor's one ParameterWatcher

@@ -31,7 +31,7 @@ ValueReadout::~ValueReadout()
 juce::RangedAudioParameter* ValueReadout::parameterOf (juce::Component& control) const
 {
     const auto id = control.getProperties()[ParameterBinding::parameterIDProperty].toString();
-    return id.isNotEmpty() ? state.getParameter (id) : nullptr;
+    return id.isNotEmpty() ? findParameter (state, id) : nullptr;
 }
 
 bool ValueReadout::hasReadout (juce::Component& control) const

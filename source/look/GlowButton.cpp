@@ -9,6 +9,8 @@ void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
+    // A switch that is on lights in the colour of the lit band link.
+    const auto lit = getToggleState();
 
     g.setColour (palette::panelFill);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
@@ -28,7 +30,7 @@ void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown
     }
     else
     {
-        g.setColour (palette::buttonOutline);
+        g.setColour (lit ? palette::glowYellow : palette::buttonOutline);
         g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 4.0f, 1.0f);
     }
 
@@ -45,7 +47,7 @@ void GlowButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown
         font = pixelFont (8.0f);
 
     g.setFont (font);
-    g.setColour (palette::white);
+    g.setColour (lit ? palette::glowYellow : palette::white);
     g.drawText (getButtonText(), getLocalBounds().toFloat(), juce::Justification::centred, true);
 }
 } // namespace halvex

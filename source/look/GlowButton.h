@@ -4,8 +4,9 @@
 
 namespace halvex
 {
-// A dark button with a light outline that glows brighter under the mouse. Its text takes the
-// pixel font when the button's look-and-feel is a CRTComboBoxLookAndFeel.
+// A dark button with a light outline that glows brighter under the mouse; toggled on, its text and
+// outline light up. Its text takes the pixel font when the button's look-and-feel is a
+// CRTComboBoxLookAndFeel.
 class GlowButton : public juce::TextButton
 {
 public:

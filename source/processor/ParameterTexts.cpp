@@ -30,6 +30,14 @@ float fromDecibels (const juce::String& text)
     return juce::Decibels::decibelsToGain (text.getFloatValue(), -1000.0f);
 }
 
+juce::String decibelValue (float decibelsValue)
+{
+    const auto tenths = std::round (decibelsValue * 10.0f) / 10.0f;
+    return (tenths > 0.0f ? "+" : "") + juce::String (tenths == 0.0f ? 0.0f : tenths, 1) + " dB";
+}
+
+float fromDecibelValue (const juce::String& text) { return text.getFloatValue(); }
+
 juce::String crossover (float polyControl)
 {
     const auto hertz = crossoverFrequencyFor (polyControl);

@@ -14,6 +14,10 @@ float fromPercent (const juce::String&);
 juce::String decibels (float gain);
 float fromDecibels (const juce::String&);
 
+// A level already in decibels, one decimal and a sign: 6 gives "+6.0 dB", -0.04 "0.0 dB".
+juce::String decibelValue (float decibelsValue);
+float fromDecibelValue (const juce::String&);
+
 // The crossover frequency of a Poly Control value: "632 Hz", "2.00 kHz", "20.0 kHz".
 juce::String crossover (float polyControl);
 float fromCrossover (const juce::String&);

@@ -9,16 +9,25 @@ namespace halvex
 {
 namespace
 {
-    using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+    using Layout = juce::AudioProcessorValueTreeState;
 
-    // Adds the parameter to the layout, which owns it from then on, and hands back a reference.
+    // Adds the parameter to the state tree, which owns it from then on, and hands back a reference.
     template <typename ParameterType, typename... Args>
     ParameterType& add (Layout& layout, Args&&... args)
     {
         auto parameter = std::make_unique<ParameterType> (std::forward<Args> (args)...);
         auto& reference = *parameter;
-        layout.add (std::move (parameter));
+        layout.createAndAddParameter (std::move (parameter));
         return reference;
+    }
+
+    // A parameter outside the tree: the processor owns it.
+    template <typename ParameterType, typename... Args>
+    ParameterType& addOwn (Layout& layout, Args&&... args)
+    {
+        auto* parameter = new ParameterType (std::forward<Args> (args)...);
+        layout.processor.addParameter (parameter);
+        return *parameter;
     }
 
     juce::AudioParameterChoice& addChoice (Layout& layout,
@@ -55,6 +64,30 @@ namespace
     juce::AudioParameterFloatAttributes percentTexts() { return textsBy (texts::percent, texts::fromPercent); }
 
     juce::AudioParameterFloatAttributes decibelTexts() { return textsBy (texts::decibels, texts::fromDecibels); }
+
+    SwitchParameter& addSwitch (Layout& layout, const char* id, const juce::String& name)
+    {
+        return add<SwitchParameter> (layout, juce::ParameterID { id, 0 }, name, false);
+    }
+
+    SwitchParameter& addOwnSwitch (Layout& layout, const char* id, const juce::String& name)
+    {
+        return addOwn<SwitchParameter> (layout, juce::ParameterID { id, 0 }, name, false);
+    }
+
+    juce::NormalisableRange<float> trimRange() { return { -24.0f, 24.0f, 0.1f, 1.0f }; }
+
+    juce::AudioParameterFloatAttributes decibelValueTexts()
+    {
+        return textsBy (texts::decibelValue, texts::fromDecibelValue);
+    }
+
+    ListenParameters addListen (Layout& layout, const ParamIDs::ListenIDs& ids, const juce::String& bandWord)
+    {
+        return ListenParameters { addOwnSwitch (layout, ids.solo, "Solo " + bandWord),
+                                  addOwnSwitch (layout, ids.mute, "Mute " + bandWord),
+                                  addOwnSwitch (layout, ids.bypass, "Bypass " + bandWord) };
+    }
 
     // Poly Control is the crossover frequency in Band mode and the exciter amount in the others: its
     // text asks the split-mode parameter, which lives as long as it does.
@@ -126,8 +159,21 @@ BandSettings BandParameters::read() const noexcept
 
 float BandParameters::warpTarget() const noexcept { return juce::jlimit (0.0f, 1.0f, finiteValue (warpAmount)); }
 
+float GainParameters::inputFactor() const noexcept
+{
+    return juce::Decibels::decibelsToGain (finiteValue (input), -1000.0f);
+}
+
+float GainParameters::outputFactor() const noexcept
+{
+    const auto decibels = finiteValue (output) - (link.get() ? finiteValue (input) : 0.0f);
+    return juce::Decibels::decibelsToGain (decibels, -1000.0f);
+}
+
 // Members are built in the order they are declared, which is the host's order of the parameters.
-Parameters::Parameters (Layout& layout)
+// The framework's constructor that takes a whole layout would add the tree's parameters at once,
+// before the processor's own: created one by one, the later sound parameters can follow those.
+Parameters::Parameters (Layout& layout, const juce::Identifier& stateType)
     : top (addBand (layout, ParamIDs::topBand, "Top"))
     , bottom (addBand (layout, ParamIDs::bottomBand, "Bottom"))
     , splitMode (addChoice (layout, ParamIDs::splitMode, "Split Mode", splitModeNames, 0))
@@ -139,6 +185,30 @@ Parameters::Parameters (Layout& layout)
     , airBandFrequency (
           addFloat (layout, ParamIDs::airBandFreq, "AirBand Frequency", { 2000.0f, 16000.0f, 1.0f, 0.3f }, 8000.0f))
     , airBandGain (addFloat (layout, ParamIDs::airBandGain, "AirBand Gain", { -6.0f, 6.0f, 0.1f, 1.0f }, 0.0f))
+    , bypass (addOwnSwitch (layout, ParamIDs::bypass, "Bypass"))
+    , oversampling (addOwn<juce::AudioParameterChoice> (layout,
+                                                        juce::ParameterID { ParamIDs::oversampling, 0 },
+                                                        "Oversampling",
+                                                        oversamplingNames,
+                                                        0,
+                                                        juce::AudioParameterChoiceAttributes().withAutomatable (false)))
+    , renderOversampling (
+          addOwn<juce::AudioParameterChoice> (layout,
+                                              juce::ParameterID { ParamIDs::renderOversampling, 0 },
+                                              "Render Oversampling",
+                                              renderOversamplingNames,
+                                              0,
+                                              juce::AudioParameterChoiceAttributes().withAutomatable (false)))
+    , gain { addFloat (layout, ParamIDs::inputGain, "Input", trimRange(), 0.0f, decibelValueTexts()),
+             addFloat (layout, ParamIDs::outputTrim, "Output", trimRange(), 0.0f, decibelValueTexts()),
+             addSwitch (layout, ParamIDs::gainLink, "Gain Link") }
+    , topAutoGain (addSwitch (layout, ParamIDs::topAutoGain, "Auto Gain Top"))
+    , bottomAutoGain (addSwitch (layout, ParamIDs::bottomAutoGain, "Auto Gain Bottom"))
+    , topListen (addListen (layout, ParamIDs::topListen, "Top"))
+    , bottomListen (addListen (layout, ParamIDs::bottomListen, "Bottom"))
+    , delta (addOwnSwitch (layout, ParamIDs::delta, "Delta"))
 {
+    // Only now, with every parameter there, does the tree get its state (and each parameter its child).
+    layout.state = juce::ValueTree (stateType);
 }
 } // namespace halvex

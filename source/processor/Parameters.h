@@ -31,12 +31,34 @@ struct BandParameters
     float warpTarget() const noexcept;
 };
 
-// The parameters of the state tree, created once, in the host's order, into the layout the
-// processor's state is built from: everything else reads them through these references instead
-// of looking them up by ID.
+// The global gain staging: Input in front of both bands, Output after everything. Linked, the
+// Output also moves by the opposite of the Input, so driving harder keeps the level.
+struct GainParameters
+{
+    juce::AudioParameterFloat& input; // dB
+    juce::AudioParameterFloat& output; // dB
+    SwitchParameter& link;
+
+    // Any thread: the gains the sound applies, as factors.
+    float inputFactor() const noexcept;
+    float outputFactor() const noexcept;
+};
+
+// A band's listening switches: aids for the ear, not part of the sound a preset keeps.
+struct ListenParameters
+{
+    SwitchParameter& solo;
+    SwitchParameter& mute;
+    SwitchParameter& bypass;
+};
+
+// Every parameter, created once, in the host's order: everything else reads them through these
+// references instead of looking them up by ID. The state tree manages the sound's parameters;
+// the project's (bypass, oversampling, listening aids) sit outside it, so no preset carries them.
+// The order is the host's and never changes; the tree's state is made once all exist.
 struct Parameters
 {
-    explicit Parameters (juce::AudioProcessorValueTreeState::ParameterLayout&);
+    Parameters (juce::AudioProcessorValueTreeState&, const juce::Identifier& stateType);
 
     BandParameters top, bottom;
     const BandParameters& of (Band band) const noexcept { return band == Band::top ? top : bottom; }
@@ -49,5 +71,19 @@ struct Parameters
     juce::AudioParameterFloat& exciterAmount;
     juce::AudioParameterFloat& airBandFrequency;
     juce::AudioParameterFloat& airBandGain;
+
+    // The processor's own, outside the tree: a host must not ramp the two oversampling choices.
+    SwitchParameter& bypass;
+    juce::AudioParameterChoice& oversampling;
+    juce::AudioParameterChoice& renderOversampling;
+
+    GainParameters gain;
+    SwitchParameter& topAutoGain;
+    SwitchParameter& bottomAutoGain;
+    SwitchParameter& autoGainOf (Band band) const noexcept { return band == Band::top ? topAutoGain : bottomAutoGain; }
+
+    ListenParameters topListen, bottomListen;
+    const ListenParameters& listenOf (Band band) const noexcept { return band == Band::top ? topListen : bottomListen; }
+    SwitchParameter& delta;
 };
 } // namespace halvex

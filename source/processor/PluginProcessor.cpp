@@ -9,36 +9,15 @@ namespace halvex
 HalvexAudioProcessor::HalvexAudioProcessor() : HalvexAudioProcessor (PresetManager::defaultFolder()) {}
 
 HalvexAudioProcessor::HalvexAudioProcessor (const juce::File& presetFolder)
-    : HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout {}, presetFolder)
-{
-}
-
-// The parameters are created into the layout, which the state tree then takes over.
-HalvexAudioProcessor::HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                                            const juce::File& presetFolder)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , parameters (layout)
-    , apvts (*this, nullptr, "PARAMETERS", std::move (layout))
     , presetManager (apvts, restorer, presetFolder)
     , editorSession (apvts, restorer, presetManager, [this] { flushPendingReset(); })
 {
-    namespace ID = halvex::ParamIDs;
-
-    // After the state tree's 25, so the host's parameter indices stay as they are. The two
-    // oversampling choices are quality settings: a host must not ramp them.
-    addParameter (bypassParameter = new halvex::SwitchParameter (juce::ParameterID { ID::bypass, 0 }, "Bypass", false));
-    const auto notAutomatable = juce::AudioParameterChoiceAttributes().withAutomatable (false);
-    addParameter (
-        oversamplingParameter = new juce::AudioParameterChoice (
-            juce::ParameterID { ID::oversampling, 0 }, "Oversampling", halvex::oversamplingNames, 0, notAutomatable));
-    addParameter (renderOversamplingParameter =
-                      new juce::AudioParameterChoice (juce::ParameterID { ID::renderOversampling, 0 },
-                                                      "Render Oversampling",
-                                                      halvex::renderOversamplingNames,
-                                                      0,
-                                                      notAutomatable));
+    bypassParameter = &parameters.bypass;
+    oversamplingParameter = &parameters.oversampling;
+    renderOversamplingParameter = &parameters.renderOversampling;
 
     for (auto* id : listenedParameterIDs)
         apvts.addParameterListener (id, this);
@@ -125,6 +104,7 @@ HalvexAudioProcessor::~HalvexAudioProcessor()
     // First of all: a tick under way on the plug-in's own message thread finishes before
     // anything it uses goes.
     ticker->detach();
+    autoGainWorker.stop();
 
     for (auto* id : listenedParameterIDs)
         apvts.removeParameterListener (id, this);
@@ -146,11 +126,16 @@ void HalvexAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpec
 {
     // The oversampling filters delay the sound: the host lines other tracks up with it.
     renderModeChanged = false;
+    preparedRate = newSampleRate;
     takeSettledSettings();
+    offlineAnalyser.prepare (newSampleRate);
+    analyseAutoGainNow();
+    applyAutoGain (blockSettings);
     engine.prepare (newSampleRate, maximumExpectedSamplesPerBlock, blockSettings);
     inputMeter.prepare (newSampleRate);
     outputMeter.prepare (newSampleRate);
     updateReportedLatency();
+    autoGainWorker.start();
 }
 
 // Runs on whichever thread changed the parameter: the audio thread for host automation, the
@@ -189,13 +174,108 @@ halvex::EngineSettings HalvexAudioProcessor::readBlockSettings() const noexcept
     next.exciterType = juce::jlimit (0, 2, halvex::finiteIndex (parameters.exciterType));
     next.bypassed = (bypassParameter != nullptr && bypassParameter->get()) || bypassedByHost;
     next.ratePath = wantedRatePath();
+    next.polyControl = currentPolyControl();
+    next.inputGain = parameters.gain.inputFactor();
+    next.outputGain = parameters.gain.outputFactor();
 
-    // A reset still on its way to the parameter already counts for the sound.
+    for (const auto band : { halvex::Band::top, halvex::Band::bottom })
+    {
+        const auto& listen = parameters.listenOf (band);
+        next.listen[band == halvex::Band::top ? 0 : 1] = { listen.solo.get(), listen.mute.get(), listen.bypass.get() };
+    }
+
+    next.delta = parameters.delta.get();
+    return next;
+}
+
+// A reset still on its way to the parameter already counts for the sound.
+float HalvexAudioProcessor::currentPolyControl() const noexcept
+{
     const auto pendingReset =
         polyControlReset != nullptr ? polyControlReset->pendingValue() : std::numeric_limits<float>::quiet_NaN();
-    next.polyControl = juce::jlimit (
+    return juce::jlimit (
         0.0f, 1.0f, std::isnan (pendingReset) ? halvex::finiteValue (parameters.polyControl) : pendingReset);
-    return next;
+}
+
+// Auto gain is a band's setting, so while linked the Bottom band follows the Top band's switch.
+bool HalvexAudioProcessor::autoGainOn (int band, bool linked) const noexcept
+{
+    const auto played = halvex::bandPlayedBy (band == 0 ? halvex::Band::top : halvex::Band::bottom, linked);
+    return parameters.autoGainOf (played).get();
+}
+
+// Each band's gain for the settings of this block: one found on this side of the worker when the
+// settings are those it was found for (in prepareToPlay, or earlier in an offline render), else,
+// live, the worker's latest. Offline, a new request is analysed here, before the block that plays
+// it, so a render never depends on how fast another thread was.
+void HalvexAudioProcessor::applyAutoGain (halvex::EngineSettings& settings) noexcept
+{
+    for (int band = 0; band < 2; ++band)
+    {
+        auto& gain = settings.autoGain[(size_t) band];
+
+        if (! autoGainOn (band, settings.bandsLinked))
+        {
+            gain = 1.0f;
+            continue;
+        }
+
+        const auto request = halvex::autoGainRequestFor (settings, band, preparedRate.load());
+        auto& known = knownAutoGains[(size_t) band];
+
+        if (isNonRealtime())
+        {
+            if (! request.isCloseTo (known.request))
+            {
+                known.gain = offlineAnalyser.gainFor (request);
+                known.request = request;
+            }
+
+            gain = known.gain;
+        }
+        else
+        {
+            gain = request == known.request ? known.gain : autoGainWorker.getGain (band);
+        }
+    }
+}
+
+// Message thread, while no block runs: the gains of the settings of the moment, so the first
+// block already plays at them.
+void HalvexAudioProcessor::analyseAutoGainNow()
+{
+    for (int band = 0; band < 2; ++band)
+    {
+        if (! autoGainOn (band, blockSettings.bandsLinked))
+            continue;
+
+        auto& known = knownAutoGains[(size_t) band];
+        known.request = halvex::autoGainRequestFor (blockSettings, band, preparedRate.load());
+        known.gain = offlineAnalyser.gainFor (known.request);
+    }
+}
+
+// The worker's thread: the requests of the bands whose auto gain is on, while playing live.
+bool HalvexAudioProcessor::readAutoGainRequests (std::array<halvex::AutoGainRequest, 2>& requests) const
+{
+    const auto rate = preparedRate.load();
+
+    if (rate <= 0.0 || isNonRealtime())
+        return false;
+
+    halvex::EngineSettings sound;
+    sound.bands = getTransferSnapshot();
+    sound.splitMode = juce::jlimit (0, 2, currentSplitMode());
+    sound.bandsLinked = linkedBands();
+    sound.polyControl = currentPolyControl();
+    sound.ratePath = wantedRatePath();
+    sound.inputGain = parameters.gain.inputFactor();
+
+    for (int band = 0; band < 2; ++band)
+        requests[(size_t) band] = autoGainOn (band, sound.bandsLinked) ? halvex::autoGainRequestFor (sound, band, rate)
+                                                                       : halvex::AutoGainRequest {};
+
+    return true;
 }
 
 // Takes the parameters only when no restore overlapped the reading; otherwise the previous
@@ -255,6 +335,7 @@ void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostB
 
     bypassedByHost = hostBypass;
     takeSettledSettings();
+    applyAutoGain (blockSettings);
     engine.setSettings (blockSettings);
 
     // Entering or leaving an offline render starts at its factor at once, from silence, as a

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "AutoGainWorker.h"
 #include "DetachableTicker.h"
 #include "ParameterResetter.h"
 #include "Parameters.h"
@@ -101,12 +102,16 @@ public:
     juce::RangedAudioParameter& getOversamplingParameter() const noexcept { return *oversamplingParameter; }
     juce::RangedAudioParameter& getRenderOversamplingParameter() const noexcept { return *renderOversamplingParameter; }
 
+    // Any thread: how many auto gains the live analysis has handed to the audio thread so far.
+    int getAutoGainHandoverCount() const noexcept { return autoGainWorker.getHandoverCount(); }
+
     // The oversampling factor a block runs at, for these choices (indices of the two lists).
     static int oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
 
-    // The state tree's parameters, typed; the tree owns them.
-    const halvex::Parameters parameters;
-    juce::AudioProcessorValueTreeState apvts;
+    // The sound's parameters; each parameter is created by `parameters`, in the host's order.
+    juce::AudioProcessorValueTreeState apvts { *this, nullptr };
+    // Every parameter, typed; the tree owns the sound's, the processor the others.
+    const halvex::Parameters parameters { apvts, "PARAMETERS" };
     // Every wholesale replacement of the parameters goes through it: the host's state, presets,
     // undo and A/B, a renderer's starting state.
     halvex::StateRestorer restorer { apvts };
@@ -117,8 +122,6 @@ public:
     halvex::LevelMeter inputMeter, outputMeter;
 
 private:
-    HalvexAudioProcessor (juce::AudioProcessorValueTreeState::ParameterLayout, const juce::File& presetFolder);
-
     static constexpr int numRatePaths = halvex::Engine::numRatePaths;
 
     void tick();
@@ -126,13 +129,19 @@ private:
     // waits, and leaves the report to the timer when another thread is making one.
     void tryUpdateReportedLatency() noexcept;
 
-    std::array<juce::RangedAudioParameter*, 3> ownParameters() const;
+    static constexpr size_t numOwnParameters = 10;
+    std::array<juce::RangedAudioParameter*, numOwnParameters> ownParameters() const;
     // Held while the latency is worked out and reported (the framework's figure is a plain int).
     juce::CriticalSection latencyReportLock;
     bool hostTakesGesturesHere() const;
     static int ratePathFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
     int wantedRatePath() const noexcept;
     halvex::EngineSettings readBlockSettings() const noexcept;
+    float currentPolyControl() const noexcept;
+    bool autoGainOn (int band, bool linked) const noexcept;
+    void applyAutoGain (halvex::EngineSettings&) noexcept;
+    void analyseAutoGainNow();
+    bool readAutoGainRequests (std::array<halvex::AutoGainRequest, 2>&) const;
     void takeSettledSettings() noexcept;
     void process (juce::AudioBuffer<float>& buffer, bool hostBypass) noexcept;
     bool linkedBands() const noexcept;
@@ -153,10 +162,25 @@ private:
     // The split-mode reset of Poly Control, made on the message thread.
     std::unique_ptr<halvex::ParameterResetter> polyControlReset;
 
+    // Auto gains found without the worker: in prepareToPlay (message thread) for the first
+    // block, and in offline renders on the audio thread before the block that needs them.
+    struct KnownAutoGain
+    {
+        halvex::AutoGainRequest request;
+        float gain = 1.0f;
+    };
+
+    halvex::AutoGainAnalyser offlineAnalyser;
+    std::array<KnownAutoGain, 2> knownAutoGains {};
+    std::atomic<double> preparedRate { 0.0 };
+
     static constexpr const char* listenedParameterIDs[] = { halvex::ParamIDs::crossover, halvex::ParamIDs::splitMode };
 
     // The message thread's part of the work, every 20 ms.
     std::unique_ptr<halvex::DetachableTicker> ticker;
+
+    // Last, so that it stops before anything it reads goes.
+    halvex::AutoGainWorker autoGainWorker { [this] (auto& requests) { return readAutoGainRequests (requests); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvexAudioProcessor)
 };

@@ -18,11 +18,16 @@ namespace
     }
 } // namespace
 
-// The processor's own parameters besides the tree's: the bypass and the oversampling choices.
-// They belong to a project, not to a sound, so presets never carry them.
-std::array<juce::RangedAudioParameter*, 3> HalvexAudioProcessor::ownParameters() const
+// The processor's own parameters besides the tree's: the bypass, the oversampling choices and the
+// listening aids. They belong to a project, not to a sound, so presets never carry them.
+std::array<juce::RangedAudioParameter*, HalvexAudioProcessor::numOwnParameters>
+    HalvexAudioProcessor::ownParameters() const
 {
-    return { bypassParameter, oversamplingParameter, renderOversamplingParameter };
+    const auto& p = parameters;
+    return {
+        &p.bypass,           &p.oversampling,      &p.renderOversampling, &p.topListen.solo,      &p.topListen.mute,
+        &p.topListen.bypass, &p.bottomListen.solo, &p.bottomListen.mute,  &p.bottomListen.bypass, &p.delta
+    };
 }
 
 void HalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -59,8 +64,9 @@ void HalvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     // Taken out before the parameters are restored, so that presets saved later never carry
-    // them. A state from before they were saved restores their defaults (not bypassed, 2x).
-    std::array<float, 3> restored {};
+    // them. A state from before they were saved restores their defaults (not bypassed, 2x, no
+    // listening aid on).
+    std::array<float, numOwnParameters> restored {};
     const auto own = ownParameters();
 
     for (size_t i = 0; i < own.size(); ++i)

@@ -35,6 +35,10 @@ inline const char* playedParameterID (const char* id, bool linked) noexcept
         if (std::strcmp (id, bottom[i]) == 0)
             return linked ? played[i] : id;
 
+    // Auto gain belongs to the band's sound too.
+    if (std::strcmp (id, ParamIDs::bottomAutoGain) == 0)
+        return linked ? ParamIDs::topAutoGain : id;
+
     return id;
 }
 

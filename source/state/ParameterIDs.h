@@ -39,6 +39,41 @@ inline constexpr const char* bypass = "halvexBypass";
 inline constexpr const char* oversampling = "halvexOversampling";
 inline constexpr const char* renderOversampling = "halvexRenderOversampling";
 
+// Gain staging, after the processor's own: part of the sound, so presets and A/B slots carry them.
+inline constexpr const char* inputGain = "halvexInputGain";
+inline constexpr const char* outputTrim = "halvexOutputTrim";
+inline constexpr const char* gainLink = "halvexGainLink";
+inline constexpr const char* topAutoGain = "halvexTopAutoGain";
+inline constexpr const char* bottomAutoGain = "halvexBottomAutoGain";
+
+// Listening aids, last: saved with the host state, never with a preset.
+inline constexpr const char* topSolo = "halvexTopSolo";
+inline constexpr const char* topMute = "halvexTopMute";
+inline constexpr const char* topBypass = "halvexTopBypass";
+inline constexpr const char* bottomSolo = "halvexBottomSolo";
+inline constexpr const char* bottomMute = "halvexBottomMute";
+inline constexpr const char* bottomBypass = "halvexBottomBypass";
+inline constexpr const char* delta = "halvexDelta";
+
+// A band's listening switches.
+struct ListenIDs
+{
+    const char* solo;
+    const char* mute;
+    const char* bypass;
+};
+
+inline constexpr ListenIDs topListen { topSolo, topMute, topBypass };
+inline constexpr ListenIDs bottomListen { bottomSolo, bottomMute, bottomBypass };
+
+// The sound's parameters that came after the first saved states: a state or preset that does not
+// mention one was made before it existed, so it takes its default (the sound as it was made).
+inline constexpr std::array<const char*, 5> gainStagingIDs { inputGain,
+                                                             outputTrim,
+                                                             gainLink,
+                                                             topAutoGain,
+                                                             bottomAutoGain };
+
 // The nine per-band parameters, in layout order, for each band.
 struct BandIDs
 {

@@ -1,5 +1,6 @@
 #include "StateRestore.h"
 
+#include "ParameterIDs.h"
 #include "StateVersion.h"
 
 #include <charconv>
@@ -35,6 +36,19 @@ namespace
     {
         return parameter.convertFrom0to1 (parameter.getValue());
     }
+
+    // What a state that does not mention the parameter means by it: a parameter that came later
+    // was at its default when the state was made; for the first ones the setting stays.
+    float unmentionedPlainValue (juce::RangedAudioParameter& parameter)
+    {
+        const auto& id = parameter.getParameterID();
+
+        for (const auto* later : ParamIDs::gainStagingIDs)
+            if (id == later)
+                return parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+        return currentPlainValue (parameter);
+    }
 } // namespace
 
 std::vector<juce::RangedAudioParameter*> treeParameters (const juce::AudioProcessorValueTreeState& state)
@@ -67,7 +81,7 @@ juce::ValueTree makeRestorableTree (const juce::AudioProcessorValueTreeState& st
             tree.removeChild (i, nullptr);
 
     // The state tree would reset a parameter without a child to its default; saved
-    // projects and presets from older builds must not lose those settings.
+    // projects and presets from older builds must not lose those settings (unmentionedPlainValue).
     for (auto* ranged : treeParameters (state))
     {
         const auto& id = ranged->getParameterID();
@@ -91,7 +105,7 @@ juce::ValueTree makeRestorableTree (const juce::AudioProcessorValueTreeState& st
         {
             juce::ValueTree added (stateXml::param);
             added.setProperty (stateXml::id, id, nullptr);
-            added.setProperty (stateXml::value, currentPlainValue (*ranged), nullptr);
+            added.setProperty (stateXml::value, unmentionedPlainValue (*ranged), nullptr);
             tree.appendChild (added, nullptr);
         }
     }

@@ -529,3 +529,55 @@ TEST (EditorBehaviour, TransferDisplayMovesWhenAShapeAmountIsRaised)
         EXPECT_NEAR (residual[(size_t) i], rig.processor.getTransferValue (x) - x, 1e-5f) << "table point " << i;
     }
 }
+
+// The gain staging's and the listening aids' switches: each click one gesture, the parameter their
+// only state. The sound's switches are undo steps; the listening aids, like the bypass, are not
+// part of the sound the history keeps.
+TEST (EditorBehaviour, EverySwitchIsItsParameterAndEachClickAGesture)
+{
+    const struct
+    {
+        const char* button;
+        const char* id;
+        bool undoable;
+    } switches[] = {
+        { "gainLinkButton", "halvexGainLink", true },
+        { "topAutoGainButton", "halvexTopAutoGain", true },
+        { "bottomAutoGainButton", "halvexBottomAutoGain", true },
+        { "deltaButton", "halvexDelta", false },
+        { "topSoloButton", "halvexTopSolo", false },
+        { "topMuteButton", "halvexTopMute", false },
+        { "topBypassButton", "halvexTopBypass", false },
+        { "bottomSoloButton", "halvexBottomSolo", false },
+        { "bottomMuteButton", "halvexBottomMute", false },
+        { "bottomBypassButton", "halvexBottomBypass", false },
+    };
+
+    EditorRig rig;
+
+    for (const auto& s : switches)
+    {
+        SCOPED_TRACE (s.button);
+        auto& button = rig.find<GlowButton> (s.button);
+        ASSERT_FALSE (button.getToggleState());
+        rig.processor.editorSession.history.clear();
+
+        GestureLog log (rig.processor);
+        button.triggerClick();
+        ASSERT_TRUE (deliverMessagesUntil ([&] { return button.getToggleState(); }));
+        EXPECT_FLOAT_EQ (rig.get (s.id), 1.0f);
+        const juce::String id (s.id);
+        juce::StringArray oneGesture;
+        for (auto* step : { "begin ", "set ", "end " })
+            oneGesture.add (step + id);
+        EXPECT_EQ (log.events, oneGesture);
+
+        EXPECT_EQ (rig.processor.editorSession.history.undo(), s.undoable);
+        EXPECT_EQ (rig.get (s.id), s.undoable ? 0.0f : 1.0f);
+
+        rig.set (s.id, 1.0f);
+        EXPECT_TRUE (button.getToggleState()) << "the host's change shows";
+        rig.set (s.id, 0.0f);
+        EXPECT_FALSE (button.getToggleState());
+    }
+}

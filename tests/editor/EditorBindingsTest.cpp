@@ -21,7 +21,8 @@ const SliderBinding sliderBindings[] = {
     { "bottomWarpKnob", "halvexBottomWarpAmount", 1.0 }, { "bottomSatKnob", "halvexBottomSatAmount", 1.0 },
     { "topDryWetSlider", "halvexTopDryWet", 1.0 },       { "topOutputSlider", "halvexTopOutputLevel", 2.0 },
     { "bottomDryWetSlider", "halvexBottomDryWet", 1.0 }, { "bottomOutputSlider", "halvexBottomOutputLevel", 2.0 },
-    { "crossoverKnob", "halvexCrossover", 1.0 },
+    { "crossoverKnob", "halvexCrossover", 1.0 },         { "inputKnob", "halvexInputGain", 24.0 },
+    { "outputKnob", "halvexOutputTrim", 24.0 },
 };
 
 struct BoxBinding

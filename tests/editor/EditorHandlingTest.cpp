@@ -80,6 +80,17 @@ TEST_F (EditorHandling, HoveringAControlReadsOutItsParameterWithItsUnit)
           { { "halvexLinkBands", 1.0f }, { "halvexTopShapeAmount", 0.6f }, { "halvexBottomShapeAmount", 0.1f } },
           "SHAPE AMOUNT TOP",
           "60 %" },
+        { "inputKnob", { { "halvexInputGain", 6.0f } }, "INPUT", "+6.0 dB" },
+        { "outputKnob", { { "halvexOutputTrim", -12.5f } }, "OUTPUT", "-12.5 dB" },
+        { "gainLinkButton", { { "halvexGainLink", 1.0f } }, "GAIN LINK", "On" },
+        { "deltaButton", {}, "DELTA", "Off" },
+        { "topSoloButton", { { "halvexTopSolo", 1.0f } }, "SOLO TOP", "On" },
+        { "bottomBypassButton", {}, "BYPASS BOTTOM", "Off" },
+        { "topAutoGainButton", { { "halvexTopAutoGain", 1.0f } }, "AUTO GAIN TOP", "On" },
+        { "bottomAutoGainButton",
+          { { "halvexLinkBands", 1.0f }, { "halvexTopAutoGain", 1.0f } },
+          "AUTO GAIN TOP",
+          "On" },
     };
 
     for (auto& c : cases)
@@ -157,6 +168,8 @@ TEST_F (EditorHandling, DoubleClickReturnsAControlToItsDefaultInsideGestures)
         { "crossoverKnob", "halvexCrossover", 0.2f, 0.5f },
         { "bottomOutputSlider", "halvexBottomOutputLevel", 1.6f, 1.0f },
         { "topDryWetSlider", "halvexTopDryWet", 0.3f, 1.0f },
+        { "inputKnob", "halvexInputGain", 9.0f, 0.0f },
+        { "outputKnob", "halvexOutputTrim", -6.0f, 0.0f },
     };
 
     for (auto& c : cases)

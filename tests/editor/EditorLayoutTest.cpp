@@ -81,6 +81,8 @@ TEST (EditorLayout, TheBandPanelsMirrorEachOtherAboutTheCentreAtEveryScale)
         { "bottomShaperTitle", "topWarmerTitle" },
         { "bottomWarperTitle", "topWarperTitle" },
         { "bottomWarmerTitle", "topShaperTitle" },
+        { "inputKnob", "outputKnob" },
+        { "gainLinkButton", "deltaButton" },
     };
 
     // Parts that keep their size and height on both sides but sit in the same place within
@@ -88,7 +90,9 @@ TEST (EditorLayout, TheBandPanelsMirrorEachOtherAboutTheCentreAtEveryScale)
     const std::pair<const char*, const char*> repeated[] = {
         { "bottomDryWetSlider", "topDryWetSlider" }, { "bottomOutputSlider", "topOutputSlider" },
         { "bottomMixTitle", "topMixTitle" },         { "bottomOutputTitle", "topOutputTitle" },
-        { "topCircuitryBox", "bottomCircuitryBox" },
+        { "topCircuitryBox", "bottomCircuitryBox" }, { "bottomAutoGainButton", "topAutoGainButton" },
+        { "bottomSoloButton", "topSoloButton" },     { "bottomMuteButton", "topMuteButton" },
+        { "bottomBypassButton", "topBypassButton" },
     };
 
     EditorRig rig;
@@ -294,6 +298,12 @@ TEST (EditorLayout, DecorationLetsClicksThroughAndTitlesSwallowThem)
         { { 314, 105 }, "topCircuitryBox" },
         { { 500, 307 }, "splitModeBox" },
         { { 500, 348 }, "bandLinkButton" },
+        { { 405, 99 }, "inputKnob" },
+        { { 405, 136 }, "gainLinkButton" },
+        { { 595, 136 }, "deltaButton" },
+        { { 414, 351 }, "bottomAutoGainButton" },
+        { { 294, 131 }, "bottomSoloButton" }, // the left panel is the Bottom band's
+        { { 747, 131 }, "topBypassButton" },
     };
 
     // The listed part that receives a click there (a control's own parts count as the control),
@@ -341,4 +351,36 @@ TEST (EditorLayout, FreshEditorShowsTheLettersOfItsSplitMode)
                 << letter << " in mode " << c.mode;
         }
     }
+}
+
+// Beside the transfer display the centre panel keeps two strips free for the input and output
+// level meters: inside the window, tall enough for a meter, and clear of every part but the
+// squares of the outer band knobs, of which only the drawn circle shows.
+TEST (EditorLayout, TheCentreKeepsRoomForTheLevelMeters)
+{
+    EditorRig rig;
+    auto& centre = rig.surface().centre;
+    const auto display = surfaceBounds (rig.surface(), rig.find<juce::Component> ("visualizerPanel"));
+
+    for (const auto& area : { centre.inputMeterArea, centre.outputMeterArea })
+    {
+        SCOPED_TRACE (area.toString());
+        EXPECT_GE (area.getHeight(), 100);
+        EXPECT_GE (area.getWidth(), 8);
+        EXPECT_TRUE (rig.surface().getLocalBounds().contains (area));
+        EXPECT_EQ (area.getY(), display.getY());
+
+        for (auto& placement : layout())
+        {
+            auto bounds = surfaceBounds (rig.surface(), rig.find<juce::Component> (placement.name)).toFloat();
+
+            if (placement.kind == Kind::rotaryKnob)
+                bounds = bounds.withSizeKeepingCentre (bounds.getWidth() * 0.8f, bounds.getHeight() * 0.8f);
+
+            EXPECT_FALSE (bounds.intersects (area.toFloat())) << placement.name;
+        }
+    }
+
+    EXPECT_LT (centre.inputMeterArea.getRight(), display.getX() + 1) << "the input meter on the left";
+    EXPECT_GT (centre.outputMeterArea.getX(), display.getRight() - 1) << "the output meter on the right";
 }

@@ -51,6 +51,10 @@ TEST (EditorRender, DefaultsAndAWorkedSettingRenderAtFullSize)
     rig.set ("halvexTopCircuitryType", 1.0f);
     rig.set ("halvexTopOutputLevel", 1.5f);
     rig.set ("halvexBottomDryWet", 0.5f);
+    rig.set ("halvexInputGain", 9.0f);
+    rig.set ("halvexGainLink", 1.0f);
+    rig.set ("halvexTopAutoGain", 1.0f);
+    rig.set ("halvexBottomSolo", 1.0f);
     rig.tick (25);
 
     auto worked = snapshotOf (*rig.editor);

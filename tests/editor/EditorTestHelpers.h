@@ -28,7 +28,8 @@ enum class Kind
     linkButton,
     visualizer,
     presetBar,
-    oversamplingSelector
+    oversamplingSelector,
+    glowButton
 };
 
 struct Placement
@@ -98,6 +99,18 @@ inline const std::vector<Placement>& layout()
         { "oversamplingSelector", Kind::oversamplingSelector },
         { "logoComponent", Kind::image, 299 },
         { "nameComponent", Kind::image, 729 },
+        { "inputKnob", Kind::rotaryKnob },
+        { "outputKnob", Kind::rotaryKnob },
+        { "gainLinkButton", Kind::glowButton },
+        { "deltaButton", Kind::glowButton },
+        { "topAutoGainButton", Kind::glowButton },
+        { "bottomAutoGainButton", Kind::glowButton },
+        { "topSoloButton", Kind::glowButton },
+        { "topMuteButton", Kind::glowButton },
+        { "topBypassButton", Kind::glowButton },
+        { "bottomSoloButton", Kind::glowButton },
+        { "bottomMuteButton", Kind::glowButton },
+        { "bottomBypassButton", Kind::glowButton },
     };
 
     return table;
@@ -129,6 +142,8 @@ inline bool isKind (juce::Component& c, Kind kind)
             return dynamic_cast<PresetManagerComponent*> (&c) != nullptr;
         case Kind::oversamplingSelector:
             return dynamic_cast<OversamplingSelector*> (&c) != nullptr;
+        case Kind::glowButton:
+            return dynamic_cast<GlowButton*> (&c) != nullptr;
     }
 
     return false;

@@ -7,11 +7,18 @@ namespace
 {
 constexpr float outputBound = 32.0f;
 
+// Input and Output stay at or below 0 dB: the bound is the processing's, and the gain staging may
+// add up to 48 dB on purpose (its sweeps below and the processor's tests check it).
 void randomise (juce::AudioProcessor& processor, juce::Random& random)
 {
     for (auto* p : processor.getParameters())
-        if (p != processor.getBypassParameter())
-            p->setValueNotifyingHost (random.nextFloat());
+    {
+        if (p == processor.getBypassParameter())
+            continue;
+
+        const auto isGainStage = p->getName (100) == "Input" || p->getName (100) == "Output";
+        p->setValueNotifyingHost (random.nextFloat() * (isGainStage ? 0.5f : 1.0f));
+    }
 }
 
 void setAll (juce::AudioProcessor& processor, float normalised)

@@ -199,7 +199,7 @@ TEST (Allocation, MeteringALoudSignalWithTheEditorOpenNeverAllocatesOrLocks)
     ASSERT_NE (editor, nullptr);
     const auto loud = sine (997.0, 48000.0, 256, 1.5f);
 
-    std::atomic<int> allocations { 0 };
+    std::atomic<int> allocationsAndLocks { 0 };
     std::atomic<bool> finished { false };
     std::thread audio (
         [&]
@@ -212,7 +212,7 @@ TEST (Allocation, MeteringALoudSignalWithTheEditorOpenNeverAllocatesOrLocks)
                 buffer.makeCopyOf (loud, true);
                 ScopedAllocationCounter counter;
                 rig.processor.processBlock (buffer, midi);
-                allocations += counter.count();
+                allocationsAndLocks += counter.count() + counter.locks();
                 std::this_thread::sleep_for (std::chrono::milliseconds (3));
             }
 
@@ -223,11 +223,60 @@ TEST (Allocation, MeteringALoudSignalWithTheEditorOpenNeverAllocatesOrLocks)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     audio.join();
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (allocationsAndLocks.load(), 0);
 
     // The displays did read the levels.
     auto* outputMeter = dynamic_cast<LevelMeterDisplay*> (editor_testing::findPartByID (*editor, "outputMeter"));
     ASSERT_NE (outputMeter, nullptr);
     editor_testing::tick (rig.processor, editor.get());
     EXPECT_TRUE (outputMeter->isClipLit());
+}
+
+// Auto gain's analysis runs on a thread of its own; the audio thread only reads the gain it hands
+// over. Host automation keeps changing the analysed settings while blocks run with the editor open.
+TEST (Allocation, HandingOverAnAutoGainWithTheEditorOpenNeverAllocatesOrLocks)
+{
+    ProcessorRig rig (48000.0, 256);
+    rig.set ("halvexLinkBands", 1.0f);
+    rig.set ("halvexTopAutoGain", 1.0f);
+    rig.set ("halvexTopSatType", 2.0f);
+    rig.startPlaying();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    auto& amount = testing_helpers::param (rig.processor, "halvexTopSatAmount");
+    const auto handoversBefore = rig.processor.getAutoGainHandoverCount();
+
+    std::atomic<int> allocationsAndLocks { 0 };
+    std::atomic<bool> finished { false };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            const auto input = noise (256, 0.3f);
+            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+            for (int i = 0; (i < 200 || rig.processor.getAutoGainHandoverCount() < handoversBefore + 6)
+                            && juce::Time::getMillisecondCounter() < deadline;
+                 ++i)
+            {
+                if (i % 20 == 0)
+                    amount.setValueNotifyingHost ((float) ((i / 20) % 5 + 1) / 5.0f);
+
+                buffer.makeCopyOf (input, true);
+                ScopedAllocationCounter counter;
+                rig.processor.processBlock (buffer, midi);
+                allocationsAndLocks += counter.count() + counter.locks();
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+
+            finished = true;
+        });
+
+    while (! finished)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    audio.join();
+    EXPECT_GE (rig.processor.getAutoGainHandoverCount(), handoversBefore + 6) << "gains were handed over meanwhile";
+    EXPECT_EQ (allocationsAndLocks.load(), 0);
 }

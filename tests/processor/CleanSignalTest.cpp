@@ -143,6 +143,16 @@ TEST (CleanSignal, ParameterJumpsGlideInsteadOfStepping)
           ID::crossover,
           0.1f,
           0.9f },
+        { "Input", {}, ID::inputGain, 0.0f, 12.0f },
+        { "Output", {}, ID::outputTrim, 0.0f, -12.0f },
+        { "Mute", {}, ID::topMute, 0.0f, 1.0f },
+        { "Solo of the other band", {}, ID::bottomSolo, 0.0f, 1.0f },
+        { "Band bypass of a clipped band",
+          { { ID::topSatType, 2.0f }, { ID::topSatAmount, 1.0f } },
+          ID::topBypass,
+          0.0f,
+          1.0f },
+        { "Delta on a clipped band", { { ID::topSatType, 2.0f }, { ID::topSatAmount, 1.0f } }, ID::delta, 0.0f, 1.0f },
     };
 
     constexpr int block = 480;

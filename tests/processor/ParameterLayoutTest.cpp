@@ -69,12 +69,51 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
     const auto expected = expectedTable();
 
     // The 25 of the table, then the plug-in's own bypass and oversampling choices, which the
-    // parameter tree (and so a preset) does not carry.
-    ASSERT_EQ (params.size(), 28);
+    // parameter tree (and so a preset) does not carry, then the gain staging (in the tree) and
+    // the listening aids (not in it).
+    ASSERT_EQ (params.size(), 40);
     ASSERT_EQ (expected.size(), 25u);
     EXPECT_EQ (params[25], processor.getBypassParameter());
     EXPECT_EQ (params[25]->getName (100), "Bypass");
-    EXPECT_EQ (processor.apvts.state.getNumChildren(), 25);
+    EXPECT_EQ (processor.apvts.state.getNumChildren(), 30);
+
+    const struct
+    {
+        const char* id;
+        const char* name;
+        float start, end; // a switch: 0, 1
+        bool inTree;
+    } later[] = {
+        { "halvexInputGain", "Input", -24.0f, 24.0f, true },
+        { "halvexOutputTrim", "Output", -24.0f, 24.0f, true },
+        { "halvexGainLink", "Gain Link", 0.0f, 1.0f, true },
+        { "halvexTopAutoGain", "Auto Gain Top", 0.0f, 1.0f, true },
+        { "halvexBottomAutoGain", "Auto Gain Bottom", 0.0f, 1.0f, true },
+        { "halvexTopSolo", "Solo Top", 0.0f, 1.0f, false },
+        { "halvexTopMute", "Mute Top", 0.0f, 1.0f, false },
+        { "halvexTopBypass", "Bypass Top", 0.0f, 1.0f, false },
+        { "halvexBottomSolo", "Solo Bottom", 0.0f, 1.0f, false },
+        { "halvexBottomMute", "Mute Bottom", 0.0f, 1.0f, false },
+        { "halvexBottomBypass", "Bypass Bottom", 0.0f, 1.0f, false },
+        { "halvexDelta", "Delta", 0.0f, 1.0f, false },
+    };
+
+    for (int i = 0; i < (int) std::size (later); ++i)
+    {
+        const auto& row = later[i];
+        SCOPED_TRACE (row.id);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[28 + i]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), row.id);
+        EXPECT_EQ (ranged->getName (100), row.name);
+        EXPECT_EQ (ranged->getParameterIndex(), 28 + i);
+        EXPECT_TRUE (ranged->isAutomatable());
+        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().start, row.start);
+        EXPECT_FLOAT_EQ (ranged->getNormalisableRange().end, row.end);
+        EXPECT_EQ (ranged->isBoolean(), row.end == 1.0f);
+        EXPECT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), 0.0f) << "0 dB or off";
+        EXPECT_EQ (processor.apvts.getParameter (row.id) == ranged, row.inTree);
+    }
 
     const struct
     {
@@ -167,6 +206,27 @@ TEST (ParameterLayout, TypedReferencesAreTheParametersOfTheirIDs)
 
     for (const auto& [parameter, id] : pairs)
         EXPECT_EQ (parameter, processor.apvts.getParameter (id)) << id;
+
+    const std::pair<const juce::RangedAudioParameter*, const char*> later[] = {
+        { &p.gain.input, ID::inputGain },
+        { &p.gain.output, ID::outputTrim },
+        { &p.gain.link, ID::gainLink },
+        { &p.topAutoGain, ID::topAutoGain },
+        { &p.bottomAutoGain, ID::bottomAutoGain },
+        { &p.topListen.solo, ID::topSolo },
+        { &p.topListen.mute, ID::topMute },
+        { &p.topListen.bypass, ID::topBypass },
+        { &p.bottomListen.solo, ID::bottomSolo },
+        { &p.bottomListen.mute, ID::bottomMute },
+        { &p.bottomListen.bypass, ID::bottomBypass },
+        { &p.delta, ID::delta },
+        { &p.bypass, ID::bypass },
+        { &p.oversampling, ID::oversampling },
+        { &p.renderOversampling, ID::renderOversampling },
+    };
+
+    for (const auto& [parameter, id] : later)
+        EXPECT_EQ (parameter, processor.getParameterWithID (id)) << id;
 }
 
 TEST (ParameterLayout, ShortLabelListsParallelTheirNameListsAndStayWithinFiveCharacters)
@@ -227,6 +287,10 @@ TEST (ParameterLayout, HostTextsShowUnitsAndReadBack)
         { 0, "halvexAirBandGain", -6, "-6.0" },
         { 0, "halvexAirBandFreq", 8000, "8000" },
         { 0, "halvexExciterAmount", 0.4f, "0.400" },
+        { 0, "halvexInputGain", 6.0f, "+6.0 dB" },
+        { 0, "halvexInputGain", 0.0f, "0.0 dB" },
+        { 0, "halvexOutputTrim", -12.5f, "-12.5 dB" },
+        { 0, "halvexOutputTrim", -24.0f, "-24.0 dB" },
     };
 
     for (const auto& c : cases)
@@ -240,9 +304,14 @@ TEST (ParameterLayout, HostTextsShowUnitsAndReadBack)
         EXPECT_NEAR (readBack, c.plainValue, 0.006f * (range.end - range.start)) << c.text << " read back by " << c.id;
     }
 
-    auto& link = param (processor, "halvexLinkBands");
-    EXPECT_EQ (link.getText (0.0f, 100), "Off");
-    EXPECT_EQ (link.getText (1.0f, 100), "On");
+    for (const auto* id :
+         { "halvexLinkBands", "halvexGainLink", "halvexTopAutoGain", "halvexBottomSolo", "halvexDelta" })
+    {
+        auto& onOff = param (processor, id);
+        EXPECT_EQ (onOff.getText (0.0f, 100), "Off") << id;
+        EXPECT_EQ (onOff.getText (1.0f, 100), "On") << id;
+        EXPECT_EQ (onOff.getValueForText ("On"), 1.0f) << id;
+    }
 }
 
 TEST (ParameterLayout, AirBandFrequencyIsSkewedTowardTheLowEnd)

@@ -65,10 +65,15 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    // The 25 parameters, then the bypass and the two oversampling choices, and the editor's own
-    // element.
-    EXPECT_EQ (xml->getNumChildElements(), 29);
-    for (auto* id : { "halvexBypass", "halvexOversampling", "halvexRenderOversampling" })
+    // The tree's 30 parameters, then the processor's own 10 (the bypass, the two oversampling
+    // choices and the listening aids), and the editor's own element.
+    EXPECT_EQ (xml->getNumChildElements(), 41);
+    for (auto* id : { "halvexBypass",
+                      "halvexOversampling",
+                      "halvexRenderOversampling",
+                      "halvexInputGain",
+                      "halvexTopSolo",
+                      "halvexDelta" })
         EXPECT_NE (xml->getChildByAttribute ("id", id), nullptr) << id;
     EXPECT_NE (xml->getChildByAttribute ("id", "halvexBypass"), nullptr);
     EXPECT_NE (xml->getChildByName ("EDITOR"), nullptr);
@@ -444,4 +449,80 @@ TEST (StatePersistence, ANewerStateLoadsTheParametersThisBuildKnows)
     processor.setStateInformation (own.getData(), (int) own.getSize());
     EXPECT_FALSE (processor.getRestoredStateFormat().isNewer());
     EXPECT_EQ (processor.getRestoredStateFormat().version, halvex::stateVersion::current);
+}
+
+// The gain staging is part of the sound: presets, A/B slots and the host state carry it, and a
+// state or preset made before it existed plays at its defaults. The listening aids belong to the
+// session: the host state keeps them, presets and A/B slots never touch them.
+TEST (StatePersistence, GainStagingTravelsWithTheSoundAndListeningAidsStayWithTheProject)
+{
+    const std::pair<const char*, float> sound[] = {
+        { "halvexInputGain", 6.0f },   { "halvexOutputTrim", -3.5f },    { "halvexGainLink", 1.0f },
+        { "halvexTopAutoGain", 1.0f }, { "halvexBottomAutoGain", 1.0f },
+    };
+    const char* const listening[] = { "halvexTopSolo",    "halvexTopMute",      "halvexTopBypass", "halvexBottomSolo",
+                                      "halvexBottomMute", "halvexBottomBypass", "halvexDelta" };
+
+    auto expectSound = [&] (HalvexAudioProcessor& p, bool set, const char* where)
+    {
+        for (const auto& [id, value] : sound)
+            EXPECT_FLOAT_EQ (getPlain (p, id), set ? value : 0.0f) << id << " " << where;
+    };
+    auto expectListening = [&] (HalvexAudioProcessor& p, bool set, const char* where)
+    {
+        for (auto* id : listening)
+            EXPECT_EQ (getPlain (p, id), set ? 1.0f : 0.0f) << id << " " << where;
+    };
+
+    HalvexAudioProcessor source;
+    for (const auto& [id, value] : sound)
+        setPlain (source, id, value);
+    for (auto* id : listening)
+        setPlain (source, id, 1.0f);
+
+    HalvexAudioProcessor restored;
+    const auto block = stateOf (source);
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    expectSound (restored, true, "after a host restore");
+    expectListening (restored, true, "after a host restore");
+
+    // The preset carries the sound only; loading it leaves the listening aids as they are.
+    ASSERT_TRUE (source.presetManager.savePreset ("GainStaging"));
+    const auto presetFile = source.presetManager.getPresetFile ("GainStaging");
+    const auto presetText = presetFile.loadFileAsString();
+    for (const auto& [id, value] : sound)
+        EXPECT_TRUE (presetText.contains (id)) << id;
+    for (auto* id : listening)
+        EXPECT_FALSE (presetText.contains (id)) << id;
+
+    HalvexAudioProcessor loading;
+    setPlain (loading, "halvexTopSolo", 1.0f);
+    ASSERT_TRUE (loading.presetManager.loadPreset (presetFile));
+    expectSound (loading, true, "after a preset load");
+    EXPECT_EQ (getPlain (loading, "halvexTopSolo"), 1.0f);
+    EXPECT_EQ (getPlain (loading, "halvexDelta"), 0.0f);
+
+    // A/B: the slots hold the sound, the listening aids stay through a switch.
+    loading.editorSession.switchSlot(); // B starts as a copy of A
+    setPlain (loading, "halvexInputGain", -9.0f);
+    loading.editorSession.switchSlot();
+    EXPECT_FLOAT_EQ (getPlain (loading, "halvexInputGain"), 6.0f);
+    EXPECT_EQ (getPlain (loading, "halvexTopSolo"), 1.0f);
+
+    // Older states and presets mention none of them: the sound they were made with had none.
+    const auto older = wrapXml ("<PARAMETERS><PARAM id=\"halvexTopShapeAmount\" value=\"0.4\"/></PARAMETERS>");
+    restored.setStateInformation (older.getData(), (int) older.getSize());
+    expectSound (restored, false, "after an older state");
+    expectListening (restored, false, "after an older state");
+    EXPECT_FLOAT_EQ (getPlain (restored, "halvexTopShapeAmount"), 0.4f);
+
+    const auto olderPreset = presetFile.getSiblingFile ("Older.hvxpreset");
+    ASSERT_TRUE (
+        olderPreset.replaceWithText ("<PARAMETERS><PARAM id=\"halvexTopShapeAmount\" value=\"0.3\"/></PARAMETERS>"));
+    ASSERT_TRUE (loading.presetManager.loadPreset (olderPreset));
+    expectSound (loading, false, "after an older preset");
+    EXPECT_EQ (getPlain (loading, "halvexTopSolo"), 1.0f);
+
+    presetFile.deleteFile();
+    olderPreset.deleteFile();
 }

@@ -71,7 +71,14 @@ INSTANTIATE_TEST_SUITE_P (ParameterValues,
                                              ValueCase { "halvexLinkBands", "TRUE", 1.0f },
                                              ValueCase { "halvexLinkBands", "off", 0.0f },
                                              ValueCase { "halvexLinkBands", "false", 0.0f },
-                                             ValueCase { "halvexLinkBands", "0", 0.0f }));
+                                             ValueCase { "halvexLinkBands", "0", 0.0f },
+                                             ValueCase { "halvexInputGain", "-24", -24.0f },
+                                             ValueCase { "halvexInputGain", "6.5", 6.5f },
+                                             ValueCase { "halvexOutputTrim", "-12", -12.0f },
+                                             ValueCase { "halvexGainLink", "on", 1.0f },
+                                             ValueCase { "halvexTopAutoGain", "on", 1.0f },
+                                             ValueCase { "halvexBottomSolo", "on", 1.0f },
+                                             ValueCase { "halvexDelta", "off", 0.0f }));
 
 namespace
 {
