@@ -202,9 +202,5 @@ void CentrePanel::resized()
         knob->setBounds (middle - 28, 70, 56, 56);
         button->setBounds (middle - 23, 127, 46, 16);
     }
-
-    // The gaps between the display's frame and the knob panels beside it.
-    inputMeterArea = { visualizerPanel.getX() - 11, visualizerPanel.getY(), 10, visualizerPanel.getHeight() };
-    outputMeterArea = { visualizerPanel.getRight() + 1, visualizerPanel.getY(), 10, visualizerPanel.getHeight() };
 }
 } // namespace halvex

@@ -42,9 +42,6 @@ public:
     PixelText inputLabel, outputLabel;
     GlowButton gainLinkButton { "LINK" }, deltaButton { "DELTA" };
 
-    // Left free on either side of the transfer display for the input and output level meters.
-    juce::Rectangle<int> inputMeterArea, outputMeterArea;
-
     // Run whenever the split-mode box or the band-link button shows a new value of its parameter.
     std::function<void (int splitMode)> onSplitModeShown;
     std::function<void (bool linked)> onLinkShown;

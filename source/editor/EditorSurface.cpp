@@ -156,8 +156,8 @@ void EditorSurface::resized()
     if (inputMeter != nullptr && outputMeter != nullptr)
     {
         auto area = meterArea;
-        inputMeter->setBounds (area.removeFromLeft (area.getWidth() / 2).reduced (2, 0));
-        outputMeter->setBounds (area.reduced (2, 0));
+        inputMeter->setBounds (area.removeFromLeft (area.getWidth() / 2).reduced (1, 0));
+        outputMeter->setBounds (area.reduced (1, 0));
     }
 }
 } // namespace halvex

@@ -49,8 +49,9 @@ public:
 private:
     const EditorArtwork& art;
     const CRTComboBoxLookAndFeel& readoutFonts;
-    // Where the two meters stand, side by side.
-    const juce::Rectangle<int> meterArea { 940, 60, 40, 180 };
+    // Where the two meters stand, side by side: between the Top band's panels and the window's
+    // right edge, above its stripes.
+    const juce::Rectangle<int> meterArea { 926, 62, 46, 180 };
     juce::ImageComponent logoComponent, nameComponent;
     juce::SharedResourcePointer<ParameterWatcher> watcher;
 

@@ -115,7 +115,7 @@ void LevelMeterDisplay::paint (juce::Graphics& g)
         g.fillRect (segment);
     }
 
-    g.setFont (fonts.getPixelFont (7.0f));
+    g.setFont (fonts.getPixelFont (6.0f));
     g.setColour (palette::teal);
     g.drawText (label, labelArea(), juce::Justification::centred, false);
 }

@@ -353,22 +353,21 @@ TEST (EditorLayout, FreshEditorShowsTheLettersOfItsSplitMode)
     }
 }
 
-// Beside the transfer display the centre panel keeps two strips free for the input and output
-// level meters: inside the window, tall enough for a meter, and clear of every part but the
-// squares of the outer band knobs, of which only the drawn circle shows.
-TEST (EditorLayout, TheCentreKeepsRoomForTheLevelMeters)
+// The input and output meters stand side by side, inside the window below the header, tall
+// enough to read, and clear of every other part (of a knob only its drawn circle counts).
+TEST (EditorLayout, TheLevelMetersStandSideBySideInRoomOfTheirOwn)
 {
     EditorRig rig;
-    auto& centre = rig.surface().centre;
-    const auto display = surfaceBounds (rig.surface(), rig.find<juce::Component> ("visualizerPanel"));
+    const auto input = surfaceBounds (rig.surface(), rig.find<juce::Component> ("inputMeter"));
+    const auto output = surfaceBounds (rig.surface(), rig.find<juce::Component> ("outputMeter"));
 
-    for (const auto& area : { centre.inputMeterArea, centre.outputMeterArea })
+    for (const auto& meter : { input, output })
     {
-        SCOPED_TRACE (area.toString());
-        EXPECT_GE (area.getHeight(), 100);
-        EXPECT_GE (area.getWidth(), 8);
-        EXPECT_TRUE (rig.surface().getLocalBounds().contains (area));
-        EXPECT_EQ (area.getY(), display.getY());
+        SCOPED_TRACE (meter.toString());
+        EXPECT_GE (meter.getHeight(), 100);
+        EXPECT_GE (meter.getWidth(), 18) << "room for the OUT label";
+        EXPECT_TRUE (rig.surface().getLocalBounds().contains (meter));
+        EXPECT_GE (meter.getY(), 52) << "below the header";
 
         for (auto& placement : layout())
         {
@@ -377,10 +376,12 @@ TEST (EditorLayout, TheCentreKeepsRoomForTheLevelMeters)
             if (placement.kind == Kind::rotaryKnob)
                 bounds = bounds.withSizeKeepingCentre (bounds.getWidth() * 0.8f, bounds.getHeight() * 0.8f);
 
-            EXPECT_FALSE (bounds.intersects (area.toFloat())) << placement.name;
+            EXPECT_FALSE (bounds.intersects (meter.toFloat())) << placement.name;
         }
     }
 
-    EXPECT_LT (centre.inputMeterArea.getRight(), display.getX() + 1) << "the input meter on the left";
-    EXPECT_GT (centre.outputMeterArea.getX(), display.getRight() - 1) << "the output meter on the right";
+    EXPECT_EQ (input.getY(), output.getY());
+    EXPECT_EQ (input.getHeight(), output.getHeight());
+    EXPECT_LT (input.getRight(), output.getX() + 1) << "input on the left";
+    EXPECT_LE (output.getX() - input.getRight(), 4) << "side by side";
 }
