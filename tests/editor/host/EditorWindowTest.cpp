@@ -157,9 +157,26 @@ TEST_F (PluginHostFixture, EditorShowsInAHostWindowAndItsDisplayFollowsTheSound)
         if (auto* parameter = findParameter (*instance, name))
             parameter->setValueNotifyingHost (value);
 
-    settle (1000);
+    // A second of a sine a little under -6 dBFS plays meanwhile, so the meters show it.
+    instance->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 45; ++i)
+    {
+        for (int n = 0; n < 512; ++n)
+        {
+            const auto phase = juce::MathConstants<double>::twoPi * 220.0 * (i * 512 + n) / 48000.0;
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (ch, n, 0.45f * (float) std::sin (phase));
+        }
+
+        instance->processBlock (block, midi);
+        settle (20);
+    }
+
     const auto worked = photographScreen();
     ASSERT_TRUE (worked.isValid());
+    EXPECT_GT (differingPixels (atDefaults, worked, { 926, 62, 46, 180 }), 200) << "the meters show the sound";
 
     const juce::Rectangle<int> display { 445, 170, 110, 110 };
     EXPECT_GT (differingPixels (atDefaults, worked, display), display.getWidth() * 4) << "the transfer display moved";
