@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <functional>
 #include <new>
 #include <pthread.h>
 #include <thread>
@@ -129,6 +130,24 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
     }
 }
 
+// Runs the work on a thread of its own, as a host's audio thread, while this thread (the message
+// thread) runs the editor's timers, as it would in a host.
+static void whileTheEditorRuns (const std::function<void()>& audioThreadWork)
+{
+    std::atomic<bool> finished { false };
+    std::thread audio (
+        [&]
+        {
+            audioThreadWork();
+            finished = true;
+        });
+
+    while (! finished)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    audio.join();
+}
+
 // Besides the split mode, the link (which rebinds the Bottom controls), a knob and a selector:
 // the editor's bindings, readouts and undo history all listen to these.
 TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudioThread)
@@ -143,8 +162,7 @@ TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudi
 
     // The host's automation arrives on the audio thread, which then processes the block.
     std::atomic<int> allocations { 0 };
-    std::atomic<bool> finished { false };
-    std::thread audio (
+    whileTheEditorRuns (
         [&]
         {
             juce::AudioBuffer<float> buffer (2, 256);
@@ -162,15 +180,8 @@ TEST (Allocation, AutomatingTheSplitModeWithTheEditorOpenNeverAllocatesOnTheAudi
                 allocations += counter.count();
                 std::this_thread::sleep_for (std::chrono::milliseconds (3));
             }
-
-            finished = true;
         });
 
-    // Meanwhile the message thread runs the editor's timers, as it would in a host.
-    while (! finished)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    audio.join();
     EXPECT_EQ (allocations.load(), 0);
 
     // The editor still catches up with the last mode on its own.
@@ -200,8 +211,7 @@ TEST (Allocation, MeteringALoudSignalWithTheEditorOpenNeverAllocatesOrLocks)
     const auto loud = sine (997.0, 48000.0, 256, 1.5f);
 
     std::atomic<int> allocationsAndLocks { 0 };
-    std::atomic<bool> finished { false };
-    std::thread audio (
+    whileTheEditorRuns (
         [&]
         {
             juce::AudioBuffer<float> buffer (2, 256);
@@ -215,14 +225,8 @@ TEST (Allocation, MeteringALoudSignalWithTheEditorOpenNeverAllocatesOrLocks)
                 allocationsAndLocks += counter.count() + counter.locks();
                 std::this_thread::sleep_for (std::chrono::milliseconds (3));
             }
-
-            finished = true;
         });
 
-    while (! finished)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    audio.join();
     EXPECT_EQ (allocationsAndLocks.load(), 0);
 
     // The displays did read the levels.
@@ -247,8 +251,7 @@ TEST (Allocation, HandingOverAnAutoGainWithTheEditorOpenNeverAllocatesOrLocks)
     const auto handoversBefore = rig.processor.getAutoGainHandoverCount();
 
     std::atomic<int> allocationsAndLocks { 0 };
-    std::atomic<bool> finished { false };
-    std::thread audio (
+    whileTheEditorRuns (
         [&]
         {
             juce::AudioBuffer<float> buffer (2, 256);
@@ -269,14 +272,8 @@ TEST (Allocation, HandingOverAnAutoGainWithTheEditorOpenNeverAllocatesOrLocks)
                 allocationsAndLocks += counter.count() + counter.locks();
                 std::this_thread::sleep_for (std::chrono::milliseconds (2));
             }
-
-            finished = true;
         });
 
-    while (! finished)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    audio.join();
     EXPECT_GE (rig.processor.getAutoGainHandoverCount(), handoversBefore + 6) << "gains were handed over meanwhile";
     EXPECT_EQ (allocationsAndLocks.load(), 0);
 }
