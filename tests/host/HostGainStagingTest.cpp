@@ -94,13 +94,7 @@ TEST_F (PluginHostFixture, GainStagingRoundTripsAndAnOlderStateLoadsItsDefaults)
     for (int i = 0; i < (int) std::size (laterParameters); ++i)
         first->getParameters()[firstLater + i]->setValueNotifyingHost (i < 2 ? 0.75f : 1.0f);
 
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    first->processBlock (buffer, midi);
-
-    juce::MemoryBlock state;
-    first->getStateInformation (state);
+    const auto state = stateAfterABlock (*first);
 
     auto second = instantiate();
     ASSERT_NE (second, nullptr);

@@ -129,14 +129,7 @@ TEST_F (PluginHostFixture, StateSavedThroughTheHostRestoresIntoASecondInstance)
         if (auto* p = findParameter (*first, name))
             p->setValueNotifyingHost (normalised);
 
-    // Parameter changes reach a VST3 processor with the next block.
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    first->processBlock (buffer, midi);
-
-    juce::MemoryBlock state;
-    first->getStateInformation (state);
+    const auto state = stateAfterABlock (*first);
     ASSERT_GT (state.getSize(), 0u);
 
     auto second = instantiate();

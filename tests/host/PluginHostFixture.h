@@ -36,6 +36,19 @@ protected:
         return instance;
     }
 
+    // Parameter changes reach a VST3 processor with the next block: runs one, then saves.
+    static juce::MemoryBlock stateAfterABlock (juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        instance.processBlock (buffer, midi);
+
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        return state;
+    }
+
     static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
     {
         for (auto* p : instance.getParameters())
