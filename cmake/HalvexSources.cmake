@@ -40,6 +40,12 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp
     ${HALVEX_SOURCE_DIR}/dsp/LevelMeter.h
     ${HALVEX_SOURCE_DIR}/dsp/LevelMeter.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/EnvelopeFollower.h
+    ${HALVEX_SOURCE_DIR}/dsp/EnvelopeFollower.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/Lfo.h
+    ${HALVEX_SOURCE_DIR}/dsp/Lfo.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/Modulation.h
+    ${HALVEX_SOURCE_DIR}/dsp/Modulation.cpp
     ${HALVEX_SOURCE_DIR}/dsp/Engine.h
     ${HALVEX_SOURCE_DIR}/dsp/Engine.cpp
     ${HALVEX_SOURCE_DIR}/dsp/PinkNoise.h
@@ -62,6 +68,8 @@ endif()
 set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/state/ParameterIDs.h
     ${HALVEX_SOURCE_DIR}/state/Catalogue.h
+    ${HALVEX_SOURCE_DIR}/state/ModulationIDs.h
+    ${HALVEX_SOURCE_DIR}/state/ModulationCatalogue.h
     ${HALVEX_SOURCE_DIR}/state/StateXml.h
     ${HALVEX_SOURCE_DIR}/state/StateXml.cpp
     ${HALVEX_SOURCE_DIR}/state/StateVersion.h
@@ -100,6 +108,8 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/session/EditorSession.h
     ${HALVEX_SOURCE_DIR}/session/EditorSession.cpp
     ${HALVEX_SOURCE_DIR}/processor/ChoiceLists.h
+    ${HALVEX_SOURCE_DIR}/processor/ModulationParameters.h
+    ${HALVEX_SOURCE_DIR}/processor/ModulationParameters.cpp
     ${HALVEX_SOURCE_DIR}/processor/Parameters.h
     ${HALVEX_SOURCE_DIR}/processor/Parameters.cpp
     ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.h

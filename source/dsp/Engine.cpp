@@ -2,6 +2,7 @@
 
 #include "BandSplitter.h"
 #include "TunedRate.h"
+#include "state/PolyControl.h"
 
 namespace halvex
 {
@@ -94,6 +95,8 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
     crossoverGlide.reset (newSampleRate, glideSeconds);
     exciterGlide.reset (newSampleRate, glideSeconds);
     fadingShare.setCurrentAndTargetValue (0.0f);
+    modulator.prepare (newSampleRate);
+    inputModulation = { 1.0f, 1.0f };
 
     settings = initial;
     settings.ratePath = juce::jlimit (0, numRatePaths - 1, settings.ratePath);
@@ -201,7 +204,7 @@ bool Engine::needsShortPieces() const noexcept
             if (glide->isSmoothing())
                 return true;
 
-    return crossoverGlide.isSmoothing() || exciterGlide.isSmoothing();
+    return crossoverGlide.isSmoothing() || exciterGlide.isSmoothing() || modulator.isActive();
 }
 
 bool Engine::isMixGliding() const noexcept
@@ -361,13 +364,18 @@ void Engine::applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept
     }
 }
 
-void Engine::process (juce::AudioBuffer<float>& buffer) noexcept
+void Engine::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>* sidechain) noexcept
 {
     const auto numBufferChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
 
     if (! isPrepared() || numBufferChannels == 0 || numSamples == 0)
         return;
+
+    if (sidechain != nullptr && (sidechain->getNumChannels() == 0 || sidechain->getNumSamples() < numSamples))
+        sidechain = nullptr;
+
+    modulator.startBlock (settings.modulation, settings.transport, sidechain != nullptr);
 
     for (int start = 0, length = 0; start < numSamples; start += length)
     {
@@ -376,7 +384,9 @@ void Engine::process (juce::AudioBuffer<float>& buffer) noexcept
         if (numBufferChannels >= numChannels)
         {
             juce::dsp::AudioBlock<float> block (buffer);
-            processPiece (block.getSubsetChannelBlock (0, numChannels).getSubBlock ((size_t) start, (size_t) length));
+            processPiece (block.getSubsetChannelBlock (0, numChannels).getSubBlock ((size_t) start, (size_t) length),
+                          sidechain,
+                          start);
         }
         else
         {
@@ -384,10 +394,13 @@ void Engine::process (juce::AudioBuffer<float>& buffer) noexcept
             for (int ch = 0; ch < numChannels; ++ch)
                 stereoScratch.copyFrom (ch, 0, buffer, 0, start, length);
 
-            processPiece (juce::dsp::AudioBlock<float> (stereoScratch).getSubBlock (0, (size_t) length));
+            processPiece (
+                juce::dsp::AudioBlock<float> (stereoScratch).getSubBlock (0, (size_t) length), sidechain, start);
             buffer.copyFrom (0, start, stereoScratch, 0, 0, length);
         }
     }
+
+    modulator.publish();
 }
 
 // A piece ends where a factor switch's dip reaches silence, so the new factor takes over
@@ -408,13 +421,23 @@ int Engine::nextPieceLength (int samplesLeft) const noexcept
     return length;
 }
 
-void Engine::processPiece (juce::dsp::AudioBlock<float> piece) noexcept
+void Engine::processPiece (juce::dsp::AudioBlock<float> piece,
+                           const juce::AudioBuffer<float>* sidechain,
+                           int start) noexcept
 {
     // A change of layout waits for a crossfade still running to end.
     if (! fadingShare.isSmoothing() && layoutOf (settings) != liveLayout)
         startCrossfade();
 
-    glideBy (static_cast<int> (piece.getNumSamples()));
+    const auto length = static_cast<int> (piece.getNumSamples());
+    std::array<const float*, numChannels> sidechainPiece {};
+    const auto sidechainChannels = sidechain != nullptr ? juce::jmin (numChannels, sidechain->getNumChannels()) : 0;
+    for (int ch = 0; ch < sidechainChannels; ++ch)
+        sidechainPiece[(size_t) ch] = sidechain->getReadPointer (ch, start);
+
+    modulator.beginPiece (length, sidechainChannels > 0 ? sidechainPiece.data() : nullptr, sidechainChannels);
+    glideBy (length);
+    applyModulation();
     bypass.takeDry (piece);
 
     // Fully bypassed, the processing rests; the fade back in covers its first samples.
@@ -571,12 +594,17 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     }
 
     applyGain (hostBlock, inputGlide);
+    applyRamp (hostBlock, inputModulation, false);
 
     auto& path = ratePaths[(size_t) activeRatePath];
     auto upsampled = path.oversampler->processSamplesUp (hostBlock);
     const auto length = static_cast<int> (upsampled.getNumSamples());
 
     render (live, path.live, upsampled, mixBuffer);
+
+    for (int band = 0; band < 2; ++band)
+        if (modulator.followsBand (band))
+            modulator.followBand (band, live.bands[(size_t) band].dryBuffer, path.factor * (double) sampleRate);
 
     if (fadingShare.isSmoothing())
     {
@@ -600,6 +628,79 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
 
     path.oversampler->processSamplesDown (hostBlock);
     applyGain (hostBlock, outputGlide);
+
+    if (settings.gainLinked)
+        applyRamp (hostBlock, inputModulation, true);
+}
+
+// The modulated Input's factor (or, inverse, its opposite on the Output), sample by sample;
+// nothing to do while it rests at 1.
+void Engine::applyRamp (juce::dsp::AudioBlock<float>& block, const Ramp& ramp, bool inverse) noexcept
+{
+    if (ramp.isSteadyAt (1.0f))
+        return;
+
+    const auto length = static_cast<int> (block.getNumSamples());
+    for (int i = 0; i < length; ++i)
+    {
+        const auto factor = ramp.at (i, length);
+        const auto gain = inverse ? 1.0f / factor : factor;
+
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            block.getChannelPointer (ch)[(size_t) i] *= gain;
+    }
+}
+
+// Adds the modulation to what the glides reached for this piece, each target limited to its
+// range; a target no slot moves keeps the glide's value untouched.
+void Engine::applyModulation() noexcept
+{
+    inputModulation.from = inputModulation.to;
+    inputModulation.to = 1.0f;
+
+    if (! modulator.isActive())
+        return;
+
+    const auto moved = [this] (float& value, ModTarget target, float span, float top)
+    {
+        if (const auto offset = modulator.offset (target); offset != 0.0f)
+            value = juce::jlimit (0.0f, top, value + offset * span);
+    };
+
+    for (size_t b = 0; b < live.bands.size(); ++b)
+    {
+        auto& band = live.bands[b];
+        const auto first = b == 0 ? 0 : (int) ModTarget::shapeBottom;
+        const auto targetOf = [first] (ModTarget topTarget) { return (ModTarget) (first + (int) topTarget); };
+        moved (band.settings.shapeAmount, targetOf (ModTarget::shapeTop), 1.0f, 1.0f);
+        moved (band.warpAmount, targetOf (ModTarget::warpTop), 1.0f, 1.0f);
+        moved (band.settings.saturationAmount, targetOf (ModTarget::saturationTop), 1.0f, 1.0f);
+        moved (band.settings.dryWet, targetOf (ModTarget::dryWetTop), 1.0f, 1.0f);
+        moved (band.settings.outputLevel, targetOf (ModTarget::outputLevelTop), 2.0f, 2.0f);
+    }
+
+    // Poly Control moves the crossover in its own log scale, or the exciter amount.
+    if (const auto offset = modulator.offset (ModTarget::polyControl); offset != 0.0f)
+    {
+        if (live.splitMode == bandSplit)
+        {
+            const auto polyControl = polyControlForCrossover (live.crossoverFrequency) + offset;
+            live.crossoverFrequency = bandSplitCutoff (juce::jlimit (0.0f, 1.0f, polyControl));
+        }
+        else
+        {
+            live.exciterAmount = juce::jlimit (0.0f, 1.0f, live.exciterAmount + offset);
+        }
+    }
+
+    // The Input moves in decibels across its whole range (-24 to +24 dB) from its own setting.
+    if (const auto offset = modulator.offset (ModTarget::input); offset != 0.0f)
+    {
+        const auto base = settings.inputDecibels;
+        const auto reached =
+            juce::jlimit (-trimRangeDecibels, trimRangeDecibels, base + 2.0f * trimRangeDecibels * offset);
+        inputModulation.to = juce::Decibels::decibelsToGain (reached - base, -1000.0f);
+    }
 }
 
 float Engine::getPublishedCircuitryMemory (int band) const noexcept

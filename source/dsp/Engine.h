@@ -3,6 +3,7 @@
 #include "BandChain.h"
 #include "BypassCrossfade.h"
 #include "Exciter.h"
+#include "Modulation.h"
 #include "TransferSnapshot.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -34,6 +35,10 @@ struct EngineSettings
     std::array<float, 2> autoGain { 1.0f, 1.0f }; // Top, Bottom: each band's loudness match, 1 while off
     std::array<BandListen, 2> listen {}; // Top, Bottom
     bool delta = false; // plays only what the processing adds to the bands it plays
+    ModulationSettings modulation;
+    Transport transport;
+    float inputDecibels = 0.0f; // the Input setting that modulation of the Input moves from
+    bool gainLinked = false; // the Output moves against a modulated Input too
 };
 
 // The whole signal graph: for every oversampling factor a rate path (oversampler and crossover
@@ -82,12 +87,21 @@ public:
     // Processes the block in place: two channels as stereo, one as dual mono (its left output
     // comes back), more than two leave the others untouched. Blocks longer than prepared are
     // worked through in pieces. Does nothing before prepare.
-    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    // A sidechain, when connected, is a block as long as the buffer (its first two channels
+    // count); null means nothing is connected.
+    void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>* sidechain = nullptr) noexcept;
 
     int getActiveRatePath() const noexcept { return activeRatePath; }
 
     // Any thread: the circuitry memory a band's chain last published, for the transfer display.
     float getPublishedCircuitryMemory (int band) const noexcept;
+
+    // Any thread: how far the modulation moved a target at the end of the last block, as a share
+    // of the target's range.
+    float getPublishedModulation (ModTarget target) const noexcept
+    {
+        return modulator.getPublishedOffset ((int) target);
+    }
 
 private:
     struct Crossover
@@ -180,7 +194,11 @@ private:
     void glideBy (int numSamples) noexcept;
     void startCrossfade() noexcept;
     void takeLayout() noexcept;
-    void processPiece (juce::dsp::AudioBlock<float> piece) noexcept;
+    void processPiece (juce::dsp::AudioBlock<float> piece,
+                       const juce::AudioBuffer<float>* sidechain,
+                       int start) noexcept;
+    void applyModulation() noexcept;
+    static void applyRamp (juce::dsp::AudioBlock<float>&, const Ramp&, bool inverse) noexcept;
     void processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept;
     void render (Processing&,
                  Crossover&,
@@ -200,6 +218,8 @@ private:
     juce::LinearSmoothedValue<float> fadingShare; // the old processing's part of a crossfade
     juce::LinearSmoothedValue<float> inputGlide, outputGlide, deltaGlide;
     PieceListening pieceListening;
+    Modulator modulator;
+    Ramp inputModulation { 1.0f, 1.0f }; // the modulated Input's factor across the piece
     float sampleRate = 44100.0f;
     int blockSize = 512;
     int glideStep = 1, mixGlideStep = 1;

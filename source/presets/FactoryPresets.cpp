@@ -1,6 +1,8 @@
 #include "FactoryPresets.h"
 
 #include "state/Catalogue.h"
+#include "state/ModulationCatalogue.h"
+#include "state/ModulationIDs.h"
 #include "state/ParameterIDs.h"
 #include "state/PolyControl.h"
 #include "state/StateRestore.h"
@@ -74,6 +76,84 @@ namespace
         stereoPreset (const char* name, SplitMode mode, ExciterType exciter, float exciterAmount, Band top, Band bottom)
     {
         return { name, mode, exciterAmount, indexOf (exciter), top, bottom };
+    }
+
+    // A slot's three settings, for a preset's modulation list.
+    std::vector<std::pair<const char*, float>> slot (int index, ModSource source, ModTarget target, float depth)
+    {
+        const auto& ids = ParamIDs::modSlots[(size_t) index];
+        return { { ids.source, (float) indexOf (source) },
+                 { ids.target, (float) indexOf (target) },
+                 { ids.depth, depth } };
+    }
+
+    FactoryPreset modulated (FactoryPreset preset, std::vector<std::vector<std::pair<const char*, float>>> parts)
+    {
+        for (const auto& part : parts)
+            preset.modulation.insert (preset.modulation.end(), part.begin(), part.end());
+        return preset;
+    }
+
+    int divisionIndex (const char* name)
+    {
+        for (size_t i = 0; i < noteDivisions.size(); ++i)
+            if (juce::String (noteDivisions[i].name) == name)
+                return (int) i;
+        return quarterNoteDivision;
+    }
+
+    // Movement: the followers and the LFO driving the stages.
+    std::vector<FactoryPreset> dynamicPresets()
+    {
+        namespace ID = ParamIDs;
+        const Band clean;
+        const auto lfo = [] (LfoShape shape, const char* division)
+        {
+            return std::vector<std::pair<const char*, float>> { { ID::lfoShape, (float) indexOf (shape) },
+                                                                { ID::lfoSync, 1.0f },
+                                                                { ID::lfoDivision, (float) divisionIndex (division) } };
+        };
+
+        // clang-format off
+        return {
+            // More grit on the hits, clean in the tails.
+            modulated (bandPreset ("Dynamic - Drum Drive", 150.0f,
+                                   clean.saturate (SaturationType::pentode, 0.15f).level (0.9f),
+                                   clean.saturate (SaturationType::tape, 0.2f)),
+                       { { { ID::topFollower.attack, 1.0f }, { ID::topFollower.release, 80.0f },
+                           { ID::topFollower.sensitivity, 6.0f } },
+                         slot (0, ModSource::followerTop, ModTarget::saturationTop, 0.7f) }),
+            // The lows duck under whatever plays into the sidechain (a kick), or under themselves
+            // with nothing connected.
+            modulated (bandPreset ("Dynamic - Bass Breath", 200.0f,
+                                   clean.saturate (SaturationType::triode, 0.2f),
+                                   clean.saturate (SaturationType::tape, 0.5f).circuitry (CircuitryType::apexComp)),
+                       { { { ID::bottomFollower.input, (float) indexOf (FollowerInput::sidechain) },
+                           { ID::bottomFollower.attack, 5.0f }, { ID::bottomFollower.release, 250.0f },
+                           { ID::bottomFollower.sensitivity, 3.0f } },
+                         slot (0, ModSource::followerBottom, ModTarget::outputLevelBottom, -0.25f) }),
+            // An eighth-note wobble of the top band's drive and mix.
+            modulated (bandPreset ("Dynamic - Tempo Wobble", 700.0f,
+                                   clean.shape (ShapeType::waveShaper, 0.3f).saturate (SaturationType::pentode, 0.3f),
+                                   clean.saturate (SaturationType::tape, 0.2f)),
+                       { lfo (LfoShape::sine, "1/8"),
+                         slot (0, ModSource::lfo, ModTarget::shapeTop, 0.3f),
+                         slot (1, ModSource::lfo, ModTarget::dryWetTop, -0.3f) }),
+            // A new warp setting every sixteenth note.
+            modulated (bandPreset ("Dynamic - Step Warp", 1200.0f,
+                                   clean.warp (WarpType::harmoshift, 0.35f).mix (0.7f),
+                                   clean.saturate (SaturationType::iron, 0.2f)),
+                       { lfo (LfoShape::sampleAndHold, "1/16"),
+                         slot (0, ModSource::lfo, ModTarget::warpTop, 0.3f) }),
+            // The top band opens up as the playing gets louder.
+            modulated (bandPreset ("Dynamic - Air Swell", 2500.0f,
+                                   clean.saturate (SaturationType::nickel, 0.5f).mix (0.2f),
+                                   clean),
+                       { { { ID::topFollower.attack, 20.0f }, { ID::topFollower.release, 400.0f },
+                           { ID::topFollower.sensitivity, 9.0f } },
+                         slot (0, ModSource::followerTop, ModTarget::dryWetTop, 0.6f) }),
+        };
+        // clang-format on
     }
 
     std::vector<FactoryPreset> designPresets()
@@ -225,7 +305,13 @@ namespace
 
 const std::vector<FactoryPreset>& getFactoryPresets()
 {
-    static const auto presets = designPresets();
+    static const auto presets = []
+    {
+        auto all = designPresets();
+        for (auto& preset : dynamicPresets())
+            all.push_back (std::move (preset));
+        return all;
+    }();
     return presets;
 }
 
@@ -247,6 +333,8 @@ std::unique_ptr<juce::XmlElement> createFactoryPresetXml (const FactoryPreset& p
     values.set (ParamIDs::splitMode, preset.splitMode);
     values.set (ParamIDs::crossover, preset.polyControl);
     values.set (ParamIDs::exciterType, preset.exciterType);
+    for (const auto& [id, value] : preset.modulation)
+        values.set (id, value);
 
     juce::ValueTree tree (state.state.getType());
 

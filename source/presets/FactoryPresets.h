@@ -29,6 +29,9 @@ struct FactoryPreset
     float polyControl = 0.5f;
     int exciterType = 1;
     FactoryBand top, bottom;
+    // The modulation's parameters the preset sets (ID and plain value); the rest stay at their
+    // defaults, which leave modulation off.
+    std::vector<std::pair<const char*, float>> modulation {};
 };
 
 // Every factory preset, in the order they were designed (by category).

@@ -61,4 +61,28 @@ float fromCrossover (const juce::String& text)
 
     return polyControlForCrossover (hertz);
 }
+juce::String signedPercent (float unitValue)
+{
+    const auto whole = juce::roundToInt (unitValue * 100.0f);
+    return (whole > 0 ? "+" : "") + juce::String (whole) + " %";
+}
+
+juce::String milliseconds (float ms)
+{
+    if (ms >= 1000.0f)
+        return juce::String (ms / 1000.0f, 2) + " s";
+
+    return juce::String (ms, ms < 10.0f ? 2 : ms < 100.0f ? 1 : 0) + " ms";
+}
+
+float fromMilliseconds (const juce::String& text)
+{
+    const auto value = text.getFloatValue();
+    const auto unit = text.retainCharacters ("msMS").toLowerCase();
+    return unit == "s" ? value * 1000.0f : value;
+}
+
+juce::String hertz (float hz) { return juce::String (hz, hz < 0.1f ? 3 : hz < 10.0f ? 2 : 1) + " Hz"; }
+
+float fromHertz (const juce::String& text) { return text.getFloatValue(); }
 } // namespace halvex::texts

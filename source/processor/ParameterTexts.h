@@ -21,4 +21,14 @@ float fromDecibelValue (const juce::String&);
 // The crossover frequency of a Poly Control value: "632 Hz", "2.00 kHz", "20.0 kHz".
 juce::String crossover (float polyControl);
 float fromCrossover (const juce::String&);
+// A bipolar share with its sign: 0.25 gives "+25 %", -1 "-100 %", 0 "0 %".
+juce::String signedPercent (float unitValue);
+
+// A time in milliseconds: "0.10 ms", "12.5 ms", "150 ms", "1.50 s".
+juce::String milliseconds (float ms);
+float fromMilliseconds (const juce::String&);
+
+// A rate: "0.010 Hz", "1.50 Hz", "20.0 Hz".
+juce::String hertz (float hz);
+float fromHertz (const juce::String&);
 } // namespace halvex::texts

@@ -3,6 +3,7 @@
 #include "ChoiceLists.h"
 #include "ParameterTexts.h"
 #include "dsp/BandSplitter.h"
+#include "state/ModulationCatalogue.h"
 #include "state/ParameterIDs.h"
 
 namespace halvex
@@ -75,7 +76,7 @@ namespace
         return addOwn<SwitchParameter> (layout, juce::ParameterID { id, 0 }, name, false);
     }
 
-    juce::NormalisableRange<float> trimRange() { return { -24.0f, 24.0f, 0.1f, 1.0f }; }
+    juce::NormalisableRange<float> trimRange() { return { -trimRangeDecibels, trimRangeDecibels, 0.1f, 1.0f }; }
 
     juce::AudioParameterFloatAttributes decibelValueTexts()
     {
@@ -207,6 +208,7 @@ Parameters::Parameters (Layout& layout, const juce::Identifier& stateType)
     , topListen (addListen (layout, ParamIDs::topListen, "Top"))
     , bottomListen (addListen (layout, ParamIDs::bottomListen, "Bottom"))
     , delta (addOwnSwitch (layout, ParamIDs::delta, "Delta"))
+    , modulation (ModulationParameters::create (layout))
 {
     // Only now, with every parameter there, does the tree get its state (and each parameter its child).
     layout.state = juce::ValueTree (stateType);

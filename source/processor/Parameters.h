@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ModulationParameters.h"
 #include "SwitchParameter.h"
 #include "dsp/BandChain.h"
 #include "state/BandLink.h"
@@ -85,5 +86,8 @@ struct Parameters
     ListenParameters topListen, bottomListen;
     const ListenParameters& listenOf (Band band) const noexcept { return band == Band::top ? topListen : bottomListen; }
     SwitchParameter& delta;
+
+    // The modulation: followers, LFO and slots, after everything else.
+    ModulationParameters modulation;
 };
 } // namespace halvex

@@ -11,7 +11,8 @@ HalvexAudioProcessor::HalvexAudioProcessor() : HalvexAudioProcessor (PresetManag
 HalvexAudioProcessor::HalvexAudioProcessor (const juce::File& presetFolder)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), sidechainOnByDefault()))
     , presetManager (apvts, restorer, presetFolder)
     , editorSession (apvts, restorer, presetManager, [this] { flushPendingReset(); })
 {
@@ -41,6 +42,15 @@ void HalvexAudioProcessor::tick()
 {
     flushPendingReset();
     updateReportedLatency();
+}
+
+// A VST3 host connects the sidechain when it has something to play into it. The LV2 has it on
+// from the start, so its two ports are ones a host must connect (with silence at least): JUCE's
+// LV2 wrapper reads every input port it declares, and an optional one left unconnected would
+// be read from nowhere.
+bool HalvexAudioProcessor::sidechainOnByDefault()
+{
+    return juce::PluginHostType::getPluginLoadedAs() == wrapperType_LV2;
 }
 
 bool HalvexAudioProcessor::hostTakesGesturesHere() const
@@ -112,8 +122,12 @@ HalvexAudioProcessor::~HalvexAudioProcessor()
 
 bool HalvexAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
+    // The sidechain may be off, mono or stereo; the envelope followers listen to either.
+    const auto sidechain = layouts.inputBuses.size() > 1 ? layouts.getChannelSet (true, 1) : juce::AudioChannelSet();
     return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
-           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && (sidechain.isDisabled() || sidechain == juce::AudioChannelSet::mono()
+               || sidechain == juce::AudioChannelSet::stereo());
 }
 
 //==============================================================================
@@ -185,6 +199,10 @@ halvex::EngineSettings HalvexAudioProcessor::readBlockSettings() const noexcept
     }
 
     next.delta = parameters.delta.get();
+    next.modulation = parameters.modulation.read();
+    next.inputDecibels = juce::jlimit (
+        -halvex::trimRangeDecibels, halvex::trimRangeDecibels, halvex::finiteValue (parameters.gain.input));
+    next.gainLinked = parameters.gain.link.get();
     return next;
 }
 
@@ -293,6 +311,32 @@ void HalvexAudioProcessor::takeSettledSettings() noexcept
         blockSettings = next;
 }
 
+// The host's song position and tempo for this block; without a position the LFO runs freely.
+halvex::Transport HalvexAudioProcessor::readTransport() const noexcept
+{
+    halvex::Transport transport;
+    auto* host = getPlayHead();
+    if (host == nullptr)
+        return transport;
+
+    const auto position = host->getPosition();
+    if (! position.hasValue())
+        return transport;
+
+    if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0 && std::isfinite (*bpm))
+        transport.bpm = *bpm;
+
+    const auto quarterNotes = position->getPpqPosition();
+    const auto seconds = position->getTimeInSeconds();
+    if (! quarterNotes.hasValue() && ! seconds.hasValue())
+        return transport;
+
+    transport.quarterNotes = quarterNotes.hasValue() ? *quarterNotes : *seconds * transport.bpm / 60.0;
+    transport.seconds = seconds.hasValue() ? *seconds : *quarterNotes * 60.0 / transport.bpm;
+    transport.playing = position->getIsPlaying();
+    return transport;
+}
+
 juce::AudioProcessorParameter* HalvexAudioProcessor::getBypassParameter() const
 {
     return wrapperType == wrapperType_LV2 ? nullptr : bypassParameter;
@@ -336,6 +380,7 @@ void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostB
     bypassedByHost = hostBypass;
     takeSettledSettings();
     applyAutoGain (blockSettings);
+    blockSettings.transport = readTransport();
     engine.setSettings (blockSettings);
 
     // Entering or leaving an offline render starts at its factor at once, from silence, as a
@@ -343,7 +388,18 @@ void HalvexAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool hostB
     if (renderModeChanged.exchange (false))
         engine.jumpToSettingsFactor();
 
-    engine.process (buffer);
+    // The sidechain's channels follow the main input's in the host's buffer.
+    const auto sidechainChannels = getChannelCountOfBus (true, 1);
+    if (sidechainChannels > 0 && buffer.getNumChannels() >= getTotalNumInputChannels())
+    {
+        const auto sidechain = getBusBuffer (buffer, true, 1);
+        engine.process (buffer, &sidechain);
+    }
+    else
+    {
+        engine.process (buffer);
+    }
+
     outputMeter.measure (buffer.getArrayOfReadPointers(), meteredChannels, buffer.getNumSamples());
 }
 

@@ -102,6 +102,13 @@ public:
     juce::RangedAudioParameter& getOversamplingParameter() const noexcept { return *oversamplingParameter; }
     juce::RangedAudioParameter& getRenderOversamplingParameter() const noexcept { return *renderOversamplingParameter; }
 
+    // Any thread: how far the modulation moved a target at the end of the last block, as a share
+    // of its range, for the editor's rings.
+    float getModulationOffset (halvex::ModTarget target) const noexcept
+    {
+        return engine.getPublishedModulation (target);
+    }
+
     // Any thread: how many auto gains the live analysis has handed to the audio thread so far.
     int getAutoGainHandoverCount() const noexcept { return autoGainWorker.getHandoverCount(); }
 
@@ -134,9 +141,11 @@ private:
     // Held while the latency is worked out and reported (the framework's figure is a plain int).
     juce::CriticalSection latencyReportLock;
     bool hostTakesGesturesHere() const;
+    static bool sidechainOnByDefault();
     static int ratePathFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
     int wantedRatePath() const noexcept;
     halvex::EngineSettings readBlockSettings() const noexcept;
+    halvex::Transport readTransport() const noexcept;
     float currentPolyControl() const noexcept;
     bool autoGainOn (int band, bool linked) const noexcept;
     void applyAutoGain (halvex::EngineSettings&) noexcept;

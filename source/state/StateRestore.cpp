@@ -1,8 +1,10 @@
 #include "StateRestore.h"
 
+#include "ModulationIDs.h"
 #include "ParameterIDs.h"
 #include "StateVersion.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace halvex
@@ -43,9 +45,11 @@ namespace
     {
         const auto& id = parameter.getParameterID();
 
-        for (const auto* later : ParamIDs::gainStagingIDs)
-            if (id == later)
-                return parameter.convertFrom0to1 (parameter.getDefaultValue());
+        const auto cameLater = [&id] (const auto& ids)
+        { return std::any_of (ids.begin(), ids.end(), [&id] (const char* later) { return id == later; }); };
+
+        if (cameLater (ParamIDs::gainStagingIDs) || cameLater (ParamIDs::modulationIDs))
+            return parameter.convertFrom0to1 (parameter.getDefaultValue());
 
         return currentPlainValue (parameter);
     }

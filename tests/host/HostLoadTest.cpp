@@ -85,8 +85,9 @@ TEST_F (PluginHostFixture, ParametersHaveTheirNamesDefaultsAndTexts)
     const auto& expected = expectedParameters();
 
     // After the 25: the plug-in's own bypass, then the two oversampling choices, which a host
-    // must not automate, then the gain staging and listening aids (HostGainStagingTest).
-    ASSERT_EQ (params.size(), (int) expected.size() + 3 + 12);
+    // must not automate, then the gain staging and listening aids (HostGainStagingTest), then the
+    // modulation (HostModulationTest).
+    ASSERT_EQ (params.size(), (int) expected.size() + 3 + 12 + 24);
     EXPECT_EQ (params[25], instance->getBypassParameter());
     EXPECT_EQ (params[26]->getName (100), "Oversampling");
     EXPECT_EQ (params[26]->getCurrentValueAsText(), "2x");

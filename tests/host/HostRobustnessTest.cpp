@@ -316,23 +316,29 @@ TEST_F (PluginHostFixture, OnlyStereoLayoutsAreAcceptedAndOtherRequestsBreakNoth
     using Set = juce::AudioChannelSet;
     struct Case
     {
-        Set in, out;
+        Set in, out, sidechain;
         bool mustBeAccepted, mustBeRefused;
     };
 
     // VST3 lets a host switch buses off whatever the plug-in prefers; the wrapper then feeds
-    // silence or ignores the output. Channel counts other than stereo are refused.
-    for (const auto& c : { Case { Set::stereo(), Set::stereo(), true, false },
-                           Case { Set::mono(), Set::mono(), false, true },
-                           Case { Set::mono(), Set::stereo(), false, true },
-                           Case { Set::stereo(), Set::mono(), false, true },
-                           Case { Set::create5point1(), Set::create5point1(), false, true },
-                           Case { Set::disabled(), Set::stereo(), false, false },
-                           Case { Set::stereo(), Set::disabled(), false, false } })
+    // silence or ignores the output. Channel counts other than stereo are refused; the sidechain
+    // may be off, mono or stereo.
+    for (const auto& c : { Case { Set::stereo(), Set::stereo(), Set::disabled(), true, false },
+                           Case { Set::stereo(), Set::stereo(), Set::stereo(), true, false },
+                           Case { Set::stereo(), Set::stereo(), Set::mono(), true, false },
+                           Case { Set::stereo(), Set::stereo(), Set::create5point1(), false, true },
+                           Case { Set::mono(), Set::mono(), Set::disabled(), false, true },
+                           Case { Set::mono(), Set::stereo(), Set::disabled(), false, true },
+                           Case { Set::stereo(), Set::mono(), Set::stereo(), false, true },
+                           Case { Set::create5point1(), Set::create5point1(), Set::disabled(), false, true },
+                           Case { Set::disabled(), Set::stereo(), Set::disabled(), false, false },
+                           Case { Set::stereo(), Set::disabled(), Set::stereo(), false, false } })
     {
-        const auto description = c.in.getDescription() + " -> " + c.out.getDescription();
+        const auto description =
+            c.in.getDescription() + " + " + c.sidechain.getDescription() + " -> " + c.out.getDescription();
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
+        layout.inputBuses.add (c.sidechain);
         layout.outputBuses.add (c.out);
         const auto accepted = instance->setBusesLayout (layout);
 
@@ -355,6 +361,7 @@ TEST_F (PluginHostFixture, OnlyStereoLayoutsAreAcceptedAndOtherRequestsBreakNoth
 
     juce::AudioProcessor::BusesLayout stereo;
     stereo.inputBuses.add (Set::stereo());
+    stereo.inputBuses.add (Set::disabled());
     stereo.outputBuses.add (Set::stereo());
     ASSERT_TRUE (instance->setBusesLayout (stereo));
     EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);

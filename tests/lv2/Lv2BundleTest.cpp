@@ -106,8 +106,9 @@ TEST_F (Lv2Bundle, InstallsWhereLv2HostsFindIt)
 TEST_F (Lv2Bundle, OffersTheProcessorsParametersWithTheirNamesRangesAndDefaults)
 {
     std::map<juce::String, juce::StringArray> described;
-    for (const auto& line :
-         juce::StringArray::fromLines (runTool ({ HALVEX_LV2_HOST, "--describe", pluginUri }).trim()))
+    // Only the line breaks are trimmed: a number parameter's line ends in its empty last field.
+    for (const auto& line : juce::StringArray::fromLines (
+             runTool ({ HALVEX_LV2_HOST, "--describe", pluginUri }).trimCharactersAtEnd ("\r\n")))
     {
         const auto fields = juce::StringArray::fromTokens (line, "\t", "");
         ASSERT_EQ (fields.size(), 6) << line;

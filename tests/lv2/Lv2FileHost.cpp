@@ -370,8 +370,11 @@ int main (int argc, char** argv)
         fail ("cannot instantiate " + uri);
 
     // Ports by their kind: audio in and out in order, the two atom sequences, control values.
+    // The sidechain's pair (inputs 3 and 4) gets silence, as a host with nothing to play into it.
     std::vector<float> inLeft (static_cast<size_t> (blockSize)), inRight (inLeft), outLeft (inLeft), outRight (inLeft);
-    std::vector<float*> audioIn { inLeft.data(), inRight.data() }, audioOut { outLeft.data(), outRight.data() };
+    std::vector<float> sidechainSilence (inLeft);
+    std::vector<float*> audioIn { inLeft.data(), inRight.data(), sidechainSilence.data(), sidechainSilence.data() },
+        audioOut { outLeft.data(), outRight.data() };
     std::vector<uint64_t> sequenceIn (static_cast<size_t> (sequenceSize) / 8), sequenceOut (sequenceIn.size());
     std::vector<float> controls (lilv_plugin_get_num_ports (plugin), 0.0f);
 
@@ -402,8 +405,8 @@ int main (int argc, char** argv)
         }
     }
 
-    if (audioInIndex != 2 || audioOutIndex != 2)
-        fail ("expected two audio inputs and two audio outputs");
+    if (audioInIndex != 4 || audioOutIndex != 2)
+        fail ("expected four audio inputs (the main pair and the sidechain) and two audio outputs");
 
     if (editorOnly)
     {

@@ -130,6 +130,63 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
     }
 }
 
+// Every slot in use, both followers (one on the band, one on the sidechain) and the LFO, with a
+// sidechain connected and a host's play head: still nothing allocated or locked.
+TEST (Allocation, ProcessBlockWithEverySlotActiveNeverAllocatesOrLocks)
+{
+    struct PlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (128.0);
+            info.setPpqPosition (ppq);
+            info.setTimeInSeconds (ppq * 60.0 / 128.0);
+            return info;
+        }
+        double ppq = 0.0;
+    } playHead;
+
+    ProcessorRig rig (48000.0, 512);
+    ASSERT_TRUE (rig.processor.getBus (true, 1)->enable (true));
+    rig.processor.setPlayHead (&playHead);
+    rig.processor.prepareToPlay (48000.0, 512);
+    juce::MidiBuffer midi;
+    const auto input = noise (512, 0.9f);
+
+    namespace ID = halvex::ParamIDs;
+    rig.set (ID::topFollower.input, 1.0f);
+    rig.set (ID::lfoSync, 1.0f);
+    const float sources[] = { 1.0f, 2.0f, 3.0f, 3.0f };
+    for (int slot = 0; slot < ID::numModSlots; ++slot)
+    {
+        rig.set (ID::modSlots[(size_t) slot].source, sources[slot]);
+        rig.set (ID::modSlots[(size_t) slot].depth, slot % 2 == 0 ? 0.6f : -0.4f);
+    }
+
+    for (int round = 0; round < 24; ++round)
+    {
+        for (int slot = 0; slot < ID::numModSlots; ++slot)
+            rig.set (ID::modSlots[(size_t) slot].target, (float) ((round + 3 * slot) % 12));
+        rig.set (ID::lfoShape, (float) (round % 6));
+        rig.set (ID::splitMode, (float) (round / 8));
+        rig.set (ID::topShapeAmount, 0.5f);
+        rig.set (ID::bottomSatType, 2.0f);
+
+        juce::AudioBuffer<float> buffer (4, 512);
+        for (int ch = 0; ch < 4; ++ch)
+            buffer.copyFrom (ch, 0, input, ch % 2, 0, 512);
+
+        ScopedAllocationCounter counter;
+        rig.processor.processBlock (buffer, midi);
+        EXPECT_EQ (counter.count() + counter.locks(), 0) << "round " << round;
+        playHead.ppq += 512 * 128.0 / 60.0 / 48000.0;
+    }
+
+    rig.processor.setPlayHead (nullptr);
+}
+
 // Runs the work on a thread of its own, as a host's audio thread, while this thread (the message
 // thread) runs the editor's timers, as it would in a host.
 static void whileTheEditorRuns (const std::function<void()>& audioThreadWork)

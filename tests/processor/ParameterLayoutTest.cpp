@@ -71,11 +71,12 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
     // The 25 of the table, then the plug-in's own bypass and oversampling choices, which the
     // parameter tree (and so a preset) does not carry, then the gain staging (in the tree) and
     // the listening aids (not in it).
-    ASSERT_EQ (params.size(), 40);
+    // The modulation's 24 follow all of those (in the tree).
+    ASSERT_EQ (params.size(), 64);
     ASSERT_EQ (expected.size(), 25u);
     EXPECT_EQ (params[25], processor.getBypassParameter());
     EXPECT_EQ (params[25]->getName (100), "Bypass");
-    EXPECT_EQ (processor.apvts.state.getNumChildren(), 30);
+    EXPECT_EQ (processor.apvts.state.getNumChildren(), 54);
 
     const struct
     {

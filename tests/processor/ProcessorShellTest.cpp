@@ -23,41 +23,55 @@ TEST (ProcessorShell, OneNamedProgramThatChangesNothing)
     EXPECT_EQ (testing_helpers::stateOf (processor), before);
 }
 
-TEST (ProcessorShell, StereoBusesOnly)
+TEST (ProcessorShell, StereoMainBusesAndAnOptionalSidechain)
 {
     HalvexAudioProcessor processor;
 
-    ASSERT_EQ (processor.getBusCount (true), 1);
+    ASSERT_EQ (processor.getBusCount (true), 2);
     ASSERT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (true, 1)->getName(), "Sidechain");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    // The sidechain is offered but off until a host connects it.
+    EXPECT_FALSE (processor.getBus (true, 1)->isEnabledByDefault());
     EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 
     using Set = juce::AudioChannelSet;
     struct Case
     {
-        Set in, out;
+        Set in, out, sidechain;
         bool accepted;
     };
 
     const std::vector<Case> cases {
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::mono(), false },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },
-        { Set::stereo(), Set::disabled(), false },
-        { Set::create5point1(), Set::create5point1(), false },
+        { Set::stereo(), Set::stereo(), Set::disabled(), true },
+        { Set::stereo(), Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), Set::create5point1(), false },
+        { Set::mono(), Set::mono(), Set::disabled(), false },
+        { Set::mono(), Set::stereo(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), Set::disabled(), false },
+        { Set::disabled(), Set::stereo(), Set::stereo(), false },
+        { Set::stereo(), Set::disabled(), Set::disabled(), false },
+        { Set::create5point1(), Set::create5point1(), Set::disabled(), false },
     };
 
     for (const auto& c : cases)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
+        layout.inputBuses.add (c.sidechain);
         layout.outputBuses.add (c.out);
         EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
-            << c.in.getDescription() << " -> " << c.out.getDescription();
+            << c.in.getDescription() << " + " << c.sidechain.getDescription() << " -> " << c.out.getDescription();
+    }
+
+    // Enabled and disabled again, as a host connects and disconnects it.
+    for (const auto enabled : { true, false })
+    {
+        EXPECT_TRUE (processor.getBus (true, 1)->enable (enabled));
+        EXPECT_EQ (processor.getTotalNumInputChannels(), enabled ? 4 : 2);
     }
 }
 

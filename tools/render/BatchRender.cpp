@@ -151,7 +151,8 @@ int renderBatch (const Options& options, const std::atomic<bool>& stopRequested)
 
     const auto jobs =
         static_cast<size_t> (options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus()));
-    const FileSettings settings { options.blockSize, options.quality, options.rateCheck, options.overwrite };
+    const FileSettings settings { options.blockSize, options.quality,   options.rateCheck,
+                                  options.overwrite, options.sidechain, options.tempo };
 
     std::mutex lock;
     std::condition_variable wake;

@@ -61,6 +61,20 @@ namespace
         return juce::Result::ok();
     }
 
+    juce::Result parseTempo (const juce::String& text, double& tempo)
+    {
+        const auto trimmed = text.trim();
+        const auto isNumber = trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.")
+                              && trimmed.indexOfChar ('.') == trimmed.lastIndexOfChar ('.') && trimmed != ".";
+
+        if (! isNumber || trimmed.getDoubleValue() < minimumTempo || trimmed.getDoubleValue() > maximumTempo)
+            return juce::Result::fail ("--tempo expects beats per minute from " + juce::String (minimumTempo, 0)
+                                       + " to " + juce::String (maximumTempo, 0) + ", got '" + text + "'");
+
+        tempo = trimmed.getDoubleValue();
+        return juce::Result::ok();
+    }
+
     juce::Result parseSuffix (const juce::String& text, juce::String& suffix)
     {
         if (text.containsAnyOf ("/\\") || text.containsChar (0))
@@ -121,8 +135,8 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
             continue;
         }
 
-        static const juce::StringArray withValues { "--preset", "--set",    "--block",  "--out-dir",
-                                                    "--jobs",   "--suffix", "--quality" };
+        static const juce::StringArray withValues { "--preset", "--set",     "--block", "--out-dir",  "--jobs",
+                                                    "--suffix", "--quality", "--tempo", "--sidechain" };
         if (! withValues.contains (name))
             return juce::Result::fail ("unknown option '" + name + "'");
 
@@ -151,6 +165,16 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
             if (auto result = parseSetting (value, options.settings); result.failed())
                 return result;
         }
+        else if (name == "--sidechain")
+        {
+            if (value.isEmpty())
+                return juce::Result::fail ("--sidechain needs a file name");
+
+            if (options.sidechain != juce::File())
+                return juce::Result::fail ("--sidechain given more than once");
+
+            options.sidechain = resolvePath (value);
+        }
         else if (name == "--out-dir")
         {
             if (value.isEmpty())
@@ -163,6 +187,7 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, Options& opti
             const auto result = name == "--jobs"      ? parseJobs (value, options.jobs)
                                 : name == "--suffix"  ? parseSuffix (value, options.suffix)
                                 : name == "--quality" ? parseQuality (value, options.quality)
+                                : name == "--tempo"   ? parseTempo (value, options.tempo)
                                                       : parseBlockSize (value, options.blockSize);
             if (result.failed())
                 return result;
@@ -207,6 +232,7 @@ juce::String usageText (const juce::String& parameterList)
                "       halvex-render --out-dir DIR INPUT... [--suffix TEXT] [--overwrite] [--jobs N] [options]\n"
                "       halvex-render --list-presets\n"
                "Options: [--preset FILE|NAME] [--set ID=VALUE ...] [--block N] [--quality Q] [--rate-check]\n"
+               "         [--sidechain FILE] [--tempo BPM]\n"
                "\n"
                "Runs audio files through the Halvex processor, exactly as a host plays them, and writes the results.\n"
                "\n"
@@ -240,6 +266,15 @@ juce::String usageText (const juce::String& parameterList)
            + "  --rate-check       refuse input whose sample rate, at the oversampling factor the render runs\n"
              "                     at, is too low for the band split to reach the top of its crossover range\n"
              "                     (20 kHz), and print what was checked\n"
+             "  --sidechain FILE   a second audio file (mono or stereo, at the input's rate) played into the\n"
+             "                     sidechain input, for the envelope followers set to listen to it; it\n"
+             "                     is silence after its end. Without it a follower set to the sidechain\n"
+             "                     follows its band, as in a host with nothing connected\n"
+             "  --tempo BPM        the song's tempo for the synced LFO ("
+           + juce::String (minimumTempo, 0) + " to " + juce::String (maximumTempo, 0) + ", default "
+           + juce::String (defaultTempo, 0)
+           + "); the render plays from the song's start, so\n"
+             "                     every render of a file wobbles alike\n"
              "  -h, --help         show this text\n"
              "\n"
              "Exit status: 0 on success, 1 when a file cannot be read or written, the rate check refuses\n"

@@ -15,6 +15,8 @@ struct ParameterSetting
     juce::String value;
 };
 
+inline constexpr double defaultTempo = 120.0;
+
 struct Options
 {
     juce::File input; // INPUT and OUTPUT when rendering one file
@@ -29,6 +31,8 @@ struct Options
     int blockSize = 512;
     double quality = defaultQuality;
     bool rateCheck = false;
+    juce::File sidechain; // --sidechain: what the envelope followers set to it listen to
+    double tempo = defaultTempo; // --tempo: the song's, for the synced LFO
     bool showHelp = false;
     bool listPresets = false; // print the factory presets' names; no files needed
 
@@ -38,6 +42,7 @@ struct Options
 inline constexpr int minimumBlockSize = 1;
 inline constexpr int maximumBlockSize = 65536;
 inline constexpr int maximumJobs = 256;
+inline constexpr double minimumTempo = 20.0, maximumTempo = 999.0;
 
 // Reads the arguments after the program name. Fails with a message naming the offending
 // argument; relative paths are resolved against the current working directory.

@@ -56,11 +56,24 @@ FileOutcome renderFile (HalvexAudioProcessor& processor,
     if (! settings.replaceExisting && output.exists())
         return failed ("cannot write '" + output.getFullPathName() + "': the file exists (--overwrite replaces it)");
 
+    InputFile sidechain;
+    if (settings.sidechain != juce::File())
+    {
+        if (auto opened = sidechain.open (settings.sidechain); opened.failed())
+            return failed ("the sidechain: " + opened.getErrorMessage());
+
+        if (sidechain.getSampleRate() != source.getSampleRate())
+            return failed ("the sidechain " + settings.sidechain.getFullPathName() + " runs at "
+                           + juce::String (sidechain.getSampleRate(), 0) + " Hz, the input " + input.getFullPathName()
+                           + " at " + juce::String (source.getSampleRate(), 0) + " Hz: they must match");
+    }
+
     PendingOutput destination (output);
     if (auto opened = destination.open (plan, source.getSampleRate()); opened.failed())
         return failed (opened.getErrorMessage());
 
-    if (auto rendered = renderAudio (processor, source, destination, settings.blockSize, progress, stopRequested);
+    const RenderSources sources { source, settings.sidechain != juce::File() ? &sidechain : nullptr, settings.tempo };
+    if (auto rendered = renderAudio (processor, sources, destination, settings.blockSize, progress, stopRequested);
         rendered.failed())
         return failed (rendered.getErrorMessage() + "; " + output.getFullPathName() + " was not written");
 

@@ -13,6 +13,8 @@ struct FileSettings
     double quality = 8.0;
     bool rateCheck = false;
     bool replaceExisting = true;
+    juce::File sidechain; // none when juce::File()
+    double tempo = 120.0;
 };
 
 struct FileOutcome

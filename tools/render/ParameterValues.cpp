@@ -166,6 +166,12 @@ juce::String describeParameters (const juce::AudioProcessor& processor)
 {
     juce::String text;
 
+    // Every ID and its description a column apart, however long the longest ID.
+    int column = 27;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            column = juce::jmax (column, ranged->getParameterID().length() + 1);
+
     for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -173,7 +179,7 @@ juce::String describeParameters (const juce::AudioProcessor& processor)
             continue;
 
         const auto defaultPlain = ranged->convertFrom0to1 (ranged->getDefaultValue());
-        text << "  " << ranged->getParameterID().paddedRight (' ', 27);
+        text << "  " << ranged->getParameterID().paddedRight (' ', column);
 
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
         {

@@ -65,7 +65,8 @@ int runCommandLine (const juce::StringArray& arguments, const std::atomic<bool>&
 
     // The output named on the command line is replaced, as a file a user names always was (never
     // the input itself: renderFile refuses that).
-    const FileSettings fileSettings { options.blockSize, options.quality, options.rateCheck, true };
+    const FileSettings fileSettings { options.blockSize, options.quality, options.rateCheck, true,
+                                      options.sidechain, options.tempo };
     ProgressBar progressBar (stderr);
 
     const auto outcome = renderFile (
