@@ -146,6 +146,10 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/editor/ReplacePrompt.cpp
     ${HALVEX_SOURCE_DIR}/editor/PresetManagerComponent.h
     ${HALVEX_SOURCE_DIR}/editor/PresetManagerComponent.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ModPage.h
+    ${HALVEX_SOURCE_DIR}/editor/ModPage.cpp
+    ${HALVEX_SOURCE_DIR}/editor/ModulationRings.h
+    ${HALVEX_SOURCE_DIR}/editor/ModulationRings.cpp
     ${HALVEX_SOURCE_DIR}/editor/SessionButtons.h
     ${HALVEX_SOURCE_DIR}/editor/SessionButtons.cpp
     ${HALVEX_SOURCE_DIR}/editor/EditorSurface.h

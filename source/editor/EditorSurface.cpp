@@ -16,6 +16,8 @@ EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state,
     , presetBar (presets)
     , sessionButtons (session, topLooks.combo)
     , readout (state, topLooks.combo, *this)
+    , modulationRings (state)
+    , modPage (state, topLooks.knob, topLooks.combo)
     , art (artwork)
     , readoutFonts (topLooks.combo)
 {
@@ -47,12 +49,56 @@ EditorSurface::EditorSurface (juce::AudioProcessorValueTreeState& state,
     }
 
     addAndMakeVisible (sessionButtons);
+
+    // The rings lie over the panels' controls; the page covers both.
+    const std::pair<ModTarget, juce::Slider*> targets[] = {
+        { ModTarget::shapeTop, &topPanel.knobs[0] },
+        { ModTarget::warpTop, &topPanel.knobs[1] },
+        { ModTarget::saturationTop, &topPanel.knobs[2] },
+        { ModTarget::dryWetTop, &topPanel.dryWetSlider },
+        { ModTarget::outputLevelTop, &topPanel.outputSlider },
+        { ModTarget::shapeBottom, &bottomPanel.knobs[0] },
+        { ModTarget::warpBottom, &bottomPanel.knobs[1] },
+        { ModTarget::saturationBottom, &bottomPanel.knobs[2] },
+        { ModTarget::dryWetBottom, &bottomPanel.dryWetSlider },
+        { ModTarget::outputLevelBottom, &bottomPanel.outputSlider },
+        { ModTarget::polyControl, &centre.crossoverKnob },
+        { ModTarget::input, &centre.inputKnob },
+    };
+    for (const auto& [target, control] : targets)
+        modulationRings.setControl (target, control);
+    addAndMakeVisible (modulationRings);
+    addChildComponent (modPage);
+
+    modPageButton.setComponentID ("modPageButton");
+    modPageButton.setLookAndFeel (&topLooks.combo);
+    modPageButton.setClickingTogglesState (true);
+    modPageButton.setWantsKeyboardFocus (false);
+    modPageButton.setTooltip ("MOD: the envelope followers, the LFO and the modulation slots");
+    modPageButton.onClick = [this] { showModPage (modPageButton.getToggleState()); };
+    addAndMakeVisible (modPageButton);
+
     addChildComponent (readout);
 
     setSize (designWidth, designHeight);
 }
 
-EditorSurface::~EditorSurface() { watcher->remove (this); }
+EditorSurface::~EditorSurface()
+{
+    watcher->remove (this);
+    modPageButton.setLookAndFeel (nullptr);
+}
+
+void EditorSurface::showModPage (bool shown)
+{
+    modPageButton.setToggleState (shown, juce::dontSendNotification);
+    modPage.setVisible (shown);
+    modulationRings.setVisible (! shown);
+
+    // Over everything below the header, the meters and selectors added later included.
+    modPage.toFront (false);
+    readout.toFront (false);
+}
 
 void EditorSurface::addLevelMeters (LevelMeter& input, LevelMeter& output)
 {
@@ -152,6 +198,11 @@ void EditorSurface::resized()
     // Between the name and the preset bar.
     if (oversamplingSelector != nullptr)
         oversamplingSelector->setBounds (222, 14, 62, 22);
+
+    // Right of A/B, at the header's end (its middle keeps the plain gradient hosts are checked by).
+    modPageButton.setBounds (955, 14, 38, 22);
+    modulationRings.setBounds (getLocalBounds());
+    modPage.setBounds (ModPage::area());
 
     if (inputMeter != nullptr && outputMeter != nullptr)
     {

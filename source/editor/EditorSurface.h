@@ -3,6 +3,8 @@
 #include "BandPanel.h"
 #include "CentrePanel.h"
 #include "EditorArtwork.h"
+#include "ModPage.h"
+#include "ModulationRings.h"
 #include "OversamplingSelector.h"
 #include "PresetManagerComponent.h"
 #include "SessionButtons.h"
@@ -45,6 +47,12 @@ public:
     ValueReadout readout;
     std::unique_ptr<OversamplingSelector> oversamplingSelector;
     std::unique_ptr<LevelMeterDisplay> inputMeter, outputMeter;
+    // The header's MOD button shows the modulation page over the panels, and hides it again.
+    GlowButton modPageButton { "MOD" };
+    ModulationRings modulationRings;
+    ModPage modPage;
+
+    void showModPage (bool shown);
 
 private:
     const EditorArtwork& art;

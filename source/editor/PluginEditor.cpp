@@ -37,6 +37,8 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     surface.addOversamplingSelector (audioProcessor.getOversamplingParameter(),
                                      audioProcessor.getRenderOversamplingParameter());
     surface.addLevelMeters (audioProcessor.inputMeter, audioProcessor.outputMeter);
+    surface.modulationRings.currentOffset = [this] (int target)
+    { return audioProcessor.getModulationOffset ((ModTarget) target); };
 
     // Read first: setting the limits already lays the window out at some size.
     const auto scale = audioProcessor.editorSession.getScale();
@@ -118,6 +120,9 @@ bool HalvexAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 void HalvexAudioProcessorEditor::tick()
 {
     surface.sessionButtons.update();
+    surface.modulationRings.update();
+    if (surface.modPage.isVisible())
+        surface.modPage.update();
 
     // A restored project brings a scale of its own; a scale the user settled on (no button held)
     // becomes the one new instances start at.
