@@ -1,6 +1,8 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "state/ModulationCatalogue.h"
+#include "state/ModulationIDs.h"
 #include "state/ParameterIDs.h"
 
 #include <utility>
@@ -54,6 +56,27 @@ inline std::vector<Setting> worstSettings()
         settings.push_back ({ band.dryWet, 0.8f });
     }
 
+    return settings;
+}
+
+// The worst case with all four modulation slots at work: both followers (one on each band's
+// input) and the LFO moving a stage amount of each band, Poly Control (the crossover, worked out
+// again every half millisecond) and the Input.
+inline std::vector<Setting> worstModulatedSettings()
+{
+    namespace ID = ParamIDs;
+    auto settings = worstSettings();
+    const std::pair<ModSource, ModTarget> slots[] = { { ModSource::followerTop, ModTarget::shapeTop },
+                                                      { ModSource::followerBottom, ModTarget::saturationBottom },
+                                                      { ModSource::lfo, ModTarget::polyControl },
+                                                      { ModSource::lfo, ModTarget::input } };
+    for (size_t i = 0; i < ID::modSlots.size(); ++i)
+    {
+        settings.push_back ({ ID::modSlots[i].source, (float) indexOf (slots[i].first) });
+        settings.push_back ({ ID::modSlots[i].target, (float) indexOf (slots[i].second) });
+        settings.push_back ({ ID::modSlots[i].depth, 0.2f });
+    }
+    settings.push_back ({ ID::lfoRate, 5.0f });
     return settings;
 }
 

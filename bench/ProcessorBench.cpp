@@ -142,6 +142,7 @@ namespace
     }
     void Typical (benchmark::State& state) { processorCase (state, bench::typicalSettings()); }
     void Worst (benchmark::State& state) { processorCase (state, bench::worstSettings()); }
+    void WorstWithFourSlots (benchmark::State& state) { processorCase (state, bench::worstModulatedSettings()); }
     void WorstAt4x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (1)); }
     void WorstAt8x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (2)); }
     void WorstAt16x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (3)); }
@@ -232,6 +233,11 @@ BENCHMARK (OversamplerAndCrossover)
     ->ComputeStatistics ("min", fastest);
 BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstWithFourSlots)
+    ->Name ("Processor/WorstWithFourSlots")
+    ->Arg (64)
+    ->Arg (512)
+    ->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstHandedOverUnchanged)
     ->Name ("Processor/WorstHandedOverUnchanged")
     ->Arg (64)
