@@ -215,20 +215,16 @@ namespace
                          float fromGain,
                          float toGain) noexcept
     {
-        const auto dryWetStep = (toDryWet - fromDryWet) / static_cast<float> (block.numSamples);
-        const auto gainStep = (toGain - fromGain) / static_cast<float> (block.numSamples);
+        const auto samples = static_cast<float> (block.numSamples);
+        const stageloops::MixRamp ramp { fromDryWet, (toDryWet - fromDryWet) / samples, fromGain, (toGain - fromGain) / samples };
 
-        for (int ch = 0; ch < block.numChannels; ++ch)
-        {
-            auto* x = block.channels[ch];
-            const auto* dry = dryBuffer.getReadPointer (ch);
-
-            for (int i = 0; i < block.numSamples; ++i)
+        withSimdArch (
+            [&] (auto arch) noexcept
             {
-                const auto steps = static_cast<float> (i + 1);
-                x[i] = mixStage (x[i], dry[i], fromDryWet + dryWetStep * steps, fromGain + gainStep * steps);
-            }
-        }
+                for (int ch = 0; ch < block.numChannels; ++ch)
+                    stageloops::rampedMix<decltype (arch)> (
+                        block.channels[ch], dryBuffer.getReadPointer (ch), block.numSamples, ramp);
+            });
     }
 } // namespace
 

@@ -56,9 +56,10 @@ public:
     static constexpr int numChannels = 2;
     static constexpr double glideSeconds = 0.02;
     static constexpr double crossfadeSeconds = 0.01;
-    // While gliding, the settings move on at least this often (every half millisecond; the mix
-    // ramps sample by sample in between).
-    static constexpr double glideStepSeconds = 0.0005;
+    // While gliding, the settings move on at least this often (every millisecond, twenty steps
+    // over a glide; the mix ramps sample by sample in between). Each step cuts the block, and
+    // every cut costs the whole signal path's bookkeeping once more.
+    static constexpr double glideStepSeconds = 0.001;
     // Dry/Wet and Output Level ramp sample by sample, so they only need the glide to arrive on
     // time: pieces of at most 5 ms while only they move.
     static constexpr double mixGlideStepSeconds = 0.005;

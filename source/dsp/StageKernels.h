@@ -39,11 +39,18 @@ float warpStage (float x, const Curve& curve, float trim, float amount, ShredSta
     return limitTo (x + (w - x) * amount, -2.0f, 2.0f);
 }
 
-// Dry/wet and output level; a non-finite result becomes silence.
+// Dry/wet and output level; a non-finite result becomes silence. The settings may differ per
+// lane, as they do while the mix ramps.
+template <typename V>
+V mixStageEach (const V& x, const V& dry, const V& dryWet, const V& gain) noexcept
+{
+    const auto y = ((x - dry) * dryWet + dry) * gain;
+    return vmath::finiteOrZero (y);
+}
+
 template <typename V>
 V mixStage (const V& x, const V& dry, float dryWet, float gain) noexcept
 {
-    const auto y = ((x - dry) * V (dryWet) + dry) * V (gain);
-    return vmath::finiteOrZero (y);
+    return mixStageEach (x, dry, V (dryWet), V (gain));
 }
 } // namespace halvex

@@ -117,6 +117,48 @@ void mix (float* samples, const float* dry, int numSamples, float dryWet, float 
                         { return mixStage (x, dryValue, dryWet, gain); });
 }
 
+template <class Arch>
+void rampedMix (float* samples, const float* dry, int numSamples, const MixRamp& ramp) noexcept
+{
+    const auto mixAt = [&ramp] (const auto& x, const auto& dryValue, const auto& steps) noexcept
+    {
+        using V = std::decay_t<decltype (x)>;
+        return mixStageEach (x,
+                             dryValue,
+                             V (ramp.fromDryWet) + V (ramp.dryWetStep) * steps,
+                             V (ramp.fromGain) + V (ramp.gainStep) * steps);
+    };
+
+    if constexpr (std::is_same_v<Arch, Scalar>)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = mixAt (samples[i], dry[i], static_cast<float> (i + 1));
+    }
+    else
+    {
+        using Batch = xsimd::batch<float, Arch>;
+        constexpr int size = static_cast<int> (Batch::size);
+
+        alignas (64) float lanes[Batch::size];
+        for (int lane = 0; lane < size; ++lane)
+            lanes[lane] = static_cast<float> (lane + 1);
+
+        // Whole numbers below 2^24 add exactly, so every lane's step count is the plain loop's.
+        const auto firstSteps = Batch::load_aligned (lanes);
+        int i = 0;
+
+        for (; i + size <= numSamples; i += size)
+        {
+            const auto steps = firstSteps + Batch (static_cast<float> (i));
+            mixAt (Batch::load_unaligned (samples + i), Batch::load_unaligned (dry + i), steps)
+                .store_unaligned (samples + i);
+        }
+
+        for (; i < numSamples; ++i)
+            samples[i] = mixAt (samples[i], dry[i], static_cast<float> (i + 1));
+    }
+}
+
 namespace
 {
     template <typename T>
@@ -269,4 +311,6 @@ void highPass (HighPassLanes& lanes, int numSamples) noexcept
     HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<6>)                    \
     HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<7>)                    \
     HALVEX_STAGE_LOOP_CIRCUITRY (Arch, halvex::CircuitryCurve<8>)                    \
-    template void halvex::stageloops::mix<Arch> (float*, const float*, int, float, float) noexcept;
+    template void halvex::stageloops::mix<Arch> (float*, const float*, int, float, float) noexcept;              \
+    template void halvex::stageloops::rampedMix<Arch> (                                                       \
+        float*, const float*, int, const halvex::stageloops::MixRamp&) noexcept;

@@ -68,6 +68,16 @@ namespace stageloops
     template <class Arch>
     void mix (float* samples, const float* dry, int numSamples, float dryWet, float gain) noexcept;
 
+    // The mix moving in even steps from one setting to the next: sample i (from 0) mixes at
+    // from + step * (i + 1), so the last sample lands on the new setting.
+    struct MixRamp
+    {
+        float fromDryWet = 0.0f, dryWetStep = 0.0f, fromGain = 0.0f, gainStep = 0.0f;
+    };
+
+    template <class Arch>
+    void rampedMix (float* samples, const float* dry, int numSamples, const MixRamp& ramp) noexcept;
+
     // One sample's step of a second-order filter in state-space form:
     //   s1' = m11 s1 + m12 s2 + b1 x,  s2' = m21 s1 + m22 s2 + b2 x,  y = c (x - s2) + n1 s1
     // Each new state is one multiply and two adds away from the last.

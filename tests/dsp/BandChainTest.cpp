@@ -304,11 +304,11 @@ TEST_F (BandChainTest, DryWetMixesTheWholeChainAgainstTheDryCopyAndLevelScalesIt
         for (auto level : { 0.0f, 0.8f, 1.5f, 2.0f, 3.0f, -1.0f })
         {
             SCOPED_TRACE (::testing::Message() << "dry/wet " << dryWet << ", level " << level);
-            const auto setup = makeSetup (0.6f, 3, 0.4f, 8, 0.5f, 3, 6, dryWet, level);
-            apply (setup);
+            const auto mixed = makeSetup (0.6f, 3, 0.4f, 8, 0.5f, 3, 6, dryWet, level);
+            apply (mixed);
             const auto output = run (input, dry);
 
-            expectMatchesReference (setup, input, dry, output);
+            expectMatchesReference (mixed, input, dry, output);
 
             if (dryWet == 0.0f)
             {

@@ -233,4 +233,59 @@ TEST (SimdPathTest, EveryPathProducesTheSameBlock)
                     << ch;
     }
 }
+// While Dry/Wet or Output Level glides, the mix of a piece ramps from the last piece's settings
+// to the new ones; every path must give each sample exactly the plain formula at its step.
+TEST (SimdPathTest, ARampingMixGivesEveryPathThePlainFormulasBits)
+{
+    SimdPathGuard guard;
+    constexpr float fromDryWet = 0.2f, toDryWet = 0.9f, fromLevel = 0.5f, toLevel = 1.6f;
+
+    for (const auto path : everyPath)
+    {
+        if (useSimdPath (path) != path)
+            continue;
+
+        for (const auto numSamples : { 1, 7, 93, 517 })
+        {
+            SCOPED_TRACE (::testing::Message() << nameOf (path) << ", " << numSamples << " samples");
+            const auto wet = makeSignal (numSamples);
+            juce::AudioBuffer<float> dry (numChannels, numSamples);
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < numSamples; ++i)
+                    dry.setSample (ch, i, 0.5f * std::cos (0.05f * static_cast<float> (i * (ch + 1))));
+
+            BandChain chain;
+            chain.prepare (numChannels, numSamples);
+            chain.dryBuffer.makeCopyOf (dry, true);
+            chain.settings.dryWet = fromDryWet;
+            chain.settings.outputLevel = fromLevel;
+            juce::AudioBuffer<float> settling (numChannels, numSamples);
+            settling.clear();
+            chain.mix (settling);
+
+            chain.settings.dryWet = toDryWet;
+            chain.settings.outputLevel = toLevel;
+            juce::AudioBuffer<float> output;
+            output.makeCopyOf (wet);
+            chain.mix (output);
+
+            const auto n = static_cast<float> (numSamples);
+            const auto dryWetStep = (toDryWet - fromDryWet) / n, levelStep = (toLevel - fromLevel) / n;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                std::vector<float> expected ((size_t) numSamples);
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const auto steps = static_cast<float> (i + 1);
+                    const auto x = wet.getSample (ch, i), d = dry.getSample (ch, i);
+                    const auto y = ((x - d) * (fromDryWet + dryWetStep * steps) + d) * (fromLevel + levelStep * steps);
+                    expected[(size_t) i] = std::isfinite (y) ? y : 0.0f;
+                }
+
+                EXPECT_TRUE (bitIdentical (output.getReadPointer (ch), expected.data(), numSamples)) << "channel " << ch;
+            }
+        }
+    }
+}
 } // namespace

@@ -14,6 +14,45 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instan
     return nullptr;
 }
 
+// What values one of the plug-in's parameters was given, by the host or by the plug-in itself.
+struct ValueWatch final : juce::AudioProcessorParameter::Listener
+{
+    explicit ValueWatch (juce::AudioProcessorParameter* watched) : parameter (watched)
+    {
+        if (parameter != nullptr)
+            parameter->addListener (this);
+    }
+
+    ~ValueWatch() override
+    {
+        if (parameter != nullptr)
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int, float newValue) override { last.store (newValue); }
+    void parameterGestureChanged (int, bool) override {}
+
+    // The plug-in makes its own changes (the split-mode reset of Poly Control) on its own message
+    // thread, which runs beside the session's steps.
+    bool waitFor (float normalised, int timeoutMs = 10000) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (std::abs (last.load() - normalised) > 1.0e-3f)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    juce::AudioProcessorParameter* parameter;
+    std::atomic<float> last { -1.0f };
+};
+
 struct Session
 {
     explicit Session (std::unique_ptr<juce::AudioPluginInstance> loaded) : instance (std::move (loaded))
@@ -58,15 +97,15 @@ TEST_F (PluginHostFixture, ALaterPolyControlChangeOutlivesTheSplitModeReset)
     struct Sequence
     {
         const char* description;
-        float fromMode, toMode;
+        float fromMode, toMode, resetTo;
         int blocksBefore;
         float polyControl;
         int blocksAfter;
     };
 
     const Sequence sequences[] = {
-        { "Band, one block, Poly 0.3, one block", 0.5f, 0.0f, 1, 0.3f, 1 },
-        { "Mid/Side, one block, Poly 0.7, two blocks", 0.0f, 0.5f, 1, 0.7f, 2 },
+        { "Band, one block, Poly 0.3, one block", 0.5f, 0.0f, 0.5f, 1, 0.3f, 1 },
+        { "Mid/Side, one block, Poly 0.7, two blocks", 0.0f, 0.5f, 0.0f, 1, 0.7f, 2 },
     };
 
     for (const auto& s : sequences)
@@ -78,10 +117,18 @@ TEST_F (PluginHostFixture, ALaterPolyControlChangeOutlivesTheSplitModeReset)
         session.set ("Split Mode", s.fromMode);
         session.block();
         session.set ("Split Mode", s.toMode);
+        const ValueWatch reset (parameterNamed (*session.instance, "Poly Control"));
 
         for (int i = 0; i < s.blocksBefore; ++i)
             session.block();
 
+        // A change the host sends while the reset is still on its way is a race that the last to
+        // reach the host wins, as in any DAW; "later" here means after the reset arrived. A change
+        // that beats the reset to the plug-in is the processor tests' (PolyControlReset).
+        // The host hands the reset back to the plug-in from its own message loop, as a DAW's loop
+        // would long before a person's next move; without it the stale echo would come later.
+        ASSERT_TRUE (reset.waitFor (s.resetTo)) << "the reset never reached the host";
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         session.set ("Poly Control", s.polyControl);
 
         for (int i = 0; i < s.blocksAfter; ++i)
