@@ -85,5 +85,10 @@ struct Parameters
     ListenParameters topListen, bottomListen;
     const ListenParameters& listenOf (Band band) const noexcept { return band == Band::top ? topListen : bottomListen; }
     SwitchParameter& delta;
+
+    // Quality, the processor's own: 1x (no oversampling, overriding the factor while on) and
+    // the oversampling filters' kind.
+    SwitchParameter& oversamplingOff;
+    juce::AudioParameterChoice& oversamplingFilter;
 };
 } // namespace halvex

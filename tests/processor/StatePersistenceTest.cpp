@@ -65,15 +65,17 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    // The tree's 30 parameters, then the processor's own 10 (the bypass, the two oversampling
-    // choices and the listening aids), and the editor's own element.
-    EXPECT_EQ (xml->getNumChildElements(), 41);
+    // The tree's 30 parameters, then the processor's own 12 (the bypass, the two oversampling
+    // choices, the listening aids, 1x and the filter), and the editor's own element.
+    EXPECT_EQ (xml->getNumChildElements(), 43);
     for (auto* id : { "halvexBypass",
                       "halvexOversampling",
                       "halvexRenderOversampling",
                       "halvexInputGain",
                       "halvexTopSolo",
-                      "halvexDelta" })
+                      "halvexDelta",
+                      "halvexOversamplingOff",
+                      "halvexOversamplingFilter" })
         EXPECT_NE (xml->getChildByAttribute ("id", id), nullptr) << id;
     EXPECT_NE (xml->getChildByAttribute ("id", "halvexBypass"), nullptr);
     EXPECT_NE (xml->getChildByName ("EDITOR"), nullptr);
