@@ -17,11 +17,11 @@ public:
     SwitchParameter (const juce::ParameterID& parameterID,
                      const juce::String& parameterName,
                      bool defaultOn,
-                     bool automatable = true)
+                     bool canBeAutomated = true)
         : juce::RangedAudioParameter (parameterID, parameterName)
         , defaultValue (defaultOn ? 1.0f : 0.0f)
         , value (defaultValue)
-        , canAutomate (automatable)
+        , canAutomate (canBeAutomated)
     {
     }
 

@@ -434,16 +434,16 @@ TEST (Oversampling, MemoryDoesNotGrowWithTheFactors)
         std::cout << "memory of one instance prepared for 65536-sample blocks: " << juce::String (megabytes, 1) << " MB"
                   << std::endl;
 
-        // And it works at every factor at that size.
-        for (int index = 0; index < 4; ++index)
+        // And it works on every rate path at that size (1x and linear phase take pieces of their own).
+        for (const auto& path : everyRatePath())
         {
-            choose (processor, ID::oversampling, index);
+            chooseRatePath (processor, path);
             processor.prepareToPlay (48000.0, 65536);
             auto buffer = sine (1000.0, 48000.0, 65536);
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
             EXPECT_TRUE (allFinite (buffer));
-            EXPECT_GT (buffer.getMagnitude (0, 32768, 32768), 0.45f) << factors[index] << "x";
+            EXPECT_GT (buffer.getMagnitude (0, 32768, 32768), 0.45f) << nameOf (path);
         }
     }
 #endif
