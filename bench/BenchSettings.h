@@ -88,6 +88,21 @@ inline std::vector<Setting> worstSettingsAt (int oversamplingIndex)
     return settings;
 }
 
+// The worst case without oversampling (1x), and at 2x with linear-phase filters.
+inline std::vector<Setting> worstSettingsAt1x()
+{
+    auto settings = worstSettings();
+    settings.push_back ({ ParamIDs::oversamplingOff, 1.0f });
+    return settings;
+}
+
+inline std::vector<Setting> worstSettingsLinearPhase()
+{
+    auto settings = worstSettings();
+    settings.push_back ({ ParamIDs::oversamplingFilter, 1.0f });
+    return settings;
+}
+
 // Mid/Side with the typical bands and the exciter working.
 inline std::vector<Setting> midSideSettings()
 {

@@ -146,6 +146,8 @@ namespace
     void WorstAt4x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (1)); }
     void WorstAt8x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (2)); }
     void WorstAt16x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (3)); }
+    void WorstAt1x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt1x()); }
+    void WorstLinearPhase (benchmark::State& state) { processorCase (state, bench::worstSettingsLinearPhase()); }
     void MidSideExciter (benchmark::State& state) { processorCase (state, bench::midSideSettings()); }
 
     // The worst case on the SSE2 loops, which a CPU without AVX2 runs.
@@ -249,6 +251,12 @@ BENCHMARK (WorstWhileGliding)
     ->Arg (512)
     ->ComputeStatistics ("min", fastest);
 BENCHMARK (DcBlocking)->Name ("Dsp/DcBlockingOfTheWorstCase")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstAt1x)->Name ("Processor/WorstAt1x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstLinearPhase)
+    ->Name ("Processor/WorstLinearPhase")
+    ->Arg (64)
+    ->Arg (512)
+    ->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstAt4x)->Name ("Processor/WorstAt4x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstAt8x)->Name ("Processor/WorstAt8x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstAt16x)->Name ("Processor/WorstAt16x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);

@@ -75,12 +75,7 @@ void AutoGainAnalyser::prepare (double hostRate)
     for (int path = 0; path < Engine::numRatePaths; ++path)
     {
         auto& oversampler = oversamplers[(size_t) path];
-        oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            Engine::numChannels,
-            (size_t) path + 1,
-            juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-            true,
-            false);
+        oversampler = Engine::makeOversampler (path);
         oversampler->initProcessing (pieceLength);
 
         const juce::dsp::ProcessSpec spec { Engine::factorOf (path) * hostRate,

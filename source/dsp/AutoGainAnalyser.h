@@ -20,7 +20,7 @@ struct AutoGainRequest
     int splitMode = 0;
     int band = 0; // 0 Top, 1 Bottom
     float crossoverFrequency = 0.0f; // in Band mode only; 0 otherwise
-    int ratePath = 0;
+    int ratePath = Engine::defaultRatePath;
     double hostRate = 0.0;
     float inputGain = 1.0f; // the reference is a signal at -18 dBFS before the Input
 

@@ -12,27 +12,64 @@ Engine::Engine()
     {
         ratePaths[(size_t) path].factor = factorOf (path);
         ratePaths[(size_t) path].latency = latencyOf (path);
+        ratePaths[(size_t) path].padding = delayOf (path).padding;
     }
 }
 
 std::unique_ptr<juce::dsp::Oversampling<float>> Engine::makeOversampler (int ratePath)
 {
-    return std::make_unique<juce::dsp::Oversampling<float>> (
-        numChannels, (size_t) ratePath + 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    using Filters = juce::dsp::Oversampling<float>;
+    const auto stages = (size_t) stagesOf (ratePath);
+
+    if (filterOf (ratePath) == minimumPhase || stages == 0)
+        return std::make_unique<Filters> (numChannels, stages, Filters::filterHalfBandPolyphaseIIR, true, false);
+
+    // Linear phase: the framework's half-band FIR stages, the first one narrow enough to stay
+    // flat to 20 kHz at 48 kHz, all deep enough that their ripple stays below -90 dB.
+    auto oversampler = std::make_unique<Filters> (numChannels);
+    oversampler->clearOversamplingStages();
+
+    for (size_t n = 0; n < stages; ++n)
+    {
+        const auto width = n == 0 ? linearPhaseFirstTransition : 0.1f;
+        const auto depth = -100.0f - 10.0f * (float) n;
+        oversampler->addOversamplingStage (Filters::filterHalfBandFIREquiripple, width, depth, width, depth);
+    }
+
+    return oversampler;
 }
 
-int Engine::latencyOf (int ratePath)
+// The linear-phase stages' delays add up to a fraction of a host sample beyond whole ones
+// (in steps of an oversampled sample): a few oversampled samples of plain delay top them up to
+// whole host samples, so the reported latency is the delay itself and a dry copy delayed by it
+// lines up exactly. The minimum-phase filters' latency is their group delay, rounded.
+const Engine::PathDelay& Engine::delayOf (int ratePath)
 {
-    static const auto latencies = []
+    static const auto delays = []
     {
-        std::array<int, numRatePaths> result {};
+        std::array<PathDelay, numRatePaths> result {};
         for (int path = 0; path < numRatePaths; ++path)
-            result[(size_t) path] = juce::roundToInt (makeOversampler (path)->getLatencyInSamples());
+        {
+            const auto filterDelay = (double) makeOversampler (path)->getLatencyInSamples();
+            auto& delay = result[(size_t) path];
+
+            if (filterOf (path) == linearPhase)
+            {
+                delay.latency = (int) std::ceil (filterDelay - 1.0e-6);
+                delay.padding = juce::roundToInt ((delay.latency - filterDelay) * factorOf (path));
+            }
+            else
+            {
+                delay.latency = juce::roundToInt (filterDelay);
+            }
+        }
         return result;
     }();
 
-    return latencies[(size_t) juce::jlimit (0, numRatePaths - 1, ratePath)];
+    return delays[(size_t) juce::jlimit (0, numRatePaths - 1, ratePath)];
 }
+
+int Engine::latencyOf (int ratePath) { return delayOf (ratePath).latency; }
 
 void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSettings& initial)
 {
@@ -48,12 +85,25 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
 
     for (auto& path : ratePaths)
     {
-        path.longestPiece = juce::jmax (1, 2 * blockSize / path.factor);
+        // The linear-phase filters take half as long a piece: a second set of filters beside
+        // the minimum-phase one then costs half its memory.
+        const auto index = (int) (&path - ratePaths.data());
+        const auto share = filterOf (index) == linearPhase ? 1 : 2;
+        path.longestPiece = juce::jlimit (1, blockSize, share * blockSize / path.factor);
         largestBlock = juce::jmax (largestBlock, path.factor * path.longestPiece);
 
-        path.oversampler = makeOversampler ((int) (&path - ratePaths.data()));
-        path.oversampler->reset();
-        path.oversampler->initProcessing (static_cast<size_t> (path.longestPiece));
+        path.paddingDelay.prepare ({ path.factor * newSampleRate,
+                                     static_cast<juce::uint32> (path.factor * path.longestPiece),
+                                     static_cast<juce::uint32> (numChannels) });
+        path.paddingDelay.setDelay ((float) path.padding);
+
+        // 1x runs on the host's samples themselves.
+        path.oversampler = path.factor > 1 ? makeOversampler (index) : nullptr;
+        if (path.oversampler != nullptr)
+        {
+            path.oversampler->reset();
+            path.oversampler->initProcessing (static_cast<size_t> (path.longestPiece));
+        }
 
         const juce::dsp::ProcessSpec spec { path.factor * newSampleRate,
                                             static_cast<juce::uint32> (path.factor * path.longestPiece),
@@ -138,7 +188,7 @@ void Engine::setSettings (const EngineSettings& newSettings) noexcept
 
     // A new factor waits for the output to dip to silence; going back before it did cancels it.
     const auto switchPending = settings.ratePath != activeRatePath;
-    switchGain.setTargetValue (switchPending ? 0.0f : 1.0f);
+    switchGain.setTargetValue (switchPending || switchHold > 0 ? 0.0f : 1.0f);
 }
 
 void Engine::setGlideTargets() noexcept
@@ -306,6 +356,7 @@ void Engine::jumpToSettingsFactor() noexcept
     {
         switchToRatePath (settings.ratePath);
         switchGain.setCurrentAndTargetValue (1.0f);
+        switchHold = 0;
     }
 
     takeLayout();
@@ -323,6 +374,8 @@ void Engine::switchToRatePath (int ratePath) noexcept
     // running ends here too.
     if (path.oversampler != nullptr)
         path.oversampler->reset();
+
+    path.paddingDelay.reset();
 
     for (auto* filter : { &path.live.low, &path.live.high, &path.fading.low, &path.fading.high })
         filter->reset();
@@ -352,15 +405,33 @@ void Engine::applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept
 
     for (size_t i = 0; i < piece.getNumSamples(); ++i)
     {
-        const auto gain = switchGain.getNextValue();
+        auto gain = 0.0f;
+
+        if (switchHold > 0)
+        {
+            if (--switchHold == 0 && settings.ratePath == activeRatePath)
+                switchGain.setTargetValue (1.0f);
+        }
+        else
+        {
+            gain = switchGain.getNextValue();
+        }
+
         for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
             piece.getChannelPointer (ch)[i] *= gain;
     }
 
-    if (! switchGain.isSmoothing() && switchGain.getTargetValue() == 0.0f)
+    if (! switchGain.isSmoothing() && switchGain.getTargetValue() == 0.0f && switchHold == 0)
     {
         switchToRatePath (settings.ratePath);
-        switchGain.setTargetValue (1.0f);
+
+        // Restarted from silence, the linear-phase filters stay silent for their whole delay:
+        // the way back waits for the sound to come through, so that it enters faded rather than
+        // at a step. The minimum-phase filters' few samples the fade itself covers.
+        switchHold = filterOf (activeRatePath) == linearPhase ? ratePaths[(size_t) activeRatePath].latency : 0;
+
+        if (switchHold == 0)
+            switchGain.setTargetValue (1.0f);
     }
 }
 
@@ -597,8 +668,11 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     applyRamp (hostBlock, inputModulation, false);
 
     auto& path = ratePaths[(size_t) activeRatePath];
-    auto upsampled = path.oversampler->processSamplesUp (hostBlock);
+    auto upsampled = path.oversampler != nullptr ? path.oversampler->processSamplesUp (hostBlock) : hostBlock;
     const auto length = static_cast<int> (upsampled.getNumSamples());
+
+    if (path.padding > 0)
+        path.paddingDelay.process (juce::dsp::ProcessContextReplacing<float> (upsampled));
 
     render (live, path.live, upsampled, mixBuffer);
 
@@ -626,7 +700,9 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
         juce::FloatVectorOperations::copy (
             upsampled.getChannelPointer ((size_t) ch), mixBuffer.getReadPointer (ch), length);
 
-    path.oversampler->processSamplesDown (hostBlock);
+    if (path.oversampler != nullptr)
+        path.oversampler->processSamplesDown (hostBlock);
+
     applyGain (hostBlock, outputGlide);
 
     if (settings.gainLinked)

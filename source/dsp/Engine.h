@@ -29,7 +29,7 @@ struct EngineSettings
     float polyControl = 0.5f; // the crossover in Band mode, the exciter amount otherwise
     int exciterType = 1;
     bool bypassed = false;
-    int ratePath = 0; // 2x, 4x, 8x, 16x
+    int ratePath = 1; // Engine::ratePathOf (stages, filter): 2x with minimum-phase filters
     float inputGain = 1.0f; // in front of both bands, as a factor
     float outputGain = 1.0f; // after everything, as a factor
     std::array<float, 2> autoGain { 1.0f, 1.0f }; // Top, Bottom: each band's loudness match, 1 while off
@@ -52,7 +52,14 @@ struct EngineSettings
 class Engine
 {
 public:
-    static constexpr int numRatePaths = 4;
+    // A rate path is a factor (1x, 2x, 4x, 8x, 16x: 0 to 4 halving stages) and a kind of
+    // oversampling filter (minimum or linear phase).
+    static constexpr int numFactors = 5;
+    static constexpr int numFilters = 2;
+    static constexpr int numRatePaths = numFactors * numFilters;
+    static constexpr int minimumPhase = 0, linearPhase = 1;
+    // The linear-phase path's first stage: its transition band, as a share of the oversampled rate.
+    static constexpr float linearPhaseFirstTransition = 0.05f;
     static constexpr int numChannels = 2;
     static constexpr double glideSeconds = 0.02;
     static constexpr double crossfadeSeconds = 0.01;
@@ -66,11 +73,31 @@ public:
 
     Engine();
 
-    static constexpr int factorOf (int ratePath) noexcept { return 2 << ratePath; }
+    static constexpr int ratePathOf (int stages, int filter) noexcept
+    {
+        return (filter == linearPhase ? numFactors : 0)
+               + (stages < 0            ? 0
+                  : stages < numFactors ? stages
+                                        : numFactors - 1);
+    }
+    static constexpr int stagesOf (int ratePath) noexcept { return ratePath % numFactors; }
+    static constexpr int filterOf (int ratePath) noexcept { return ratePath / numFactors; }
+    static constexpr int factorOf (int ratePath) noexcept { return 1 << stagesOf (ratePath); }
+    static constexpr int defaultRatePath = 1; // 2x, minimum phase
 
-    // The delay a factor's oversampling filters add, in host samples, the same at every rate.
-    // Each factor's filters are designed once per process.
+    // The delay a rate path's oversampling filters add, in host samples, the same at every rate.
+    // Each path's filters are designed once per process.
     static int latencyOf (int ratePath);
+
+    struct PathDelay
+    {
+        int latency = 0; // host samples
+        int padding = 0; // oversampled samples of plain delay after the upsampling
+    };
+    static const PathDelay& delayOf (int ratePath);
+
+    // A rate path's up- and downsampling filters, not yet prepared.
+    static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
 
     // Not while process runs: sizes everything for every factor, so that a later change of
     // factor never allocates, and starts from silence with these settings.
@@ -112,10 +139,12 @@ private:
 
     struct RatePath
     {
-        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler; // none at 1x
         Crossover live, fading; // the second one for the processing a crossfade leaves
-        int factor = 2;
+        int factor = 1;
         int latency = 0;
+        int padding = 0; // oversampled samples of delay that make the latency whole
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> paddingDelay { 64 };
         // The longest piece of host samples the path takes at once: its oversampled piece never
         // exceeds what 2x takes of a whole block, so memory does not grow with the factor.
         int longestPiece = 1;
@@ -183,7 +212,6 @@ private:
         int samplesToSilence() const noexcept { return getTargetValue() == 0.0f ? countdown : 0; }
     };
 
-    static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
     static Layout layoutOf (const EngineSettings&) noexcept;
     void switchToRatePath (int ratePath) noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
@@ -225,8 +253,9 @@ private:
     int blockSize = 512;
     int glideStep = 1, mixGlideStep = 1;
     std::array<RatePath, numRatePaths> ratePaths;
-    int activeRatePath = 0;
+    int activeRatePath = defaultRatePath;
     SwitchDip switchGain; // dips to silence while the factor changes
+    int switchHold = 0; // samples the dip stays at silence after the switch, before the way back
     BypassCrossfade bypass;
 
     // Scratch for one oversampled piece, sized in prepare; nothing carries over.
@@ -236,4 +265,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Engine)
 };
+
+static_assert (Engine::defaultRatePath == Engine::ratePathOf (1, Engine::minimumPhase));
 } // namespace halvex

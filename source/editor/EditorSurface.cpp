@@ -126,10 +126,9 @@ void EditorSurface::addLevelMeters (LevelMeter& input, LevelMeter& output)
                   });
 }
 
-void EditorSurface::addOversamplingSelector (juce::RangedAudioParameter& oversampling,
-                                             juce::RangedAudioParameter& renderOversampling)
+void EditorSurface::addOversamplingSelector (const OversamplingParameters& oversampling)
 {
-    oversamplingSelector = std::make_unique<OversamplingSelector> (oversampling, renderOversampling);
+    oversamplingSelector = std::make_unique<OversamplingSelector> (oversampling);
     addAndMakeVisible (*oversamplingSelector);
     readout.toFront (false);
     resized();

@@ -31,8 +31,7 @@ public:
     ~EditorSurface() override;
 
     // The header's oversampling selector, for the processor's two oversampling choices.
-    void addOversamplingSelector (juce::RangedAudioParameter& oversampling,
-                                  juce::RangedAudioParameter& renderOversampling);
+    void addOversamplingSelector (const OversamplingParameters&);
 
     // The input and output meters, side by side, reading the processor's two level meters.
     void addLevelMeters (LevelMeter& input, LevelMeter& output);

@@ -5,20 +5,43 @@
 
 namespace halvex
 {
-OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversampling,
-                                            juce::RangedAudioParameter& renderOversampling)
-    : renderParameter (renderOversampling)
+namespace
+{
+    void setWithGesture (juce::RangedAudioParameter& parameter, float plainValue)
+    {
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue));
+        parameter.endChangeGesture();
+    }
+
+    int indexOf (const juce::RangedAudioParameter& parameter)
+    {
+        return juce::roundToInt (parameter.convertFrom0to1 (parameter.getValue()));
+    }
+
+    constexpr int filterMenuOffset = 100;
+} // namespace
+
+OversamplingSelector::OversamplingSelector (const OversamplingParameters& toBind) : parameters (toBind)
 {
     setComponentID ("oversamplingSelector");
     box.setComponentID ("oversamplingBox");
     box.setLookAndFeel (&lookAndFeel);
-    box.addItemList (oversamplingNames, 1);
+    box.addItem (noOversampling.name, 1);
+    box.addItemList (oversamplingNames, 2);
     box.setJustificationType (juce::Justification::centred);
     box.setColour (juce::ComboBox::textColourId, palette::white);
-    box.setTooltip ("Oversampling (right-click: the factor for offline renders)");
+    box.setTooltip ("Oversampling (right-click: the factor for offline renders, the filters)");
+    box.getProperties().set (ParameterBinding::parameterIDProperty, parameters.factor.getParameterID());
     addAndMakeVisible (box);
 
-    binding = std::make_unique<ComboBoxBinding> (oversampling, box);
+    factorBox.addItemList (oversamplingNames, 1);
+    factorBinding = std::make_unique<ComboBoxBinding> (parameters.factor, factorBox);
+    offBinding = std::make_unique<ButtonBinding> (parameters.off, offButton);
+    factorBinding->onShown = [this] { showChoice(); };
+    offBinding->onShown = [this] { showChoice(); };
+    showChoice();
+    box.onChange = [this] { takeChoice(); };
 
     // A right-click on the box reaches this component too.
     box.addMouseListener (this, false);
@@ -27,11 +50,34 @@ OversamplingSelector::OversamplingSelector (juce::RangedAudioParameter& oversamp
 OversamplingSelector::~OversamplingSelector()
 {
     box.removeMouseListener (this);
-    binding.reset();
+    box.onChange = nullptr;
+    factorBinding.reset();
+    offBinding.reset();
     box.setLookAndFeel (nullptr);
 }
 
 void OversamplingSelector::resized() { box.setBounds (getLocalBounds()); }
+
+// 1x while the switch is on, otherwise the factor.
+void OversamplingSelector::showChoice()
+{
+    const auto item = offButton.getToggleState() ? 0 : 1 + juce::jmax (0, factorBox.getSelectedItemIndex());
+    box.setSelectedItemIndex (item, juce::dontSendNotification);
+}
+
+// Through the unseen controls, so that each change is its parameter's gesture as any control's.
+void OversamplingSelector::takeChoice()
+{
+    const auto item = box.getSelectedItemIndex();
+    if (item < 0)
+        return;
+
+    if (item > 0)
+        factorBox.setSelectedItemIndex (item - 1, juce::sendNotificationSync);
+
+    if (offButton.getToggleState() != (item == 0))
+        offButton.setToggleState (item == 0, juce::sendNotificationSync);
+}
 
 void OversamplingSelector::mouseDown (const juce::MouseEvent& event)
 {
@@ -41,14 +87,20 @@ void OversamplingSelector::mouseDown (const juce::MouseEvent& event)
 
 void OversamplingSelector::showRenderMenu()
 {
-    const auto current = juce::roundToInt (renderParameter.convertFrom0to1 (renderParameter.getValue()));
+    const auto render = indexOf (parameters.render);
+    const auto filter = indexOf (parameters.filter);
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lookAndFeel);
     menu.addSectionHeader ("RENDER");
 
     for (int i = 0; i < renderOversamplingNames.size(); ++i)
-        menu.addItem (i + 1, renderOversamplingNames[i], true, i == current);
+        menu.addItem (i + 1, renderOversamplingNames[i], true, i == render);
+
+    menu.addSectionHeader ("FILTER");
+
+    for (int i = 0; i < oversamplingFilterNames.size(); ++i)
+        menu.addItem (filterMenuOffset + i + 1, oversamplingFilterNames[i], true, i == filter);
 
     const juce::Component::SafePointer<OversamplingSelector> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&box),
@@ -57,10 +109,10 @@ void OversamplingSelector::showRenderMenu()
                             if (safeThis == nullptr || chosen <= 0)
                                 return;
 
-                            auto& parameter = safeThis->renderParameter;
-                            parameter.beginChangeGesture();
-                            parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) (chosen - 1)));
-                            parameter.endChangeGesture();
+                            if (chosen > filterMenuOffset)
+                                setWithGesture (safeThis->parameters.filter, (float) (chosen - filterMenuOffset - 1));
+                            else
+                                setWithGesture (safeThis->parameters.render, (float) (chosen - 1));
                         });
 }
 } // namespace halvex

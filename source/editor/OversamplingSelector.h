@@ -7,24 +7,42 @@
 
 namespace halvex
 {
-// The small oversampling selector in the header: a CRT box for the live factor, and behind a
-// right-click a menu for the factor an offline render uses.
+// The parameters behind the selector: the live factor, the 1x switch that stands in front of it,
+// the render factor and the oversampling filters' kind.
+struct OversamplingParameters
+{
+    juce::RangedAudioParameter& factor;
+    juce::RangedAudioParameter& off;
+    juce::RangedAudioParameter& render;
+    juce::RangedAudioParameter& filter;
+};
+
+// The small oversampling selector in the header: a CRT box for the live factor (1x, then the
+// factors in order), and behind a right-click a menu for the factor an offline render uses and
+// the kind of oversampling filter.
 class OversamplingSelector : public juce::Component
 {
 public:
-    OversamplingSelector (juce::RangedAudioParameter& oversampling, juce::RangedAudioParameter& renderOversampling);
+    explicit OversamplingSelector (const OversamplingParameters&);
     ~OversamplingSelector() override;
 
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
 
-    // Opens the render-factor menu (what a right-click does).
+    // Opens the render-factor and filter menu (what a right-click does).
     void showRenderMenu();
 
 private:
-    juce::RangedAudioParameter& renderParameter;
+    void showChoice();
+    void takeChoice();
+
+    OversamplingParameters parameters;
     CRTComboBoxLookAndFeel lookAndFeel;
     juce::ComboBox box;
-    std::unique_ptr<ComboBoxBinding> binding;
+    // Unseen controls the two parameters are bound to; the box shows and sets them together.
+    juce::ComboBox factorBox;
+    juce::ToggleButton offButton;
+    std::unique_ptr<ComboBoxBinding> factorBinding;
+    std::unique_ptr<ButtonBinding> offBinding;
 };
 } // namespace halvex

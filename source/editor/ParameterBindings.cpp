@@ -241,7 +241,12 @@ void ComboBoxBinding::comboBoxChanged (juce::ComboBox*)
 ButtonBinding::ButtonBinding (juce::AudioProcessorValueTreeState& state,
                               const juce::String& parameterID,
                               juce::Button& buttonToBind)
-    : ParameterBinding (parameterOf (state, parameterID)), button (buttonToBind)
+    : ButtonBinding (parameterOf (state, parameterID), buttonToBind)
+{
+}
+
+ButtonBinding::ButtonBinding (juce::RangedAudioParameter& parameterToBind, juce::Button& buttonToBind)
+    : ParameterBinding (parameterToBind), button (buttonToBind)
 {
     button.getProperties().set (parameterIDProperty, parameter.getParameterID());
     button.setClickingTogglesState (true);

@@ -116,6 +116,7 @@ class ButtonBinding final : public ParameterBinding
 {
 public:
     ButtonBinding (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::Button&);
+    ButtonBinding (juce::RangedAudioParameter&, juce::Button&);
     ~ButtonBinding() override;
 
     void show() override;

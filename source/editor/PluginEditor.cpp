@@ -34,8 +34,10 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     centre.visualizer.takeProbeSettings = [this] { return transferProbe.takeSnapshot(); };
     centre.visualizer.transferFunction = [this] (float x) { return transferProbe.valueAt (x); };
 
-    surface.addOversamplingSelector (audioProcessor.getOversamplingParameter(),
-                                     audioProcessor.getRenderOversamplingParameter());
+    surface.addOversamplingSelector ({ audioProcessor.getOversamplingParameter(),
+                                       audioProcessor.parameters.oversamplingOff,
+                                       audioProcessor.getRenderOversamplingParameter(),
+                                       audioProcessor.parameters.oversamplingFilter });
     surface.addLevelMeters (audioProcessor.inputMeter, audioProcessor.outputMeter);
     surface.modulationRings.currentOffset = [this] (int target)
     { return audioProcessor.getModulationOffset ((ModTarget) target); };

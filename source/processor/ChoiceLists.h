@@ -48,4 +48,5 @@ inline const juce::StringArray splitModeNames = namesOf (splitModes);
 
 inline const juce::StringArray oversamplingNames = namesOf (oversamplingFactors);
 inline const juce::StringArray renderOversamplingNames = namesOf (renderOversamplingFactors);
+inline const juce::StringArray oversamplingFilterNames = namesOf (oversamplingFilters);
 } // namespace halvex

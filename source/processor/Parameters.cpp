@@ -208,6 +208,18 @@ Parameters::Parameters (Layout& layout, const juce::Identifier& stateType)
     , topListen (addListen (layout, ParamIDs::topListen, "Top"))
     , bottomListen (addListen (layout, ParamIDs::bottomListen, "Bottom"))
     , delta (addOwnSwitch (layout, ParamIDs::delta, "Delta"))
+    , oversamplingOff (addOwn<SwitchParameter> (layout,
+                                                juce::ParameterID { ParamIDs::oversamplingOff, 0 },
+                                                "Oversampling Off",
+                                                false,
+                                                false))
+    , oversamplingFilter (
+          addOwn<juce::AudioParameterChoice> (layout,
+                                              juce::ParameterID { ParamIDs::oversamplingFilter, 0 },
+                                              "Oversampling Filter",
+                                              oversamplingFilterNames,
+                                              0,
+                                              juce::AudioParameterChoiceAttributes().withAutomatable (false)))
     , modulation (ModulationParameters::create (layout))
 {
     // Only now, with every parameter there, does the tree get its state (and each parameter its child).

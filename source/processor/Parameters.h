@@ -87,6 +87,11 @@ struct Parameters
     const ListenParameters& listenOf (Band band) const noexcept { return band == Band::top ? topListen : bottomListen; }
     SwitchParameter& delta;
 
+    // Quality, the processor's own: 1x (no oversampling, overriding the factor while on) and
+    // the oversampling filters' kind.
+    SwitchParameter& oversamplingOff;
+    juce::AudioParameterChoice& oversamplingFilter;
+
     // The modulation: followers, LFO and slots, after everything else.
     ModulationParameters modulation;
 };

@@ -76,23 +76,35 @@ juce::RangedAudioParameter* HalvexAudioProcessor::getParameterWithID (const juce
     return nullptr;
 }
 
-// An index of either list is a rate path (index 1 is 4x in both); the render list's index 0,
-// "Same", leaves the live choice.
-int HalvexAudioProcessor::ratePathFor (int oversamplingIndex, int renderIndex, bool offline) noexcept
+// An index of either list counts the halving stages less one (index 1 is 4x in both); the render
+// list's index 0, "Same", leaves the live choice, which is 1x while the switch is on.
+int HalvexAudioProcessor::ratePathFor (int oversamplingIndex,
+                                       bool oversamplingOff,
+                                       int renderIndex,
+                                       int filter,
+                                       bool offline) noexcept
 {
-    const auto live = juce::jlimit (0, numRatePaths - 1, oversamplingIndex);
-    return offline && renderIndex > 0 ? juce::jlimit (0, numRatePaths - 1, renderIndex) : live;
+    constexpr auto lastIndex = halvex::Engine::numFactors - 2;
+    const auto live = oversamplingOff ? 0 : 1 + juce::jlimit (0, lastIndex, oversamplingIndex);
+    const auto stages = offline && renderIndex > 0 ? 1 + juce::jlimit (0, lastIndex, renderIndex) : live;
+    return halvex::Engine::ratePathOf (stages, filter);
 }
 
-int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept
+int HalvexAudioProcessor::oversamplingFactorFor (int oversamplingIndex,
+                                                 bool oversamplingOff,
+                                                 int renderIndex,
+                                                 bool offline) noexcept
 {
-    return halvex::Engine::factorOf (ratePathFor (oversamplingIndex, renderIndex, offline));
+    return halvex::Engine::factorOf (
+        ratePathFor (oversamplingIndex, oversamplingOff, renderIndex, halvex::Engine::minimumPhase, offline));
 }
 
 int HalvexAudioProcessor::wantedRatePath() const noexcept
 {
     return ratePathFor (halvex::finiteIndex (*oversamplingParameter),
+                        parameters.oversamplingOff.get(),
                         halvex::finiteIndex (*renderOversamplingParameter),
+                        halvex::finiteIndex (parameters.oversamplingFilter),
                         isNonRealtime());
 }
 

@@ -112,8 +112,10 @@ public:
     // Any thread: how many auto gains the live analysis has handed to the audio thread so far.
     int getAutoGainHandoverCount() const noexcept { return autoGainWorker.getHandoverCount(); }
 
-    // The oversampling factor a block runs at, for these choices (indices of the two lists).
-    static int oversamplingFactorFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
+    // The oversampling factor a block runs at, for these choices (indices of the two lists, and
+    // the 1x switch, which stands for the live choice while on).
+    static int
+        oversamplingFactorFor (int oversamplingIndex, bool oversamplingOff, int renderIndex, bool offline) noexcept;
 
     // The sound's parameters; each parameter is created by `parameters`, in the host's order.
     juce::AudioProcessorValueTreeState apvts { *this, nullptr };
@@ -136,13 +138,14 @@ private:
     // waits, and leaves the report to the timer when another thread is making one.
     void tryUpdateReportedLatency() noexcept;
 
-    static constexpr size_t numOwnParameters = 10;
+    static constexpr size_t numOwnParameters = 12;
     std::array<juce::RangedAudioParameter*, numOwnParameters> ownParameters() const;
     // Held while the latency is worked out and reported (the framework's figure is a plain int).
     juce::CriticalSection latencyReportLock;
     bool hostTakesGesturesHere() const;
     static bool sidechainOnByDefault();
-    static int ratePathFor (int oversamplingIndex, int renderIndex, bool offline) noexcept;
+    static int
+        ratePathFor (int oversamplingIndex, bool oversamplingOff, int renderIndex, int filter, bool offline) noexcept;
     int wantedRatePath() const noexcept;
     halvex::EngineSettings readBlockSettings() const noexcept;
     halvex::Transport readTransport() const noexcept;

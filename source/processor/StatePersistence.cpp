@@ -18,15 +18,16 @@ namespace
     }
 } // namespace
 
-// The processor's own parameters besides the tree's: the bypass, the oversampling choices and the
-// listening aids. They belong to a project, not to a sound, so presets never carry them.
+// The processor's own parameters besides the tree's: the bypass, the oversampling choices, the
+// listening aids and the quality choices. They belong to a project, not to a sound, so presets never carry them.
 std::array<juce::RangedAudioParameter*, HalvexAudioProcessor::numOwnParameters>
     HalvexAudioProcessor::ownParameters() const
 {
     const auto& p = parameters;
     return {
         &p.bypass,           &p.oversampling,      &p.renderOversampling, &p.topListen.solo,      &p.topListen.mute,
-        &p.topListen.bypass, &p.bottomListen.solo, &p.bottomListen.mute,  &p.bottomListen.bypass, &p.delta
+        &p.topListen.bypass, &p.bottomListen.solo, &p.bottomListen.mute,  &p.bottomListen.bypass, &p.delta,
+        &p.oversamplingOff,  &p.oversamplingFilter
     };
 }
 

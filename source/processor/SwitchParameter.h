@@ -12,12 +12,20 @@ namespace halvex
 class SwitchParameter : public juce::RangedAudioParameter
 {
 public:
-    SwitchParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultOn)
+    // A switch a host must not ramp (a choice of quality, like the oversampling factor) is not
+    // automatable.
+    SwitchParameter (const juce::ParameterID& parameterID,
+                     const juce::String& parameterName,
+                     bool defaultOn,
+                     bool canBeAutomated = true)
         : juce::RangedAudioParameter (parameterID, parameterName)
         , defaultValue (defaultOn ? 1.0f : 0.0f)
         , value (defaultValue)
+        , canAutomate (canBeAutomated)
     {
     }
+
+    bool isAutomatable() const override { return canAutomate; }
 
     bool get() const noexcept { return value.load (std::memory_order_relaxed) >= 0.5f; }
 
@@ -55,5 +63,6 @@ private:
     const juce::NormalisableRange<float> range { 0.0f, 1.0f, 1.0f };
     const float defaultValue;
     std::atomic<float> value;
+    const bool canAutomate;
 };
 } // namespace halvex

@@ -162,6 +162,15 @@ inline constexpr Catalogue<4> oversamplingFactors { {
     { "16x", "16X", 0.0f },
 } };
 
+// No oversampling, chosen by its own switch: the factors' list above keeps every saved index
+// and automation value meaning what it did. The editor lists it before 2x.
+inline constexpr CatalogueEntry noOversampling { "1x", "1X", 0.0f };
+
+inline constexpr Catalogue<2> oversamplingFilters { {
+    { "Minimum phase", "MIN", 0.0f },
+    { "Linear phase", "LIN", 0.0f },
+} };
+
 inline constexpr Catalogue<4> renderOversamplingFactors { {
     { "Same", "SAME", 0.0f },
     { "4x", "4X", 0.0f },

@@ -55,6 +55,10 @@ inline constexpr const char* bottomMute = "halvexBottomMute";
 inline constexpr const char* bottomBypass = "halvexBottomBypass";
 inline constexpr const char* delta = "halvexDelta";
 
+// Quality, after the listening aids: the processor's own, like the oversampling choice.
+inline constexpr const char* oversamplingOff = "halvexOversamplingOff";
+inline constexpr const char* oversamplingFilter = "halvexOversamplingFilter";
+
 // A band's listening switches.
 struct ListenIDs
 {

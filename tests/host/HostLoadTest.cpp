@@ -86,8 +86,9 @@ TEST_F (PluginHostFixture, ParametersHaveTheirNamesDefaultsAndTexts)
 
     // After the 25: the plug-in's own bypass, then the two oversampling choices, which a host
     // must not automate, then the gain staging and listening aids (HostGainStagingTest), then the
-    // modulation (HostModulationTest).
-    ASSERT_EQ (params.size(), (int) expected.size() + 3 + 12 + 24);
+    // two quality choices, which a host must not automate either, then the modulation
+    // (HostModulationTest).
+    ASSERT_EQ (params.size(), (int) expected.size() + 3 + 12 + 2 + 24);
     EXPECT_EQ (params[25], instance->getBypassParameter());
     EXPECT_EQ (params[26]->getName (100), "Oversampling");
     EXPECT_EQ (params[26]->getCurrentValueAsText(), "2x");
@@ -95,6 +96,12 @@ TEST_F (PluginHostFixture, ParametersHaveTheirNamesDefaultsAndTexts)
     EXPECT_EQ (params[27]->getCurrentValueAsText(), "Same");
     EXPECT_FALSE (params[26]->isAutomatable());
     EXPECT_FALSE (params[27]->isAutomatable());
+    EXPECT_EQ (params[40]->getName (100), "Oversampling Off");
+    EXPECT_EQ (params[40]->getCurrentValueAsText(), "Off");
+    EXPECT_EQ (params[41]->getName (100), "Oversampling Filter");
+    EXPECT_EQ (params[41]->getCurrentValueAsText(), "Minimum phase");
+    EXPECT_FALSE (params[40]->isAutomatable());
+    EXPECT_FALSE (params[41]->isAutomatable());
 
     for (size_t i = 0; i < expected.size(); ++i)
     {

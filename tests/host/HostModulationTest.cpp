@@ -106,25 +106,27 @@ TEST_F (PluginHostFixture, TheSidechainBusIsOfferedAndCanBeSwitchedOnAndOff)
 
 TEST_F (PluginHostFixture, TheModulationParametersFollowTheEarlierOnesAndASessionKeepsThem)
 {
+    constexpr int firstModulation = 42; // after Delta and the two quality choices
     auto instance = instantiate();
     ASSERT_NE (instance, nullptr);
     const auto& params = instance->getParameters();
-    ASSERT_EQ (params.size(), 64);
+    ASSERT_EQ (params.size(), firstModulation + 24);
     EXPECT_EQ (params[39]->getName (100), "Delta") << "the earlier ones keep their places";
-    EXPECT_EQ (params[40]->getName (100), "Follower Attack Top");
-    EXPECT_EQ (params[48]->getName (100), "LFO Shape");
-    EXPECT_EQ (params[52]->getName (100), "Mod 1 Source");
-    EXPECT_EQ (params[63]->getName (100), "Mod 4 Depth");
+    EXPECT_EQ (params[41]->getName (100), "Oversampling Filter");
+    EXPECT_EQ (params[firstModulation]->getName (100), "Follower Attack Top");
+    EXPECT_EQ (params[firstModulation + 8]->getName (100), "LFO Shape");
+    EXPECT_EQ (params[firstModulation + 12]->getName (100), "Mod 1 Source");
+    EXPECT_EQ (params[firstModulation + 23]->getName (100), "Mod 4 Depth");
 
-    for (int i = 40; i < 64; ++i)
+    for (int i = firstModulation; i < firstModulation + 24; ++i)
     {
         EXPECT_TRUE (params[i]->isAutomatable()) << params[i]->getName (100);
         EXPECT_NEAR (params[i]->getValue(), params[i]->getDefaultValue(), 1.0e-6f) << params[i]->getName (100);
     }
 
-    EXPECT_EQ (params[40]->getCurrentValueAsText(), "10.0 ms");
-    EXPECT_EQ (params[50]->getCurrentValueAsText(), "1.00 Hz");
-    EXPECT_EQ (params[54]->getCurrentValueAsText(), "0 %");
+    EXPECT_EQ (params[firstModulation]->getCurrentValueAsText(), "10.0 ms");
+    EXPECT_EQ (params[firstModulation + 10]->getCurrentValueAsText(), "1.00 Hz");
+    EXPECT_EQ (params[firstModulation + 14]->getCurrentValueAsText(), "0 %");
 
     setByName (*instance, "Follower Release Bottom", "600 ms");
     setByName (*instance, "LFO Shape", "Square");
@@ -141,8 +143,8 @@ TEST_F (PluginHostFixture, TheModulationParametersFollowTheEarlierOnesAndASessio
     const auto again = stateAfterABlock (*restored);
     EXPECT_EQ (again, state);
 
-    for (int i = 40; i < 64; ++i)
+    for (int i = firstModulation; i < firstModulation + 24; ++i)
         EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(), params[i]->getCurrentValueAsText())
             << params[i]->getName (100);
-    EXPECT_EQ (restored->getParameters()[60]->getCurrentValueAsText(), "-20 %");
+    EXPECT_EQ (restored->getParameters()[firstModulation + 20]->getCurrentValueAsText(), "-20 %");
 }

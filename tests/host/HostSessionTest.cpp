@@ -196,26 +196,52 @@ TEST_F (PluginHostFixture, BypassIsSavedWithTheSession)
 
 TEST_F (PluginHostFixture, TheReportedLatencyIsTheDelayTheHostHears)
 {
-    Session session (instantiate (48000.0, 256));
-    ASSERT_NE (session.instance, nullptr);
+    // At 2x with minimum-phase filters (the default), at 1x and with linear-phase filters, each
+    // chosen through the host and prepared again, as a host does when the latency changes.
+    const struct
+    {
+        float off, filter; // normalised
+        int tolerance;
+    } cases[] = { { 0.0f, 0.0f, 1 }, { 1.0f, 0.0f, 0 }, { 0.0f, 1.0f, 0 } };
 
-    // Left/Right with idle chains: only the oversampling delays the signal.
-    session.set ("Split Mode", 1.0f);
-    session.set ("Poly Control", 0.0f);
-    session.block();
-    session.block();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "Oversampling Off " << c.off << ", Oversampling Filter " << c.filter);
+        Session session (instantiate (48000.0, 256));
+        ASSERT_NE (session.instance, nullptr);
 
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    buffer.setSample (0, 40, 1.0f);
-    buffer.setSample (1, 40, 1.0f);
-    juce::MidiBuffer midi;
-    session.instance->processBlock (buffer, midi);
+        // Left/Right with idle chains: only the oversampling delays the signal.
+        session.set ("Split Mode", 1.0f);
+        session.set ("Poly Control", 0.0f);
+        session.set ("Oversampling Off", c.off);
+        session.set ("Oversampling Filter", c.filter);
+        session.block(); // the host hands its changes over with a block
+        session.instance->prepareToPlay (48000.0, 256);
+        session.block();
+        session.block();
 
-    int peak = 0;
-    for (int i = 1; i < buffer.getNumSamples(); ++i)
-        if (std::abs (buffer.getSample (0, i)) > std::abs (buffer.getSample (0, peak)))
-            peak = i;
+        juce::AudioBuffer<float> buffer (2, 256);
+        buffer.clear();
+        buffer.setSample (0, 40, 1.0f);
+        buffer.setSample (1, 40, 1.0f);
+        juce::MidiBuffer midi;
+        session.instance->processBlock (buffer, midi);
 
-    EXPECT_NEAR (peak - 40, session.instance->getLatencySamples(), 1);
+        int peak = 0;
+        for (int i = 1; i < buffer.getNumSamples(); ++i)
+            if (std::abs (buffer.getSample (0, i)) > std::abs (buffer.getSample (0, peak)))
+                peak = i;
+
+        // The framework's host learns a new latency on its message thread, after the block.
+        const auto learnt = [&] { return std::abs (peak - 40 - session.instance->getLatencySamples()) <= c.tolerance; };
+        for (auto deadline = juce::Time::getMillisecondCounter() + 2000;
+             ! learnt() && juce::Time::getMillisecondCounter() < deadline;)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        EXPECT_NEAR (peak - 40, session.instance->getLatencySamples(), c.tolerance);
+        if (c.off > 0.5f)
+        {
+            EXPECT_EQ (session.instance->getLatencySamples(), 0);
+        }
+    }
 }

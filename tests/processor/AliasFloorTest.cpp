@@ -17,7 +17,7 @@ TEST (AliasFloor, EachDoublingOfTheFactorLowersTheAliases)
     for (size_t i = 1; i < figures.size(); ++i)
         EXPECT_LT (figures[i], figures[i - 1] - 5.0) << factors[i] << "x against " << factors[i - 1] << "x";
 
-    EXPECT_LT (figures.back(), figures.front() - 18.0) << "16x against 2x";
+    EXPECT_LT (figures.back(), figures[1] - 18.0) << "16x against 2x";
 
     // The meter itself: an idle processor adds nothing but the tone.
     const Case idle { "idle", {} };

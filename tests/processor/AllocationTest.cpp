@@ -120,13 +120,22 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
         EXPECT_EQ (processCounted (1300), 0) << "a block above the prepared size, mode " << mode;
     }
 
-    // Every change of oversampling factor, and the blocks that fade across it.
-    auto& oversampling = testing_helpers::param (rig.processor, halvex::ParamIDs::oversampling);
-    for (const int factorIndex : { 3, 1, 2, 0, 3, 0 })
+    // Every change of oversampling factor, filter and 1x, and the blocks that fade across it.
+    const struct
     {
-        oversampling.setValueNotifyingHost (oversampling.convertTo0to1 ((float) factorIndex));
+        int factorIndex, filter;
+        bool off;
+    } paths[] = { { 3, 0, false }, { 1, 1, false }, { 2, 0, true }, { 0, 1, false },
+                  { 3, 1, false }, { 3, 1, true },  { 0, 0, false } };
+
+    for (const auto& path : paths)
+    {
+        rig.set (halvex::ParamIDs::oversampling, (float) path.factorIndex);
+        rig.set (halvex::ParamIDs::oversamplingFilter, (float) path.filter);
+        rig.set (halvex::ParamIDs::oversamplingOff, path.off ? 1.0f : 0.0f);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ (processCounted (i == 2 ? 1300 : 512), 0) << "switching to factor index " << factorIndex;
+            EXPECT_EQ (processCounted (i == 2 ? 1300 : 512), 0) << "switching to factor index " << path.factorIndex
+                                                                << ", filter " << path.filter << ", 1x " << path.off;
     }
 }
 

@@ -64,13 +64,14 @@ TEST (ModulationParameters, AppendedAfterTheExistingOnesInTheTree)
     const auto& params = processor.getParameters();
     const auto rows = expectedRows();
     ASSERT_EQ (rows.size(), ID::modulationIDs.size());
-    ASSERT_EQ (params.size(), 40 + (int) rows.size());
+    constexpr int firstModulation = 42; // after Delta and the two quality choices
+    ASSERT_EQ (params.size(), firstModulation + (int) rows.size());
 
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const auto& row = rows[i];
         SCOPED_TRACE (row.id);
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[40 + (int) i]);
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[firstModulation + (int) i]);
         ASSERT_NE (ranged, nullptr);
         EXPECT_EQ (ranged->getParameterID(), row.id);
         EXPECT_STREQ (ID::modulationIDs[i], row.id);

@@ -45,30 +45,75 @@ int peakIndex (const juce::AudioBuffer<float>& buffer)
             peak = i;
     return peak;
 }
+
+// Every rate path the two choices and the 1x switch lead to: each factor with each filter.
+struct RatePathChoice
+{
+    int factor;
+    int filter;
+};
+
+std::vector<RatePathChoice> everyRatePath()
+{
+    std::vector<RatePathChoice> paths;
+    for (const auto filter : { 0, 1 })
+        for (const auto factor : { 1, 2, 4, 8, 16 })
+            paths.push_back ({ factor, filter });
+    return paths;
+}
+
+void chooseRatePath (HalvexAudioProcessor& processor, const RatePathChoice& path)
+{
+    testing_helpers::setPlain (processor, ID::oversamplingOff, path.factor == 1 ? 1.0f : 0.0f);
+    if (path.factor > 1)
+        choose (processor, ID::oversampling, juce::roundToInt (std::log2 (path.factor)) - 1);
+    choose (processor, ID::oversamplingFilter, path.filter);
+}
+
+juce::String nameOf (const RatePathChoice& path)
+{
+    return juce::String (path.factor) + "x " + (path.filter == 0 ? "minimum phase" : "linear phase");
+}
+
+// The delay of an impulse at sample 60 through a processor prepared for blocks of 256, in Left/Right
+// with idle chains, where only the oversampling delays the signal: the peak's position.
+int measuredDelay (HalvexAudioProcessor& processor)
+{
+    testing_helpers::setPlain (processor, ID::splitMode, 2);
+    processor.flushPendingReset();
+    processor.prepareToPlay (48000.0, 256);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    buffer.clear();
+    buffer.setSample (0, 60, 1.0f);
+    buffer.setSample (1, 60, 1.0f);
+    processor.processBlock (buffer, midi);
+    return peakIndex (buffer) - 60;
+}
+
 } // namespace
 
-TEST (Oversampling, EachFactorReportsTheDelayItHas)
+TEST (Oversampling, EachRatePathReportsTheDelayItHas)
 {
-    for (int index = 0; index < 4; ++index)
+    for (const auto& path : everyRatePath())
     {
-        SCOPED_TRACE (::testing::Message() << factors[index] << "x");
+        SCOPED_TRACE (nameOf (path));
         HalvexAudioProcessor processor;
-        choose (processor, ID::oversampling, index);
+        chooseRatePath (processor, path);
+        const auto delay = measuredDelay (processor);
 
-        // Left/Right with idle chains: only the oversampling delays the signal.
-        testing_helpers::setPlain (processor, ID::splitMode, 2);
-        processor.flushPendingReset();
-        processor.prepareToPlay (48000.0, 256);
-        juce::MidiBuffer midi;
-        juce::AudioBuffer<float> buffer (2, 256);
+        if (path.factor == 1)
+            EXPECT_EQ (processor.getLatencySamples(), 0);
+        else
+            EXPECT_GT (processor.getLatencySamples(), 0);
 
-        buffer.clear();
-        buffer.setSample (0, 60, 1.0f);
-        buffer.setSample (1, 60, 1.0f);
-        processor.processBlock (buffer, midi);
-
-        EXPECT_GT (processor.getLatencySamples(), 0);
-        EXPECT_NEAR (peakIndex (buffer) - 60, processor.getLatencySamples(), 1);
+        // A linear-phase path's delay is whole host samples; the minimum-phase filters' peak
+        // lands within a sample of their rounded group delay.
+        if (path.filter == 1)
+            EXPECT_EQ (delay, processor.getLatencySamples());
+        else
+            EXPECT_NEAR (delay, processor.getLatencySamples(), 1);
     }
 }
 
@@ -111,34 +156,36 @@ TEST (Oversampling, AnOfflineRenderUsesTheRenderFactor)
 {
     struct Case
     {
-        int live, render;
+        int live;
+        bool off; // 1x
+        int render;
         bool offline;
         int expectedFactor;
     };
 
+    // "Same" follows the live choice, 1x too; a render factor of its own overrides 1x.
     const Case cases[] = {
-        { 0, 0, false, 2 }, { 0, 0, true, 2 }, { 1, 0, true, 4 },  { 0, 2, false, 2 },
-        { 0, 2, true, 8 },  { 3, 1, true, 4 }, { 1, 3, true, 16 }, { 2, 3, false, 8 },
+        { 0, false, 0, false, 2 }, { 0, false, 0, true, 2 }, { 1, false, 0, true, 4 },  { 0, false, 2, false, 2 },
+        { 0, false, 2, true, 8 },  { 3, false, 1, true, 4 }, { 1, false, 3, true, 16 }, { 2, false, 3, false, 8 },
+        { 2, true, 0, false, 1 },  { 2, true, 0, true, 1 },  { 0, true, 2, true, 8 },   { 3, true, 2, false, 1 },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message()
-                      << "live " << c.live << ", render " << c.render << (c.offline ? ", offline" : ", live"));
-        EXPECT_EQ (HalvexAudioProcessor::oversamplingFactorFor (c.live, c.render, c.offline), c.expectedFactor);
+        SCOPED_TRACE (::testing::Message() << "live " << c.live << (c.off ? " (1x)" : "") << ", render " << c.render
+                                           << (c.offline ? ", offline" : ", live"));
+        EXPECT_EQ (HalvexAudioProcessor::oversamplingFactorFor (c.live, c.off, c.render, c.offline), c.expectedFactor);
 
         // What the processor reports follows the same choice.
         HalvexAudioProcessor processor;
         HalvexAudioProcessor reference;
         choose (processor, ID::oversampling, c.live);
+        testing_helpers::setPlain (processor, ID::oversamplingOff, c.off ? 1.0f : 0.0f);
         choose (processor, ID::renderOversampling, c.render);
         processor.setNonRealtime (c.offline);
         processor.prepareToPlay (48000.0, 256);
 
-        int referenceIndex = 0;
-        while ((2 << referenceIndex) < c.expectedFactor)
-            ++referenceIndex;
-        choose (reference, ID::oversampling, referenceIndex);
+        chooseRatePath (reference, { c.expectedFactor, 0 });
         reference.prepareToPlay (48000.0, 256);
 
         EXPECT_EQ (processor.getLatencySamples(), reference.getLatencySamples());
@@ -168,14 +215,16 @@ TEST (Oversampling, SwitchingWhileAudioRunsDipsAndComesBackWithoutABurst)
     const auto input = sine (220.0, rate, 96000, 0.7f);
     auto output = input;
     juce::MidiBuffer midi;
-    const int switchesAt[] = { 40, 80, 120, 160, 200, 240, 280, 320 }; // in blocks
-    const int choices[] = { 3, 1, 2, 0, 3, 0, 1, 0 };
+    // Factors, filters and 1x, each switch a change of rate path.
+    const int switchesAt[] = { 40, 80, 120, 160, 200, 240, 280, 320, 350 }; // in blocks
+    const RatePathChoice choices[] = { { 16, 0 }, { 4, 1 }, { 1, 0 }, { 8, 1 }, { 16, 1 },
+                                       { 2, 1 },  { 1, 1 }, { 4, 0 }, { 2, 0 } };
     int next = 0;
 
     for (int b = 0; b * block < output.getNumSamples(); ++b)
     {
-        if (next < 8 && b == switchesAt[next])
-            choose (processor, ID::oversampling, choices[next++]);
+        if (next < 9 && b == switchesAt[next])
+            chooseRatePath (processor, choices[next++]);
 
         juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, b * block, block);
         processor.processBlock (view, midi);
@@ -208,30 +257,34 @@ TEST (Oversampling, SwitchingWhileAudioRunsDipsAndComesBackWithoutABurst)
 
 TEST (Oversampling, AnOlderStateRestoresTheDefaultsAndANewOneItsChoices)
 {
+    const char* const ids[] = { ID::oversampling, ID::renderOversampling, ID::oversamplingOff, ID::oversamplingFilter };
+    const float values[] = { 2.0f, 3.0f, 1.0f, 1.0f };
+
     HalvexAudioProcessor source;
-    choose (source, ID::oversampling, 2);
-    choose (source, ID::renderOversampling, 3);
+    for (size_t i = 0; i < std::size (ids); ++i)
+        testing_helpers::setPlain (source, ids[i], values[i]);
     const auto state = testing_helpers::stateOf (source);
 
     HalvexAudioProcessor restored;
     restored.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (testing_helpers::getPlain (restored, ID::oversampling), 2.0f);
-    EXPECT_EQ (testing_helpers::getPlain (restored, ID::renderOversampling), 3.0f);
+    for (size_t i = 0; i < std::size (ids); ++i)
+        EXPECT_EQ (testing_helpers::getPlain (restored, ids[i]), values[i]) << ids[i];
 
-    // The same state as an older build wrote it, without the two choices.
+    // The same state as an older build wrote it, without the choices.
     auto xml = HalvexAudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
     ASSERT_NE (xml, nullptr);
-    for (auto* id : { "halvexOversampling", "halvexRenderOversampling" })
+    for (auto* id : ids)
         xml->removeChildElement (xml->getChildByAttribute ("id", id), true);
     juce::MemoryBlock older;
     HalvexAudioProcessor::copyXmlToBinary (*xml, older);
 
     restored.setStateInformation (older.getData(), (int) older.getSize());
-    EXPECT_EQ (testing_helpers::param (restored, ID::oversampling).getValue(), 0.0f);
-    EXPECT_EQ (testing_helpers::param (restored, ID::renderOversampling).getValue(), 0.0f);
+    for (auto* id : ids)
+        EXPECT_EQ (testing_helpers::param (restored, id).getValue(), 0.0f) << id;
 
-    // Presets are sounds, not projects: the tree a preset is written from has neither.
-    EXPECT_FALSE (restored.apvts.state.getChildWithProperty ("id", "halvexOversampling").isValid());
+    // Presets are sounds, not projects: the tree a preset is written from has none of them.
+    for (auto* id : ids)
+        EXPECT_FALSE (restored.apvts.state.getChildWithProperty ("id", id).isValid()) << id;
 }
 
 TEST (Oversampling, TheHostIsToldWhenAChangeOfFactorChangesTheLatency)
@@ -381,16 +434,16 @@ TEST (Oversampling, MemoryDoesNotGrowWithTheFactors)
         std::cout << "memory of one instance prepared for 65536-sample blocks: " << juce::String (megabytes, 1) << " MB"
                   << std::endl;
 
-        // And it works at every factor at that size.
-        for (int index = 0; index < 4; ++index)
+        // And it works on every rate path at that size (1x and linear phase take pieces of their own).
+        for (const auto& path : everyRatePath())
         {
-            choose (processor, ID::oversampling, index);
+            chooseRatePath (processor, path);
             processor.prepareToPlay (48000.0, 65536);
             auto buffer = sine (1000.0, 48000.0, 65536);
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
             EXPECT_TRUE (allFinite (buffer));
-            EXPECT_GT (buffer.getMagnitude (0, 32768, 32768), 0.45f) << factors[index] << "x";
+            EXPECT_GT (buffer.getMagnitude (0, 32768, 32768), 0.45f) << nameOf (path);
         }
     }
 #endif

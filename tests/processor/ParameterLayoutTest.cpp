@@ -70,9 +70,9 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
 
     // The 25 of the table, then the plug-in's own bypass and oversampling choices, which the
     // parameter tree (and so a preset) does not carry, then the gain staging (in the tree) and
-    // the listening aids (not in it).
-    // The modulation's 24 follow all of those (in the tree).
-    ASSERT_EQ (params.size(), 64);
+    // the listening aids (not in it), then the quality choices (not in it either), then the
+    // modulation's 24 (in the tree).
+    ASSERT_EQ (params.size(), 66);
     ASSERT_EQ (expected.size(), 25u);
     EXPECT_EQ (params[25], processor.getBypassParameter());
     EXPECT_EQ (params[25]->getName (100), "Bypass");
@@ -135,6 +135,28 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
         EXPECT_EQ (choice->choices, appended[i].choices);
         EXPECT_EQ (choice->getIndex(), 0) << "default";
         EXPECT_FALSE (choice->isAutomatable()) << "a host must not ramp it";
+    }
+
+    // The quality choices, appended after the listening aids: 1x as a switch of its own, so that
+    // the factor's list (and every saved or automated value of it) keeps its meaning.
+    auto* off = dynamic_cast<juce::RangedAudioParameter*> (params[40]);
+    ASSERT_NE (off, nullptr);
+    EXPECT_EQ (off->getParameterID(), "halvexOversamplingOff");
+    EXPECT_EQ (off->getName (100), "Oversampling Off");
+    EXPECT_TRUE (off->isBoolean());
+    EXPECT_EQ (off->getDefaultValue(), 0.0f);
+
+    auto* filter = dynamic_cast<juce::AudioParameterChoice*> (params[41]);
+    ASSERT_NE (filter, nullptr);
+    EXPECT_EQ (filter->getParameterID(), "halvexOversamplingFilter");
+    EXPECT_EQ (filter->getName (100), "Oversampling Filter");
+    EXPECT_EQ (filter->choices, juce::StringArray ({ "Minimum phase", "Linear phase" }));
+    EXPECT_EQ (filter->getIndex(), 0) << "default";
+
+    for (auto* quality : { off, static_cast<juce::RangedAudioParameter*> (filter) })
+    {
+        EXPECT_FALSE (quality->isAutomatable()) << quality->getParameterID() << ": a host must not ramp it";
+        EXPECT_EQ (processor.apvts.getParameter (quality->getParameterID()), nullptr) << "not in the tree";
     }
 
     for (size_t i = 0; i < expected.size(); ++i)

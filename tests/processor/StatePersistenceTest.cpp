@@ -65,15 +65,18 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    // The tree's 30 parameters and the 24 of the modulation, then the processor's own 10 (the
-    // bypass, the two oversampling choices and the listening aids), and the editor's own element.
-    EXPECT_EQ (xml->getNumChildElements(), 65);
+    // The tree's 30 parameters and the 24 of the modulation, then the processor's own 12 (the
+    // bypass, the two oversampling choices, the listening aids, 1x and the filter), and the
+    // editor's own element.
+    EXPECT_EQ (xml->getNumChildElements(), 67);
     for (auto* id : { "halvexBypass",
                       "halvexOversampling",
                       "halvexRenderOversampling",
                       "halvexInputGain",
                       "halvexTopSolo",
                       "halvexDelta",
+                      "halvexOversamplingOff",
+                      "halvexOversamplingFilter",
                       "halvexMod4Depth" })
         EXPECT_NE (xml->getChildByAttribute ("id", id), nullptr) << id;
     EXPECT_NE (xml->getChildByAttribute ("id", "halvexBypass"), nullptr);

@@ -32,9 +32,10 @@ namespace
     void setFactor (HalvexAudioProcessor& processor, int factor)
     {
         int index = 0;
-        while (factors[index] < factor && index < 3)
+        while ((2 << index) < factor && index < 3)
             ++index;
-        apply (processor, { { ParamIDs::oversampling, (float) index } });
+        apply (processor,
+               { { ParamIDs::oversampling, (float) index }, { ParamIDs::oversamplingOff, factor == 1 ? 1.0f : 0.0f } });
     }
 
     juce::AudioBuffer<float> render (const Case& setting, int factor, double toneHz, int numSamples)

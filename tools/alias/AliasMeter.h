@@ -22,8 +22,9 @@ const std::vector<Case>& standardCases();
 // The test tones, in Hz at 48 kHz.
 inline constexpr double standardTones[] = { 2503.0, 6007.0, 9001.0 };
 
-// The oversampling factors, in the order of the "Oversampling" choices.
-inline constexpr int factors[] = { 2, 4, 8, 16 };
+// The oversampling factors, in the order the editor lists them: 1x (the switch in front of the
+// "Oversampling" choice), then that choice's factors.
+inline constexpr int factors[] = { 1, 2, 4, 8, 16 };
 
 // Runs a sine of the given frequency (amplitude 0.8, 48 kHz, stereo) through a real processor
 // with the settings at the given oversampling factor, and returns the energy that lies away

@@ -10,7 +10,7 @@ int main()
     const juce::ScopedJuceInitialiser_GUI juce;
     using namespace halvex::alias;
 
-    std::cout << "| setting | tone (Hz) | 2x | 4x | 8x | 16x |\n|---|---|---|---|---|---|\n";
+    std::cout << "| setting | tone (Hz) | 1x | 2x | 4x | 8x | 16x |\n|---|---|---|---|---|---|---|\n";
     for (const auto& setting : standardCases())
         for (const auto tone : standardTones)
         {
@@ -21,7 +21,7 @@ int main()
             std::cout << " |\n";
         }
 
-    std::cout << "\n| setting | CPU per second of audio: 2x | 4x | 8x | 16x |\n|---|---|---|---|---|\n";
+    std::cout << "\n| setting | CPU per second of audio: 1x | 2x | 4x | 8x | 16x |\n|---|---|---|---|---|---|\n";
     for (const auto& setting : standardCases())
     {
         std::cout << "| " << setting.name;

@@ -39,7 +39,9 @@ int renderingFactor (const HalvexAudioProcessor& processor)
     const auto index = [] (const juce::RangedAudioParameter& choice)
     { return juce::roundToInt (choice.convertFrom0to1 (choice.getValue())); };
 
-    return HalvexAudioProcessor::oversamplingFactorFor (
-        index (processor.getOversamplingParameter()), index (processor.getRenderOversamplingParameter()), true);
+    return HalvexAudioProcessor::oversamplingFactorFor (index (processor.getOversamplingParameter()),
+                                                        processor.parameters.oversamplingOff.get(),
+                                                        index (processor.getRenderOversamplingParameter()),
+                                                        true);
 }
 } // namespace halvex::render
