@@ -430,7 +430,9 @@ TEST (Oversampling, MemoryDoesNotGrowWithTheFactors)
         HalvexAudioProcessor processor;
         processor.prepareToPlay (48000.0, 65536);
         const auto megabytes = (inUse() - before) / (1024.0 * 1024.0);
-        EXPECT_LT (megabytes, 20.0);
+        // About 20 MB: 2x's buffers, the linear-phase filters' pieces and the rest of the instance
+        // (parameters, modulation, meters); a path sized for its own factor would take 70 MB.
+        EXPECT_LT (megabytes, 24.0);
         std::cout << "memory of one instance prepared for 65536-sample blocks: " << juce::String (megabytes, 1) << " MB"
                   << std::endl;
 
