@@ -53,7 +53,7 @@ struct ModulationSettings
 // Each target gets the sum of its slots' depth times source, as a share of its whole range,
 // eased by a one-pole of a few milliseconds so a square wave, a sample and hold or a fast
 // attack never steps a setting; the engine adds it to the setting the glides reached, per piece
-// of at most half a millisecond. With no slot in use and nothing still easing out, the engine
+// of at most a millisecond. With no slot in use and nothing still easing out, the engine
 // asks nothing of it and the sound is the one without modulation, bit for bit.
 class Modulator
 {
