@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <iterator>
+
 #include "ParameterValues.h"
 #include "TestHelpers.h"
 
@@ -130,6 +133,38 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "halvexTopWarpType", "12", "(or 0 to 11)" },
         RejectedCase { "halvexLinkBands", "yes", "use 0/1, on/off or true/false" },
         RejectedCase { "halvexLinkBands", "2", "is not a value of halvexLinkBands" }));
+
+// A range's ends, written as the shortest decimal of the float they are (as --help prints them),
+// are in range: "0.1" as a double lies just below 0.1f.
+TEST (ParameterValues, EveryRangesEndsAsWrittenAreAccepted)
+{
+    HalvexAudioProcessor processor;
+    int checked = 0;
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr || dynamic_cast<juce::AudioParameterChoice*> (p) != nullptr
+            || dynamic_cast<juce::AudioParameterBool*> (p) != nullptr || ranged->getNumSteps() == 2)
+            continue;
+
+        for (const auto end : { ranged->getNormalisableRange().start, ranged->getNormalisableRange().end })
+        {
+            char text[32] = {};
+            const auto written = std::to_chars (std::begin (text), std::end (text), end);
+            ASSERT_EQ (written.ec, std::errc());
+            SCOPED_TRACE (ranged->getParameterID() + " = " + juce::String (text));
+
+            float plain = -1000.0f;
+            const auto parsed = parsePlainValue (*ranged, text, plain);
+            ASSERT_TRUE (parsed.wasOk()) << parsed.getErrorMessage();
+            EXPECT_EQ (plain, end);
+            ++checked;
+        }
+    }
+
+    EXPECT_GT (checked, 40) << "every float parameter's two ends";
+}
 
 TEST (ResolveSettings, UnknownIdsAreNamedAndCaseSlipsGetASuggestion)
 {

@@ -91,11 +91,15 @@ namespace
             return juce::Result::fail ("'" + text + "' is not a number (" + parameter.getParameterID() + " takes "
                                        + formatNumber (range.start) + " to " + formatNumber (range.end) + ")");
 
-        if (number < range.start || number > range.end)
+        // Compared as the float the parameter holds: "0.1" is a range's end of 0.1f, which as a
+        // double lies just below it.
+        const auto value = static_cast<float> (number);
+
+        if (value < range.start || value > range.end)
             return juce::Result::fail (formatNumber (number) + " is out of range for " + parameter.getParameterID()
                                        + ": " + formatNumber (range.start) + " to " + formatNumber (range.end));
 
-        plainValue = static_cast<float> (number);
+        plainValue = value;
         return juce::Result::ok();
     }
 
