@@ -213,10 +213,13 @@ namespace
                          float fromDryWet,
                          float toDryWet,
                          float fromGain,
-                         float toGain) noexcept
+                         float toGain,
+                         RampPlace place) noexcept
     {
-        const auto samples = static_cast<float> (block.numSamples);
-        const stageloops::MixRamp ramp { fromDryWet, (toDryWet - fromDryWet) / samples, fromGain, (toGain - fromGain) / samples };
+        const auto samples = static_cast<float> (place.length > 0 ? place.length : block.numSamples);
+        const stageloops::MixRamp ramp {
+            fromDryWet, (toDryWet - fromDryWet) / samples, fromGain, (toGain - fromGain) / samples, place.before
+        };
 
         withSimdArch (
             [&] (auto arch) noexcept
@@ -245,6 +248,8 @@ void BandChain::settleMix() noexcept
 {
     lastDryWet = std::numeric_limits<float>::quiet_NaN();
     lastGain = std::numeric_limits<float>::quiet_NaN();
+    rampFromDryWet = lastDryWet;
+    rampFromGain = lastGain;
 }
 
 void BandChain::setSampleRate (double oversampledRate) noexcept
@@ -271,6 +276,8 @@ void BandChain::copyStateFrom (const BandChain& other) noexcept
     circuitryCoefficients = other.circuitryCoefficients;
     lastDryWet = other.lastDryWet;
     lastGain = other.lastGain;
+    rampFromDryWet = other.rampFromDryWet;
+    rampFromGain = other.rampFromGain;
 }
 
 bool BandChain::isActive (const BandSettings& bandSettings, float currentWarpAmount) noexcept
@@ -354,7 +361,7 @@ void BandChain::blockDc (BandChain& first,
     DcBlocker::process (channels, firstBuffer.getNumSamples());
 }
 
-void BandChain::mix (juce::AudioBuffer<float>& buffer) noexcept
+void BandChain::mix (juce::AudioBuffer<float>& buffer, RampPlace place) noexcept
 {
     const Block block { buffer.getArrayOfWritePointers(),
                         juce::jmin (buffer.getNumChannels(), dryBuffer.getNumChannels()),
@@ -363,10 +370,16 @@ void BandChain::mix (juce::AudioBuffer<float>& buffer) noexcept
     const auto dryWet = settings.dryWet;
     const auto gain = outputGain (settings) * autoGain;
 
-    if (std::isnan (lastDryWet) || (dryWet == lastDryWet && gain == lastGain))
+    if (place.before == 0)
+    {
+        rampFromDryWet = lastDryWet;
+        rampFromGain = lastGain;
+    }
+
+    if (std::isnan (rampFromDryWet) || (dryWet == rampFromDryWet && gain == rampFromGain))
         mixBlock (block, dryBuffer, dryWet, gain);
     else
-        rampedMixBlock (block, dryBuffer, lastDryWet, dryWet, lastGain, gain);
+        rampedMixBlock (block, dryBuffer, rampFromDryWet, dryWet, rampFromGain, gain, place);
 
     lastDryWet = dryWet;
     lastGain = gain;

@@ -33,6 +33,17 @@ struct BandSettings
     bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
 };
 
+// Where a piece of samples lies in the span a change of setting ramps over: the span's samples
+// before the piece and its whole length. A piece that is a span of its own (length 0) ramps from
+// its first sample to its last, so cutting a span into pieces anywhere gives the same ramp.
+struct RampPlace
+{
+    int before = 0;
+    int length = 0; // 0: the piece's own length
+
+    RampPlace scaledBy (int factor) const noexcept { return { before * factor, length * factor }; }
+};
+
 // One band's chain: shape, warp, saturation, circuitry, the DC blocker, then dry/wet and output
 // level. Everything it keeps from sample to sample (Shred's holds, the circuitry memory, the
 // DC blocker, the last mix) is per channel, so no block boundary and no other band moves it.
@@ -63,7 +74,9 @@ public:
 
     // process in its three steps, for a caller that blocks the DC of two bands at once.
     void runStages (juce::AudioBuffer<float>& buffer) noexcept;
-    void mix (juce::AudioBuffer<float>& buffer) noexcept;
+    // A piece that starts its span ramps from where the last span ended; a later piece of the
+    // same span goes on along that ramp.
+    void mix (juce::AudioBuffer<float>& buffer, RampPlace place = {}) noexcept;
 
     // The DC blockers of one chain, or of two side by side (the same bits, in about the time of
     // one), over the blocks their stages just ran on; both blocks of the same length.
@@ -112,5 +125,6 @@ private:
     DcBlocker dcBlocker;
     CircuitryCoefficients circuitryCoefficients { 1.0f };
     float lastDryWet = 0.0f, lastGain = 0.0f; // the mix the last block ended on; NaN: none yet
+    float rampFromDryWet = 0.0f, rampFromGain = 0.0f; // where the span being played started
 };
 } // namespace halvex

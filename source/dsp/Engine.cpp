@@ -147,6 +147,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
     fadingShare.setCurrentAndTargetValue (0.0f);
     modulator.prepare (newSampleRate);
     inputModulation = { 1.0f, 1.0f };
+    gridPosition = 0;
 
     settings = initial;
     settings.ratePath = juce::jlimit (0, numRatePaths - 1, settings.ratePath);
@@ -254,8 +255,12 @@ bool Engine::needsShortPieces() const noexcept
             if (glide->isSmoothing())
                 return true;
 
-    return crossoverGlide.isSmoothing() || exciterGlide.isSmoothing() || modulator.isActive();
+    return crossoverGlide.isSmoothing() || exciterGlide.isSmoothing();
 }
+
+// Modulation moves the settings at the same moments of the stream whatever the blocks: on the
+// grid while it runs, and to the end of the step it was on when it stops.
+bool Engine::stepsOnGrid() const noexcept { return modulator.isActive() || (onGrid && gridPosition != 0); }
 
 bool Engine::isMixGliding() const noexcept
 {
@@ -362,6 +367,8 @@ void Engine::jumpToSettingsFactor() noexcept
     takeLayout();
     fadingShare.setCurrentAndTargetValue (0.0f);
     settleGlides();
+    // The settings just settled hold no modulation: the next piece starts a step of its own.
+    onGrid = false;
 }
 
 void Engine::switchToRatePath (int ratePath) noexcept
@@ -484,7 +491,9 @@ int Engine::nextPieceLength (int samplesLeft) const noexcept
     if (const auto toSilence = switchGain.samplesToSilence(); toSilence > 0)
         length = juce::jmin (length, toSilence);
 
-    if (needsShortPieces())
+    if (stepsOnGrid())
+        length = juce::jmin (length, glideStep - gridPosition);
+    else if (needsShortPieces())
         length = juce::jmin (length, glideStep);
     else if (isMixGliding())
         length = juce::jmin (length, mixGlideStep);
@@ -506,9 +515,8 @@ void Engine::processPiece (juce::dsp::AudioBlock<float> piece,
     for (int ch = 0; ch < sidechainChannels; ++ch)
         sidechainPiece[(size_t) ch] = sidechain->getReadPointer (ch, start);
 
-    modulator.beginPiece (length, sidechainChannels > 0 ? sidechainPiece.data() : nullptr, sidechainChannels);
-    glideBy (length);
-    applyModulation();
+    startSpan (length);
+    modulator.advance (length, sidechainChannels > 0 ? sidechainPiece.data() : nullptr, sidechainChannels);
     bypass.takeDry (piece);
 
     // Fully bypassed, the processing rests; the fade back in covers its first samples.
@@ -517,12 +525,34 @@ void Engine::processPiece (juce::dsp::AudioBlock<float> piece,
 
     bypass.mixDry (piece);
     applySwitchFade (piece);
+
+    gridPosition = (gridPosition + length) % glideStep;
+    piecePlace.before += length;
+}
+
+// Off the grid each piece is a span of its own. On it, a step's first piece moves the settings
+// for the whole step (the glides and the modulation's easing by the step's length) and the
+// step's later pieces go on along the same ramps.
+void Engine::startSpan (int pieceLength) noexcept
+{
+    const auto continuesStep = onGrid && gridPosition != 0;
+    onGrid = stepsOnGrid();
+
+    if (continuesStep)
+        return;
+
+    const auto spanLength = onGrid ? glideStep - gridPosition : pieceLength;
+    piecePlace = { 0, spanLength };
+    modulator.beginStep (spanLength);
+    glideBy (spanLength);
+    applyModulation();
 }
 
 void Engine::render (Processing& processing,
                      Crossover& crossover,
                      const juce::dsp::AudioBlock<float>& upsampled,
-                     juce::AudioBuffer<float>& out) noexcept
+                     juce::AudioBuffer<float>& out,
+                     RampPlace place) noexcept
 {
     const auto length = static_cast<int> (upsampled.getNumSamples());
     const auto splitMode = processing.splitMode;
@@ -536,9 +566,9 @@ void Engine::render (Processing& processing,
     processing.bands[0].runStages (topBuffer);
     processing.bands[1].runStages (bottomBuffer);
     BandChain::blockDc (processing.bands[0], topBuffer, &processing.bands[1], bottomBuffer);
-    processing.bands[0].mix (topBuffer);
-    processing.bands[1].mix (bottomBuffer);
-    applyListening (processing);
+    processing.bands[0].mix (topBuffer, place);
+    processing.bands[1].mix (bottomBuffer, place);
+    applyListening (processing, place);
 
     out.setSize (numChannels, length, false, false, true);
     recombineBands (topBuffer, bottomBuffer, out, splitMode);
@@ -552,12 +582,12 @@ void Engine::render (Processing& processing,
             applyMidSideExciter (out, processing.exciterType, amount, amount * 1.25f, processing.exciterPhase);
     }
 
-    subtractDry (processing, out);
+    subtractDry (processing, out, place);
 }
 
 // Solo, mute and band bypass, on the bands just mixed: a bypassed band hands on its split input
 // (the chain's dry copy), which passes the same oversampling as the rest and so stays in time.
-void Engine::applyListening (Processing& processing) noexcept
+void Engine::applyListening (Processing& processing, RampPlace place) noexcept
 {
     const std::array<juce::AudioBuffer<float>*, 2> buffers { &topBuffer, &bottomBuffer };
 
@@ -581,8 +611,8 @@ void Engine::applyListening (Processing& processing) noexcept
             // Weighted so that a settled bypass hands on the dry copy exactly.
             for (int i = 0; i < length; ++i)
             {
-                const auto share = bypassed.at (i, length);
-                x[i] = audible.at (i, length) * (x[i] * (1.0f - share) + dry[i] * share);
+                const auto share = bypassed.at (i, length, place);
+                x[i] = audible.at (i, length, place) * (x[i] * (1.0f - share) + dry[i] * share);
             }
         }
     }
@@ -592,7 +622,7 @@ void Engine::applyListening (Processing& processing) noexcept
 // split inputs recombined. The input is taken where it enters the bands, so the oversampling
 // filters' own phase is not mistaken for something the processing added: with every stage off
 // this leaves exact silence.
-void Engine::subtractDry (Processing& processing, juce::AudioBuffer<float>& out) noexcept
+void Engine::subtractDry (Processing& processing, juce::AudioBuffer<float>& out, RampPlace place) noexcept
 {
     const auto& delta = pieceListening.delta;
 
@@ -615,7 +645,7 @@ void Engine::subtractDry (Processing& processing, juce::AudioBuffer<float>& out)
             const auto* dry = dryBuffer.getReadPointer (ch);
 
             for (int i = 0; i < length; ++i)
-                x[i] = audible.at (i, length) * dry[i];
+                x[i] = audible.at (i, length, place) * dry[i];
         }
     }
 
@@ -628,7 +658,7 @@ void Engine::subtractDry (Processing& processing, juce::AudioBuffer<float>& out)
         const auto* dry = deltaBuffer.getReadPointer (ch);
 
         for (int i = 0; i < length; ++i)
-            x[i] -= delta.at (i, length) * dry[i];
+            x[i] -= delta.at (i, length, place) * dry[i];
     }
 }
 
@@ -665,7 +695,7 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     }
 
     applyGain (hostBlock, inputGlide);
-    applyRamp (hostBlock, inputModulation, false);
+    applyRamp (hostBlock, inputModulation, piecePlace, false);
 
     auto& path = ratePaths[(size_t) activeRatePath];
     auto upsampled = path.oversampler != nullptr ? path.oversampler->processSamplesUp (hostBlock) : hostBlock;
@@ -674,7 +704,9 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     if (path.padding > 0)
         path.paddingDelay.process (juce::dsp::ProcessContextReplacing<float> (upsampled));
 
-    render (live, path.live, upsampled, mixBuffer);
+    // The ramps' places in oversampled samples.
+    const auto place = piecePlace.scaledBy (path.factor);
+    render (live, path.live, upsampled, mixBuffer, place);
 
     for (int band = 0; band < 2; ++band)
         if (modulator.followsBand (band))
@@ -682,7 +714,7 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
 
     if (fadingShare.isSmoothing())
     {
-        render (fading, path.fading, upsampled, fadingMixBuffer);
+        render (fading, path.fading, upsampled, fadingMixBuffer, place);
 
         for (int i = 0; i < length; ++i)
         {
@@ -706,12 +738,12 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     applyGain (hostBlock, outputGlide);
 
     if (settings.gainLinked)
-        applyRamp (hostBlock, inputModulation, true);
+        applyRamp (hostBlock, inputModulation, piecePlace, true);
 }
 
 // The modulated Input's factor (or, inverse, its opposite on the Output), sample by sample;
 // nothing to do while it rests at 1.
-void Engine::applyRamp (juce::dsp::AudioBlock<float>& block, const Ramp& ramp, bool inverse) noexcept
+void Engine::applyRamp (juce::dsp::AudioBlock<float>& block, const Ramp& ramp, RampPlace place, bool inverse) noexcept
 {
     if (ramp.isSteadyAt (1.0f))
         return;
@@ -719,7 +751,7 @@ void Engine::applyRamp (juce::dsp::AudioBlock<float>& block, const Ramp& ramp, b
     const auto length = static_cast<int> (block.getNumSamples());
     for (int i = 0; i < length; ++i)
     {
-        const auto factor = ramp.at (i, length);
+        const auto factor = ramp.at (i, length, place);
         const auto gain = inverse ? 1.0f / factor : factor;
 
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)

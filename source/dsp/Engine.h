@@ -188,15 +188,16 @@ private:
         }
     };
 
-    // A weight across the piece being processed: from its value before the first sample to its
-    // value at the last, in even steps.
+    // A weight across the span of samples being played: from its value before the span's first
+    // sample to its value at the last, in even steps; a piece finds its samples by its place.
     struct Ramp
     {
         float from = 0.0f, to = 0.0f;
         bool isSteadyAt (float value) const noexcept { return from == value && to == value; }
-        float at (int sample, int length) const noexcept
+        float at (int sample, int pieceLength, RampPlace place) const noexcept
         {
-            return from + (to - from) * static_cast<float> (sample + 1) / static_cast<float> (length);
+            const auto length = place.length > 0 ? place.length : pieceLength;
+            return from + (to - from) * static_cast<float> (place.before + sample + 1) / static_cast<float> (length);
         }
     };
 
@@ -217,6 +218,8 @@ private:
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
     int nextPieceLength (int samplesLeft) const noexcept;
     bool needsShortPieces() const noexcept;
+    bool stepsOnGrid() const noexcept;
+    void startSpan (int pieceLength) noexcept;
     bool isMixGliding() const noexcept;
     void setGlideTargets() noexcept;
     void settleGlides() noexcept;
@@ -227,15 +230,16 @@ private:
                        const juce::AudioBuffer<float>* sidechain,
                        int start) noexcept;
     void applyModulation() noexcept;
-    static void applyRamp (juce::dsp::AudioBlock<float>&, const Ramp&, bool inverse) noexcept;
+    static void applyRamp (juce::dsp::AudioBlock<float>&, const Ramp&, RampPlace, bool inverse) noexcept;
     void processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept;
     void render (Processing&,
                  Crossover&,
                  const juce::dsp::AudioBlock<float>& upsampled,
-                 juce::AudioBuffer<float>& out) noexcept;
+                 juce::AudioBuffer<float>& out,
+                 RampPlace) noexcept;
     float bandSplitCutoff (float polyControl) const noexcept;
-    void applyListening (Processing&) noexcept;
-    void subtractDry (Processing&, juce::AudioBuffer<float>& out) noexcept;
+    void applyListening (Processing&, RampPlace) noexcept;
+    void subtractDry (Processing&, juce::AudioBuffer<float>& out, RampPlace) noexcept;
     static void applyGain (juce::dsp::AudioBlock<float>&, juce::LinearSmoothedValue<float>&) noexcept;
 
     EngineSettings settings;
@@ -249,6 +253,13 @@ private:
     PieceListening pieceListening;
     Modulator modulator;
     Ramp inputModulation { 1.0f, 1.0f }; // the modulated Input's factor across the piece
+    // While modulation runs, the settings move in steps of glideStep host samples laid on the
+    // stream from prepare on, wherever the host's blocks begin and end: gridPosition counts
+    // the samples played of the current step. A piece plays its place in the span of samples
+    // the settings it holds ramp over (host samples).
+    int gridPosition = 0;
+    bool onGrid = false;
+    RampPlace piecePlace;
     float sampleRate = 44100.0f;
     int blockSize = 512;
     int glideStep = 1, mixGlideStep = 1;

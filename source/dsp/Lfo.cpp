@@ -27,19 +27,26 @@ void Lfo::startBlock (const LfoSettings& newSettings, const Transport& transport
     const auto bpm = transport.bpm > 0.0 && std::isfinite (transport.bpm) ? transport.bpm : 120.0;
     const auto quarterNotes = juce::jmax (1.0e-6, settings.quarterNotesPerCycle);
     const auto cyclesPerSecond = settings.synced ? bpm / 60.0 / quarterNotes : juce::jmax (0.0, settings.rateHz);
-    cyclesPerSample = sampleRate > 0.0 ? cyclesPerSecond / sampleRate : 0.0;
+    const auto newCyclesPerSample = sampleRate > 0.0 ? cyclesPerSecond / sampleRate : 0.0;
+
+    // A new rate runs on from the phase reached.
+    if (newCyclesPerSample != cyclesPerSample)
+    {
+        cyclesPerSample = newCyclesPerSample;
+        anchorAt (cycles);
+    }
 
     if (transport.playing)
     {
         const auto position =
             settings.synced ? transport.quarterNotes / quarterNotes : transport.seconds * settings.rateHz;
         if (std::isfinite (position))
-            cycles = position;
+            anchorAt (position);
     }
 
     // Kept small while running freely for long, where a double would lose the phase's digits.
     if (! transport.playing && std::abs (cycles) > 1.0e9)
-        cycles -= std::floor (cycles);
+        anchorAt (cycles - std::floor (cycles));
 }
 
 float Lfo::valueAt (double cycles, int shape) noexcept

@@ -32,17 +32,31 @@ public:
     void startBlock (const LfoSettings&, const Transport&, double sampleRate) noexcept;
 
     float value() const noexcept { return valueAt (cycles, settings.shape); }
-    void advance (int numSamples) noexcept { cycles += numSamples * cyclesPerSample; }
+
+    // Counted from the last point the phase was set, so that however the samples are cut into
+    // pieces, the same sample finds the same phase.
+    void advance (int numSamples) noexcept
+    {
+        samplesSinceAnchor += numSamples;
+        cycles = anchorCycles + (double) samplesSinceAnchor * cyclesPerSample;
+    }
 
     double getCycles() const noexcept { return cycles; }
-    void reset() noexcept { cycles = 0.0; }
+    void reset() noexcept { anchorAt (0.0); }
 
     // The waveform, for a position in cycles.
     static float valueAt (double cycles, int shape) noexcept;
 
 private:
+    void anchorAt (double position) noexcept
+    {
+        anchorCycles = cycles = position;
+        samplesSinceAnchor = 0;
+    }
+
     LfoSettings settings;
-    double cycles = 0.0;
+    double cycles = 0.0, anchorCycles = 0.0;
+    std::int64_t samplesSinceAnchor = 0;
     double cyclesPerSample = 0.0;
 };
 } // namespace halvex

@@ -57,7 +57,7 @@ float Modulator::sourceValue (int source) const noexcept
     }
 }
 
-void Modulator::beginPiece (int numHostSamples, const float* const* sidechain, int sidechainChannels) noexcept
+void Modulator::beginStep (int numHostSamples) noexcept
 {
     if (! active)
         return;
@@ -77,6 +77,12 @@ void Modulator::beginPiece (int numHostSamples, const float* const* sidechain, i
             next = 0.0f;
         offsets[t] = next;
     }
+}
+
+void Modulator::advance (int numHostSamples, const float* const* sidechain, int sidechainChannels) noexcept
+{
+    if (! active)
+        return;
 
     lfo.advance (numHostSamples);
 

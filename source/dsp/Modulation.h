@@ -52,8 +52,8 @@ struct ModulationSettings
 // The sources (a follower per band, the LFO) and the four slots that add them to their targets.
 // Each target gets the sum of its slots' depth times source, as a share of its whole range,
 // eased by a one-pole of a few milliseconds so a square wave, a sample and hold or a fast
-// attack never steps a setting; the engine adds it to the setting the glides reached, per piece
-// of at most a millisecond. With no slot in use and nothing still easing out, the engine
+// attack never steps a setting; the engine adds it to the setting the glides reached, in steps
+// of a millisecond laid on the stream from its start, so the block size changes nothing. With no slot in use and nothing still easing out, the engine
 // asks nothing of it and the sound is the one without modulation, bit for bit.
 class Modulator
 {
@@ -71,10 +71,14 @@ public:
     // True while some slot is in use or a target still eases back to its setting.
     bool isActive() const noexcept { return active; }
 
-    // At the start of each piece of host samples: eases the targets' offsets towards what the
-    // sources give now, then moves the LFO and the followers that listen to the sidechain on
-    // across the piece (sidechain: its channels at the piece's first sample, or null).
-    void beginPiece (int numHostSamples, const float* const* sidechain, int sidechainChannels) noexcept;
+    // At the start of each step the offsets hold through: eases the targets' offsets towards
+    // what the sources give now, by as much as a step of that many host samples takes.
+    void beginStep (int numHostSamples) noexcept;
+
+    // For each piece of host samples, after its step began: moves the LFO and the followers
+    // that listen to the sidechain on across it (sidechain: its channels at the piece's first
+    // sample, or null). However a step is cut into pieces, the sources end up the same.
+    void advance (int numHostSamples, const float* const* sidechain, int sidechainChannels) noexcept;
 
     // After a piece: the followers that listen to their band take its split input.
     bool followsBand (int band) const noexcept

@@ -132,7 +132,7 @@ void rampedMix (float* samples, const float* dry, int numSamples, const MixRamp&
     if constexpr (std::is_same_v<Arch, Scalar>)
     {
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = mixAt (samples[i], dry[i], static_cast<float> (i + 1));
+            samples[i] = mixAt (samples[i], dry[i], static_cast<float> (ramp.stepsBefore + i + 1));
     }
     else
     {
@@ -141,7 +141,7 @@ void rampedMix (float* samples, const float* dry, int numSamples, const MixRamp&
 
         alignas (64) float lanes[Batch::size];
         for (int lane = 0; lane < size; ++lane)
-            lanes[lane] = static_cast<float> (lane + 1);
+            lanes[lane] = static_cast<float> (ramp.stepsBefore + lane + 1);
 
         // Whole numbers below 2^24 add exactly, so every lane's step count is the plain loop's.
         const auto firstSteps = Batch::load_aligned (lanes);
@@ -155,7 +155,7 @@ void rampedMix (float* samples, const float* dry, int numSamples, const MixRamp&
         }
 
         for (; i < numSamples; ++i)
-            samples[i] = mixAt (samples[i], dry[i], static_cast<float> (i + 1));
+            samples[i] = mixAt (samples[i], dry[i], static_cast<float> (ramp.stepsBefore + i + 1));
     }
 }
 

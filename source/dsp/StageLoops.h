@@ -69,10 +69,12 @@ namespace stageloops
     void mix (float* samples, const float* dry, int numSamples, float dryWet, float gain) noexcept;
 
     // The mix moving in even steps from one setting to the next: sample i (from 0) mixes at
-    // from + step * (i + 1), so the last sample lands on the new setting.
+    // from + step * (stepsBefore + i + 1), so the ramp's last sample lands on the new setting.
+    // stepsBefore places a piece inside a ramp that began in an earlier piece.
     struct MixRamp
     {
         float fromDryWet = 0.0f, dryWetStep = 0.0f, fromGain = 0.0f, gainStep = 0.0f;
+        int stepsBefore = 0;
     };
 
     template <class Arch>

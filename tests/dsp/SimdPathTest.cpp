@@ -254,20 +254,43 @@ TEST (SimdPathTest, ARampingMixGivesEveryPathThePlainFormulasBits)
                 for (int i = 0; i < numSamples; ++i)
                     dry.setSample (ch, i, 0.5f * std::cos (0.05f * static_cast<float> (i * (ch + 1))));
 
-            BandChain chain;
-            chain.prepare (numChannels, numSamples);
-            chain.dryBuffer.makeCopyOf (dry, true);
-            chain.settings.dryWet = fromDryWet;
-            chain.settings.outputLevel = fromLevel;
-            juce::AudioBuffer<float> settling (numChannels, numSamples);
-            settling.clear();
-            chain.mix (settling);
+            // The ramp mixed whole, or cut in two pieces that each know their place in it.
+            const auto mixCutAt = [&] (int cut)
+            {
+                BandChain chain;
+                chain.prepare (numChannels, numSamples);
+                chain.dryBuffer.makeCopyOf (dry, true);
+                chain.settings.dryWet = fromDryWet;
+                chain.settings.outputLevel = fromLevel;
+                juce::AudioBuffer<float> settling (numChannels, numSamples);
+                settling.clear();
+                chain.mix (settling);
 
-            chain.settings.dryWet = toDryWet;
-            chain.settings.outputLevel = toLevel;
-            juce::AudioBuffer<float> output;
-            output.makeCopyOf (wet);
-            chain.mix (output);
+                chain.settings.dryWet = toDryWet;
+                chain.settings.outputLevel = toLevel;
+                juce::AudioBuffer<float> output;
+                output.makeCopyOf (wet);
+                if (cut == 0)
+                {
+                    chain.mix (output);
+                    return output;
+                }
+
+                for (const auto [start, length] : { std::pair { 0, cut }, std::pair { cut, numSamples - cut } })
+                {
+                    juce::AudioBuffer<float> piece (numChannels, length);
+                    chain.dryBuffer.setSize (numChannels, length);
+                    for (int ch = 0; ch < numChannels; ++ch)
+                    {
+                        piece.copyFrom (ch, 0, wet, ch, start, length);
+                        chain.dryBuffer.copyFrom (ch, 0, dry, ch, start, length);
+                    }
+                    chain.mix (piece, { start, numSamples });
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        output.copyFrom (ch, start, piece, ch, 0, length);
+                }
+                return output;
+            };
 
             const auto n = static_cast<float> (numSamples);
             const auto dryWetStep = (toDryWet - fromDryWet) / n, levelStep = (toLevel - fromLevel) / n;
@@ -283,7 +306,10 @@ TEST (SimdPathTest, ARampingMixGivesEveryPathThePlainFormulasBits)
                     expected[(size_t) i] = std::isfinite (y) ? y : 0.0f;
                 }
 
-                EXPECT_TRUE (bitIdentical (output.getReadPointer (ch), expected.data(), numSamples)) << "channel " << ch;
+                for (const auto cut : { 0, numSamples / 3 + 1 })
+                    if (cut < numSamples)
+                        EXPECT_TRUE (bitIdentical (mixCutAt (cut).getReadPointer (ch), expected.data(), numSamples))
+                            << "channel " << ch << ", cut at " << cut;
             }
         }
     }

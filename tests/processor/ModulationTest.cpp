@@ -19,10 +19,10 @@ using Settings = std::vector<std::pair<const char*, float>>;
 // A processor whose sidechain bus a host has connected.
 struct SidechainRig : ProcessorRig
 {
-    explicit SidechainRig (bool connected = true) : ProcessorRig (rate, 480)
+    explicit SidechainRig (bool connected = true, int maxBlock = 480) : ProcessorRig (rate, maxBlock)
     {
         processor.getBus (true, 1)->enable (connected);
-        processor.prepareToPlay (rate, 480);
+        processor.prepareToPlay (rate, maxBlock);
     }
 
     // The main input's two channels, then the sidechain's, in the host's buffer; returns the
@@ -209,6 +209,78 @@ TEST (Modulation, WithNoSlotInUseTheSoundIsBitIdentical)
             EXPECT_TRUE (bitIdentical (output, expected, 0));
             EXPECT_TRUE (bitIdentical (output, expected, 1));
         }
+}
+
+// A host's block size is no part of the sound: the modulation moves the settings at the same
+// samples of the stream however the blocks cut it, with every kind of source and of target
+// (the stages' amounts held per step, the mix and the Input ramping across it).
+TEST (Modulation, TheBlockSizeDoesNotChangeTheModulatedSound)
+{
+    const auto input = noise ((int) (0.25 * rate), 0.5f, 11);
+    const auto side = sine (90.0, rate, input.getNumSamples(), 0.9f);
+
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+    };
+    const auto slot = [] (ModSource source, ModTarget target, float depth)
+    {
+        return Settings { { ID::modSlots[0].source, (float) source },
+                          { ID::modSlots[0].target, (float) target },
+                          { ID::modSlots[0].depth, depth } };
+    };
+    const auto with = [] (Settings a, const Settings& b)
+    {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    };
+
+    const std::vector<Case> cases {
+        { "a sine LFO on the Top shape",
+          with ({ { ID::topShapeType, 3.0f }, { ID::topShapeAmount, 0.3f }, { ID::lfoRate, 7.0f } },
+                slot (ModSource::lfo, ModTarget::shapeTop, 0.6f)) },
+        { "a square LFO on the Top Dry/Wet",
+          with ({ { ID::topSatType, 2.0f },
+                  { ID::topSatAmount, 1.0f },
+                  { ID::lfoShape, (float) LfoShape::square },
+                  { ID::lfoRate, 13.0f } },
+                slot (ModSource::lfo, ModTarget::dryWetTop, -0.7f)) },
+        { "the Top follower on the linked Input",
+          with ({ { ID::gainLink, 1.0f },
+                  { ID::bottomSatType, 3.0f },
+                  { ID::bottomSatAmount, 0.8f },
+                  { ID::topFollower.attack, 0.5f } },
+                slot (ModSource::followerTop, ModTarget::input, 0.3f)) },
+        { "the sidechain on the crossover",
+          with ({ { ID::bottomFollower.input, 1.0f }, { ID::bottomWarpType, 6.0f }, { ID::bottomWarpAmount, 0.5f } },
+                slot (ModSource::followerBottom, ModTarget::polyControl, 0.5f)) },
+        { "a sample and hold on the exciter and the Bottom level",
+          with (with ({ { ID::splitMode, 1.0f },
+                        { ID::lfoShape, (float) LfoShape::sampleAndHold },
+                        { ID::lfoRate, 19.0f } },
+                      slot (ModSource::lfo, ModTarget::polyControl, 0.8f)),
+                { { ID::modSlots[3].source, (float) ModSource::lfo },
+                  { ID::modSlots[3].target, (float) ModTarget::outputLevelBottom },
+                  { ID::modSlots[3].depth, -0.3f } }) },
+    };
+
+    const auto renderIn = [&] (const Settings& settings, int block)
+    {
+        SidechainRig rig (true, block);
+        rig.setAll (settings);
+        return rig.renderWith (input, &side);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto reference = renderIn (c.settings, 480);
+        ASSERT_GT (maxDifference (reference, renderIn ({}, 480)), 0.01f) << "the case must move the sound";
+
+        for (const int block : { 1, 7, 64, 333, 1500 })
+            EXPECT_EQ (maxDifference (renderIn (c.settings, block), reference), 0.0f) << "blocks of " << block;
+    }
 }
 
 // In Left/Right the Top band is the right channel and the Bottom band the left: a burst on the
