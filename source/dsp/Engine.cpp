@@ -2,6 +2,7 @@
 
 #include "BandSplitter.h"
 #include "TunedRate.h"
+#include "state/BandLink.h"
 #include "state/PolyControl.h"
 
 namespace halvex
@@ -779,7 +780,8 @@ void Engine::applyModulation() noexcept
     {
         auto& band = live.bands[b];
         const auto first = b == 0 ? 0 : (int) ModTarget::shapeBottom;
-        const auto targetOf = [first] (ModTarget topTarget) { return (ModTarget) (first + (int) topTarget); };
+        const auto targetOf = [this, first] (ModTarget topTarget)
+        { return playedModTarget ((ModTarget) (first + (int) topTarget), liveLayout.bandsLinked); };
         moved (band.settings.shapeAmount, targetOf (ModTarget::shapeTop), 1.0f, 1.0f);
         moved (band.warpAmount, targetOf (ModTarget::warpTop), 1.0f, 1.0f);
         moved (band.settings.saturationAmount, targetOf (ModTarget::saturationTop), 1.0f, 1.0f);

@@ -203,9 +203,10 @@ void ModPage::resized()
         const auto rowTop = slotsFrame.getY() + 24 + (int) slot * 71;
         slotNumbers[slot]->setBounds (
             juce::Rectangle<int> (slotsFrame.getX() + 8, rowTop + 20, 20, 16).translated (-getX(), -getY()));
-        placeBox (*sourceBoxes[slot], { slotsFrame.getX() + 30, rowTop + 10, 138, 34 });
-        placeBox (*targetBoxes[slot], { slotsFrame.getX() + 174, rowTop + 10, 156, 34 });
-        placeKnob (*depthKnobs[slot], { slotsFrame.getX() + 334, rowTop, 66, 66 }, 40);
+        // Wide enough for the longest names whole ("Follower Bottom", "Output Level Bottom").
+        placeBox (*sourceBoxes[slot], { slotsFrame.getX() + 28, rowTop + 10, 140, 34 });
+        placeBox (*targetBoxes[slot], { slotsFrame.getX() + 172, rowTop + 10, 172, 34 });
+        placeKnob (*depthKnobs[slot], { slotsFrame.getX() + 346, rowTop, 66, 66 }, 40);
     }
 }
 } // namespace halvex

@@ -2,6 +2,7 @@
 
 #include "ParameterBindings.h"
 #include "look/Palette.h"
+#include "state/BandLink.h"
 #include "state/ModulationIDs.h"
 
 namespace halvex
@@ -26,6 +27,10 @@ ModulationRings::Sweep ModulationRings::sweepOf (ModTarget target) const
     if (parameter == nullptr)
         return sweep;
 
+    // Linked, the Bottom band's controls show the Top band's settings and move with its targets.
+    const auto* link = findParameter (state, ParamIDs::linkBands);
+    const auto played = playedModTarget (target, link != nullptr && link->getValue() > 0.5f);
+
     for (const auto& ids : ParamIDs::modSlots)
     {
         const auto* source = findParameter (state, ids.source);
@@ -35,7 +40,7 @@ ModulationRings::Sweep ModulationRings::sweepOf (ModTarget target) const
         const auto targetIndex = juce::roundToInt (slotTarget->convertFrom0to1 (slotTarget->getValue()));
         const auto amount = depth->convertFrom0to1 (depth->getValue());
 
-        if (sourceIndex == (int) ModSource::none || targetIndex != (int) target || amount == 0.0f)
+        if (sourceIndex == (int) ModSource::none || targetIndex != (int) played || amount == 0.0f)
             continue;
 
         // The followers reach from nothing to their depth, the LFO either side.
@@ -49,7 +54,7 @@ ModulationRings::Sweep ModulationRings::sweepOf (ModTarget target) const
     sweep.low = juce::jlimit (0.0f, 1.0f, sweep.value + sweep.low);
     sweep.high = juce::jlimit (0.0f, 1.0f, sweep.value + sweep.high);
     sweep.now =
-        juce::jlimit (0.0f, 1.0f, sweep.value + (currentOffset != nullptr ? currentOffset ((int) target) : 0.0f));
+        juce::jlimit (0.0f, 1.0f, sweep.value + (currentOffset != nullptr ? currentOffset ((int) played) : 0.0f));
     return sweep;
 }
 

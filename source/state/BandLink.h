@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModulationCatalogue.h"
 #include "ParameterIDs.h"
 
 #include <cstring>
@@ -40,6 +41,15 @@ inline const char* playedParameterID (const char* id, bool linked) noexcept
         return linked ? ParamIDs::topAutoGain : id;
 
     return id;
+}
+
+// The modulation target whose movement plays in this one's place: linked, the Bottom band moves
+// with the Top band's targets, and slots aimed at its own wait, as its own settings do.
+constexpr ModTarget playedModTarget (ModTarget target, bool linked) noexcept
+{
+    const auto firstBottom = (int) ModTarget::shapeBottom, lastBottom = (int) ModTarget::outputLevelBottom;
+    const auto index = (int) target;
+    return linked && index >= firstBottom && index <= lastBottom ? (ModTarget) (index - firstBottom) : target;
 }
 
 // True when a control for this ID shows a parameter other than its own.

@@ -1,5 +1,6 @@
 #include "DesktopEditorTest.h"
 
+#include "look/CRTComboBoxLookAndFeel.h"
 #include "look/LookTestHelpers.h"
 #include "processor/ParameterTexts.h"
 #include "state/ModulationCatalogue.h"
@@ -79,6 +80,57 @@ TEST_F (ModPageEditor, ItsControlsSetTheirParametersReadInUnitsAndUndo)
     EXPECT_EQ (rig->box ("mod2TargetBox").getText(), "Input");
     EXPECT_FALSE (rig->find<juce::Component> ("lfoRateKnob").isVisible());
     EXPECT_TRUE (rig->find<juce::Component> ("lfoDivisionBox").isVisible());
+}
+
+// Linked, the Bottom band's controls show the Top band's settings, and so its modulation too;
+// slots aimed at the Bottom band wait for the link to end, as its settings do.
+TEST_F (ModPageEditor, LinkedBottomControlsRingWithTheTopBandsModulation)
+{
+    auto& rings = rig->find<ModulationRings> ("modulationRings");
+    rig->set (ID::topShapeAmount, 0.5f);
+    rig->set (ID::bottomShapeAmount, 0.5f);
+    rig->set (ID::modSlots[0].source, (float) ModSource::lfo);
+    rig->set (ID::modSlots[0].target, (float) ModTarget::shapeTop);
+    rig->set (ID::modSlots[0].depth, 0.3f);
+    rig->set (ID::modSlots[1].source, (float) ModSource::lfo);
+    rig->set (ID::modSlots[1].target, (float) ModTarget::shapeBottom);
+    rig->set (ID::modSlots[1].depth, 0.1f);
+    rig->tick();
+
+    const auto unlinked = rings.sweepOf (ModTarget::shapeBottom);
+    EXPECT_NEAR (unlinked.high - unlinked.low, 0.2f, 1.0e-3f);
+
+    rig->set (ID::linkBands, 1.0f);
+    rig->tick();
+    const auto top = rings.sweepOf (ModTarget::shapeTop);
+    const auto bottom = rings.sweepOf (ModTarget::shapeBottom);
+    EXPECT_TRUE (bottom.shown);
+    EXPECT_NEAR (bottom.low, 0.2f, 1.0e-3f);
+    EXPECT_NEAR (bottom.high, 0.8f, 1.0e-3f);
+    EXPECT_TRUE (bottom == top);
+}
+
+// Every choice reads whole in its box, even the longest names, which the box's pixel font
+// steps down to 8 px for inside its 10 px margins.
+TEST_F (ModPageEditor, EveryChoiceReadsWholeInItsBox)
+{
+    clickButton ("modPageButton");
+    CRTComboBoxLookAndFeel look;
+    const auto font = look.getPixelFont (8.0f);
+
+    juce::StringArray ids { "topFollowerInputBox", "bottomFollowerInputBox", "lfoShapeBox", "lfoDivisionBox" };
+    for (int slot = 1; slot <= (int) ID::modSlots.size(); ++slot)
+        ids.addArray ({ "mod" + juce::String (slot) + "SourceBox", "mod" + juce::String (slot) + "TargetBox" });
+
+    for (const auto& id : ids)
+    {
+        auto& box = rig->box (id.toRawUTF8());
+        ASSERT_GT (box.getNumItems(), 1) << id;
+
+        for (int i = 0; i < box.getNumItems(); ++i)
+            EXPECT_LE (font.getStringWidthFloat (box.getItemText (i)), (float) box.getWidth() - 20.0f)
+                << id << ": " << box.getItemText (i);
+    }
 }
 
 // A slot in use rings its target's control with the range it sweeps and a dot where the sound

@@ -283,6 +283,56 @@ TEST (Modulation, TheBlockSizeDoesNotChangeTheModulatedSound)
     }
 }
 
+// Linked, the Bottom band plays the Top band's settings with their modulation: in Left/Right, the
+// same signal on both sides comes out the same on both. A slot aimed at the Bottom band waits for
+// the link to end, as the Bottom band's own settings do.
+TEST (Modulation, LinkedBandsMoveTogetherWithTheTopBandsTargets)
+{
+    const auto mono = noise ((int) (0.2 * rate), 0.6f, 5);
+    juce::AudioBuffer<float> input (2, mono.getNumSamples());
+    input.copyFrom (0, 0, mono, 0, 0, mono.getNumSamples());
+    input.copyFrom (1, 0, mono, 0, 0, mono.getNumSamples());
+
+    const Settings linked { { ID::splitMode, (float) leftRightSplit },
+                            { ID::crossover, 0.0f },
+                            { ID::linkBands, 1.0f },
+                            { ID::topShapeType, 3.0f },
+                            { ID::topShapeAmount, 0.2f },
+                            { ID::topSatType, 2.0f },
+                            { ID::topSatAmount, 0.3f },
+                            { ID::lfoRate, 9.0f } };
+    const auto renderWith = [&] (const Settings& slots)
+    {
+        SidechainRig rig (false);
+        rig.setAll (linked);
+        rig.setAll (slots);
+        return rig.renderWith (input, nullptr);
+    };
+    const auto slotOn = [] (ModTarget target)
+    {
+        return Settings { { ID::modSlots[2].source, (float) ModSource::lfo },
+                          { ID::modSlots[2].target, (float) target },
+                          { ID::modSlots[2].depth, 0.6f } };
+    };
+
+    const auto still = renderWith ({});
+    for (const auto target : { ModTarget::shapeTop, ModTarget::saturationTop, ModTarget::outputLevelTop })
+    {
+        SCOPED_TRACE (modTargets[(size_t) target].name);
+        const auto moved = renderWith (slotOn (target));
+        EXPECT_GT (maxDifference (moved, still), 0.01f) << "the slot must move the sound";
+        EXPECT_EQ (std::memcmp (moved.getReadPointer (0),
+                                moved.getReadPointer (1),
+                                sizeof (float) * (size_t) moved.getNumSamples()),
+                   0)
+            << "the two bands came apart";
+    }
+
+    const auto waiting = renderWith (slotOn (ModTarget::shapeBottom));
+    EXPECT_TRUE (bitIdentical (waiting, still, 0));
+    EXPECT_TRUE (bitIdentical (waiting, still, 1));
+}
+
 // In Left/Right the Top band is the right channel and the Bottom band the left: a burst on the
 // sidechain moves the Top band, whose follower listens to it, and leaves the Bottom band, whose
 // follower listens to its own input, bit for bit as it was.
