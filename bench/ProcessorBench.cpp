@@ -166,8 +166,9 @@ namespace
         useSimdPath (fastestSimdPath());
     }
 
-    // What every block pays before any stage runs: the 2x oversampler and the Linkwitz-Riley pair
-    // of Band mode, set up as the processor sets them up.
+    // What every block paid before any stage ran, and the floor the idle path is held to: the
+    // framework's 2x oversampler and Linkwitz-Riley pair of Band mode, channel after channel, as
+    // the processor ran them before its rate filters took both channels in one pass.
     void OversamplerAndCrossover (benchmark::State& state)
     {
         const auto blockSize = static_cast<int> (state.range (0));
@@ -199,7 +200,20 @@ namespace
 
             juce::dsp::AudioBlock<float> block (buffer);
             auto up = oversampler.processSamplesUp (block);
-            splitBands (up, top, bottom, bandSplit, cutoff, low, high);
+            const auto length = (int) up.getNumSamples();
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                top.copyFrom (ch, 0, up.getChannelPointer ((size_t) ch), length);
+                bottom.copyFrom (ch, 0, up.getChannelPointer ((size_t) ch), length);
+            }
+
+            low.setCutoffFrequency (cutoff);
+            high.setCutoffFrequency (cutoff);
+            auto bottomBlock = juce::dsp::AudioBlock<float> (bottom).getSubBlock (0, (size_t) length);
+            auto topBlock = juce::dsp::AudioBlock<float> (top).getSubBlock (0, (size_t) length);
+            low.process (juce::dsp::ProcessContextReplacing<float> (bottomBlock));
+            high.process (juce::dsp::ProcessContextReplacing<float> (topBlock));
 
             for (int ch = 0; ch < numChannels; ++ch)
             {
