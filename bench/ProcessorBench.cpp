@@ -8,6 +8,7 @@
 #include "BenchSettings.h"
 #include "dsp/BandSplitter.h"
 #include "dsp/DcBlocker.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/StageLoops.h"
 
 namespace halvex
@@ -231,6 +232,46 @@ namespace
 
         addCpuPerAudioSecond (state, blockSize);
     }
+
+    // The same work through the processor's own rate filters, both channels in one pass.
+    void RateFilters (benchmark::State& state)
+    {
+        const auto blockSize = static_cast<int> (state.range (0));
+        HalfBandOversampler oversampler (1);
+        oversampler.initProcessing (blockSize);
+        StereoCrossover crossover;
+        crossover.prepare (2.0 * sampleRate);
+
+        juce::AudioBuffer<float> top (numChannels, 2 * blockSize), bottom (numChannels, 2 * blockSize);
+        const auto input = noiseInput (blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        const auto cutoff = crossoverFrequencyFor (0.5f);
+
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            auto up = oversampler.processSamplesUp (block);
+            splitBands (up, top, bottom, bandSplit, cutoff, crossover);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* out = up.getChannelPointer ((size_t) ch);
+                const auto* t = top.getReadPointer (ch);
+                const auto* b = bottom.getReadPointer (ch);
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    out[i] = t[i] + b[i];
+            }
+
+            oversampler.processSamplesDown (block);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        addCpuPerAudioSecond (state, blockSize);
+    }
 } // namespace
 
 // The least time of the repetitions is the steadiest figure on a shared machine: other work
@@ -247,6 +288,7 @@ BENCHMARK (OversamplerAndCrossover)
     ->Arg (64)
     ->Arg (512)
     ->ComputeStatistics ("min", fastest);
+BENCHMARK (RateFilters)->Name ("Processor/RateFilters")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstWithFourSlots)
