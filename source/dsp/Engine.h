@@ -98,7 +98,9 @@ public:
     };
     static const PathDelay& delayOf (int ratePath);
 
-    // A rate path's up- and downsampling filters, not yet prepared.
+    // A rate path's up- and downsampling filters as the framework builds them, not yet prepared:
+    // the linear-phase paths run them, and every path's latency is read from them (the
+    // minimum-phase paths run the same filters through HalfBandOversampler).
     static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
 
     // Not while process runs: sizes everything for every factor, so that a later change of
