@@ -8,6 +8,7 @@
 #include "BenchSettings.h"
 #include "dsp/BandSplitter.h"
 #include "dsp/DcBlocker.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/StageLoops.h"
 
 namespace halvex
@@ -166,8 +167,9 @@ namespace
         useSimdPath (fastestSimdPath());
     }
 
-    // What every block pays before any stage runs: the 2x oversampler and the Linkwitz-Riley pair
-    // of Band mode, set up as the processor sets them up.
+    // What every block paid before any stage ran, and the floor the idle path is held to: the
+    // framework's 2x oversampler and Linkwitz-Riley pair of Band mode, channel after channel, as
+    // the processor ran them before its rate filters took both channels in one pass.
     void OversamplerAndCrossover (benchmark::State& state)
     {
         const auto blockSize = static_cast<int> (state.range (0));
@@ -199,7 +201,60 @@ namespace
 
             juce::dsp::AudioBlock<float> block (buffer);
             auto up = oversampler.processSamplesUp (block);
-            splitBands (up, top, bottom, bandSplit, cutoff, low, high);
+            const auto length = (int) up.getNumSamples();
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                top.copyFrom (ch, 0, up.getChannelPointer ((size_t) ch), length);
+                bottom.copyFrom (ch, 0, up.getChannelPointer ((size_t) ch), length);
+            }
+
+            low.setCutoffFrequency (cutoff);
+            high.setCutoffFrequency (cutoff);
+            auto bottomBlock = juce::dsp::AudioBlock<float> (bottom).getSubBlock (0, (size_t) length);
+            auto topBlock = juce::dsp::AudioBlock<float> (top).getSubBlock (0, (size_t) length);
+            low.process (juce::dsp::ProcessContextReplacing<float> (bottomBlock));
+            high.process (juce::dsp::ProcessContextReplacing<float> (topBlock));
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto* out = up.getChannelPointer ((size_t) ch);
+                const auto* t = top.getReadPointer (ch);
+                const auto* b = bottom.getReadPointer (ch);
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    out[i] = t[i] + b[i];
+            }
+
+            oversampler.processSamplesDown (block);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        addCpuPerAudioSecond (state, blockSize);
+    }
+
+    // The same work through the processor's own rate filters, both channels in one pass.
+    void RateFilters (benchmark::State& state)
+    {
+        const auto blockSize = static_cast<int> (state.range (0));
+        HalfBandOversampler oversampler (1);
+        oversampler.initProcessing (blockSize);
+        StereoCrossover crossover;
+        crossover.prepare (2.0 * sampleRate);
+
+        juce::AudioBuffer<float> top (numChannels, 2 * blockSize), bottom (numChannels, 2 * blockSize);
+        const auto input = noiseInput (blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        const auto cutoff = crossoverFrequencyFor (0.5f);
+
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, 0, blockSize);
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            auto up = oversampler.processSamplesUp (block);
+            splitBands (up, top, bottom, bandSplit, cutoff, crossover);
 
             for (int ch = 0; ch < numChannels; ++ch)
             {
@@ -233,6 +288,7 @@ BENCHMARK (OversamplerAndCrossover)
     ->Arg (64)
     ->Arg (512)
     ->ComputeStatistics ("min", fastest);
+BENCHMARK (RateFilters)->Name ("Processor/RateFilters")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Typical)->Name ("Processor/Typical")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (Worst)->Name ("Processor/Worst")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstWithFourSlots)

@@ -16,6 +16,13 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/StageLoopKernels.h
     ${HALVEX_SOURCE_DIR}/dsp/StageLoopsScalar.cpp
     ${HALVEX_SOURCE_DIR}/dsp/SimdPath.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/RateFilterLoops.h
+    ${HALVEX_SOURCE_DIR}/dsp/RateFilterKernels.h
+    ${HALVEX_SOURCE_DIR}/dsp/RateFilterLoopsScalar.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/HalfBandOversampler.h
+    ${HALVEX_SOURCE_DIR}/dsp/HalfBandOversampler.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/StereoCrossover.h
+    ${HALVEX_SOURCE_DIR}/dsp/StereoCrossover.cpp
     ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.h
     ${HALVEX_SOURCE_DIR}/dsp/ShapeAlgorithms.cpp
     ${HALVEX_SOURCE_DIR}/dsp/SaturationAlgorithms.h
@@ -60,7 +67,8 @@ set(HALVEX_AVX2_SOURCE ${HALVEX_SOURCE_DIR}/dsp/StageLoopsAvx2.cpp)
 set(HALVEX_AVX2_OPTIONS -mavx2 -mno-fma)
 
 if(HALVEX_SIMD_LOOPS)
-    list(APPEND HALVEX_DSP_SOURCES ${HALVEX_SOURCE_DIR}/dsp/StageLoopsSse2.cpp ${HALVEX_AVX2_SOURCE})
+    list(APPEND HALVEX_DSP_SOURCES
+        ${HALVEX_SOURCE_DIR}/dsp/StageLoopsSse2.cpp ${HALVEX_SOURCE_DIR}/dsp/RateFilterLoopsSse2.cpp ${HALVEX_AVX2_SOURCE})
     set_source_files_properties(${HALVEX_AVX2_SOURCE} PROPERTIES COMPILE_OPTIONS "${HALVEX_AVX2_OPTIONS}")
 endif()
 

@@ -77,15 +77,7 @@ void AutoGainAnalyser::prepare (double hostRate)
         auto& oversampler = oversamplers[(size_t) path];
         oversampler = Engine::makeOversampler (path);
         oversampler->initProcessing (pieceLength);
-
-        const juce::dsp::ProcessSpec spec { Engine::factorOf (path) * hostRate,
-                                            static_cast<juce::uint32> (Engine::factorOf (path) * pieceLength),
-                                            static_cast<juce::uint32> (Engine::numChannels) };
-        auto& crossover = crossovers[(size_t) path];
-        crossover.low.prepare (spec);
-        crossover.high.prepare (spec);
-        crossover.low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        crossover.high.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
+        crossovers[(size_t) path].prepare (Engine::factorOf (path) * hostRate);
     }
 
     chain.prepare (Engine::numChannels, largestPiece, 2.0 * hostRate);
@@ -103,8 +95,7 @@ float AutoGainAnalyser::gainFor (const AutoGainRequest& request) noexcept
     auto& oversampler = *oversamplers[(size_t) path];
     auto& crossover = crossovers[(size_t) path];
     oversampler.reset();
-    crossover.low.reset();
-    crossover.high.reset();
+    crossover.reset();
 
     // Every analysis starts the chain from silence, so it depends on the request alone.
     chain.setSampleRate (Engine::factorOf (path) * preparedRate);
@@ -133,13 +124,7 @@ float AutoGainAnalyser::gainFor (const AutoGainRequest& request) noexcept
 
         const auto upsampled = oversampler.processSamplesUp (piece);
 
-        splitBands (upsampled,
-                    topBuffer,
-                    bottomBuffer,
-                    request.splitMode,
-                    request.crossoverFrequency,
-                    crossover.low,
-                    crossover.high);
+        splitBands (upsampled, topBuffer, bottomBuffer, request.splitMode, request.crossoverFrequency, crossover);
         chain.dryBuffer.makeCopyOf (band, true);
 
         const auto measuring = start >= settleSamples;

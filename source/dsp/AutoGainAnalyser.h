@@ -68,17 +68,12 @@ public:
 private:
     static constexpr int pieceLength = 256;
 
-    struct Crossover
-    {
-        juce::dsp::LinkwitzRileyFilter<float> low, high;
-    };
-
     double preparedRate = 0.0;
     int settleSamples = 0;
     juce::AudioBuffer<float> reference;
     juce::AudioBuffer<float> driven; // a piece of the reference through the Input
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, Engine::numRatePaths> oversamplers;
-    std::array<Crossover, Engine::numRatePaths> crossovers;
+    std::array<StereoCrossover, Engine::numRatePaths> crossovers;
     BandChain chain;
     juce::AudioBuffer<float> topBuffer, bottomBuffer;
 };

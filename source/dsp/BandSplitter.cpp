@@ -10,12 +10,6 @@ namespace
     {
         buffer.setSize (numChannels, numSamples, false, false, true);
     }
-
-    void filterInPlace (juce::AudioBuffer<float>& buffer, juce::dsp::LinkwitzRileyFilter<float>& filter) noexcept
-    {
-        juce::dsp::AudioBlock<float> block (buffer);
-        filter.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
 } // namespace
 
 float maximumCrossoverFrequency (double sampleRate) noexcept { return static_cast<float> (sampleRate * 0.45); }
@@ -25,8 +19,7 @@ void splitBands (const juce::dsp::AudioBlock<float>& input,
                  juce::AudioBuffer<float>& bottomBuffer,
                  int splitMode,
                  float crossoverFrequency,
-                 juce::dsp::LinkwitzRileyFilter<float>& lowBandFilter,
-                 juce::dsp::LinkwitzRileyFilter<float>& highBandFilter) noexcept
+                 StereoCrossover& crossover) noexcept
 {
     const auto numChannels = static_cast<int> (input.getNumChannels());
     const auto numSamples = static_cast<int> (input.getNumSamples());
@@ -35,20 +28,13 @@ void splitBands (const juce::dsp::AudioBlock<float>& input,
     {
         case bandSplit:
         {
-            resizeInPlace (topBuffer, numChannels, numSamples);
-            resizeInPlace (bottomBuffer, numChannels, numSamples);
+            if (numChannels < 2)
+                return;
 
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                topBuffer.copyFrom (ch, 0, input.getChannelPointer ((size_t) ch), numSamples);
-                bottomBuffer.copyFrom (ch, 0, input.getChannelPointer ((size_t) ch), numSamples);
-            }
-
-            lowBandFilter.setCutoffFrequency (crossoverFrequency);
-            highBandFilter.setCutoffFrequency (crossoverFrequency);
-
-            filterInPlace (bottomBuffer, lowBandFilter);
-            filterInPlace (topBuffer, highBandFilter);
+            resizeInPlace (topBuffer, 2, numSamples);
+            resizeInPlace (bottomBuffer, 2, numSamples);
+            crossover.setCutoffFrequency (crossoverFrequency);
+            crossover.process (input.getSubsetChannelBlock (0, 2), bottomBuffer, topBuffer);
             break;
         }
 

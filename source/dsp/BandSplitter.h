@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StereoCrossover.h"
 #include "state/Catalogue.h"
 #include "state/PolyControl.h"
 
@@ -10,14 +11,13 @@ namespace halvex
 
 // Fills the Top and Bottom band buffers from the oversampled input. The band buffers must
 // have room for two channels of the input's length; they are resized without reallocating.
-// Mid/Side and Left/Right need two input channels and write nothing otherwise.
+// Every mode needs two input channels and writes nothing otherwise.
 void splitBands (const juce::dsp::AudioBlock<float>& input,
                  juce::AudioBuffer<float>& topBuffer,
                  juce::AudioBuffer<float>& bottomBuffer,
                  int splitMode,
                  float crossoverFrequency,
-                 juce::dsp::LinkwitzRileyFilter<float>& lowBandFilter,
-                 juce::dsp::LinkwitzRileyFilter<float>& highBandFilter) noexcept;
+                 StereoCrossover& crossover) noexcept;
 
 // Builds the stereo mix from the processed bands; mixBuffer must hold two channels of the
 // bands' length. Band and Mid/Side sums that are not finite become 0.

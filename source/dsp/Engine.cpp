@@ -99,27 +99,19 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
         path.paddingDelay.setDelay ((float) path.padding);
 
         // 1x runs on the host's samples themselves.
-        path.oversampler = path.factor > 1 ? makeOversampler (index) : nullptr;
+        const auto minimum = filterOf (index) == minimumPhase;
+        path.halfBand = path.factor > 1 && minimum ? std::make_unique<HalfBandOversampler> (stagesOf (index)) : nullptr;
+        path.oversampler = path.factor > 1 && ! minimum ? makeOversampler (index) : nullptr;
+        if (path.halfBand != nullptr)
+            path.halfBand->initProcessing (path.longestPiece);
         if (path.oversampler != nullptr)
         {
             path.oversampler->reset();
             path.oversampler->initProcessing (static_cast<size_t> (path.longestPiece));
         }
 
-        const juce::dsp::ProcessSpec spec { path.factor * newSampleRate,
-                                            static_cast<juce::uint32> (path.factor * path.longestPiece),
-                                            static_cast<juce::uint32> (numChannels) };
         for (auto* crossover : { &path.live, &path.fading })
-        {
-            for (auto* filter : { &crossover->low, &crossover->high })
-            {
-                filter->reset();
-                filter->prepare (spec);
-            }
-
-            crossover->low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-            crossover->high.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-        }
+            crossover->prepare (path.factor * newSampleRate);
 
         longestLatency = juce::jmax (longestLatency, path.latency);
     }
@@ -326,9 +318,7 @@ void Engine::takeLayout() noexcept
     // mode was left.
     if (enteringBandMode)
     {
-        auto& crossover = ratePaths[(size_t) activeRatePath].live;
-        crossover.low.reset();
-        crossover.high.reset();
+        ratePaths[(size_t) activeRatePath].live.reset();
         crossoverGlide.setCurrentAndTargetValue (bandSplitCutoff (settings.polyControl));
         live.crossoverFrequency = crossoverGlide.getCurrentValue();
     }
@@ -380,13 +370,10 @@ void Engine::switchToRatePath (int ratePath) noexcept
 
     // The new path starts from silence, as the output does at this moment; a crossfade still
     // running ends here too.
-    if (path.oversampler != nullptr)
-        path.oversampler->reset();
-
+    path.resetOversampler();
     path.paddingDelay.reset();
-
-    for (auto* filter : { &path.live.low, &path.live.high, &path.fading.low, &path.fading.high })
-        filter->reset();
+    path.live.reset();
+    path.fading.reset();
 
     for (auto* processing : { &live, &fading })
     {
@@ -558,8 +545,7 @@ void Engine::render (Processing& processing,
     const auto length = static_cast<int> (upsampled.getNumSamples());
     const auto splitMode = processing.splitMode;
 
-    splitBands (
-        upsampled, topBuffer, bottomBuffer, splitMode, processing.crossoverFrequency, crossover.low, crossover.high);
+    splitBands (upsampled, topBuffer, bottomBuffer, splitMode, processing.crossoverFrequency, crossover);
 
     processing.bands[0].dryBuffer.makeCopyOf (topBuffer, true);
     processing.bands[1].dryBuffer.makeCopyOf (bottomBuffer, true);
@@ -683,6 +669,31 @@ void Engine::applyGain (juce::dsp::AudioBlock<float>& block, juce::LinearSmoothe
     }
 }
 
+juce::dsp::AudioBlock<float> Engine::RatePath::upsample (juce::dsp::AudioBlock<float> hostBlock) noexcept
+{
+    if (halfBand != nullptr)
+        return halfBand->processSamplesUp (hostBlock);
+    if (oversampler != nullptr)
+        return oversampler->processSamplesUp (hostBlock);
+    return hostBlock;
+}
+
+void Engine::RatePath::downsample (juce::dsp::AudioBlock<float> hostBlock) noexcept
+{
+    if (halfBand != nullptr)
+        halfBand->processSamplesDown (hostBlock);
+    else if (oversampler != nullptr)
+        oversampler->processSamplesDown (hostBlock);
+}
+
+void Engine::RatePath::resetOversampler() noexcept
+{
+    if (halfBand != nullptr)
+        halfBand->reset();
+    if (oversampler != nullptr)
+        oversampler->reset();
+}
+
 void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcept
 {
     // One NaN or infinity reaching the oversampling and crossover filters would poison their
@@ -699,7 +710,7 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
     applyRamp (hostBlock, inputModulation, piecePlace, false);
 
     auto& path = ratePaths[(size_t) activeRatePath];
-    auto upsampled = path.oversampler != nullptr ? path.oversampler->processSamplesUp (hostBlock) : hostBlock;
+    auto upsampled = path.upsample (hostBlock);
     const auto length = static_cast<int> (upsampled.getNumSamples());
 
     if (path.padding > 0)
@@ -733,8 +744,7 @@ void Engine::processStereoBlock (juce::dsp::AudioBlock<float> hostBlock) noexcep
         juce::FloatVectorOperations::copy (
             upsampled.getChannelPointer ((size_t) ch), mixBuffer.getReadPointer (ch), length);
 
-    if (path.oversampler != nullptr)
-        path.oversampler->processSamplesDown (hostBlock);
+    path.downsample (hostBlock);
 
     applyGain (hostBlock, outputGlide);
 

@@ -3,7 +3,9 @@
 #include "BandChain.h"
 #include "BypassCrossfade.h"
 #include "Exciter.h"
+#include "HalfBandOversampler.h"
 #include "Modulation.h"
+#include "StereoCrossover.h"
 #include "TransferSnapshot.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -96,7 +98,9 @@ public:
     };
     static const PathDelay& delayOf (int ratePath);
 
-    // A rate path's up- and downsampling filters, not yet prepared.
+    // A rate path's up- and downsampling filters as the framework builds them, not yet prepared:
+    // the linear-phase paths run them, and every path's latency is read from them (the
+    // minimum-phase paths run the same filters through HalfBandOversampler).
     static std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int ratePath);
 
     // Not while process runs: sizes everything for every factor, so that a later change of
@@ -132,14 +136,14 @@ public:
     }
 
 private:
-    struct Crossover
-    {
-        juce::dsp::LinkwitzRileyFilter<float> low, high;
-    };
+    using Crossover = StereoCrossover;
 
     struct RatePath
     {
-        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler; // none at 1x
+        // At most one of the two, none at 1x: the minimum-phase stages run both channels in one
+        // pass, the linear-phase ones are the framework's.
+        std::unique_ptr<HalfBandOversampler> halfBand;
+        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
         Crossover live, fading; // the second one for the processing a crossfade leaves
         int factor = 1;
         int latency = 0;
@@ -148,6 +152,10 @@ private:
         // The longest piece of host samples the path takes at once: its oversampled piece never
         // exceeds what 2x takes of a whole block, so memory does not grow with the factor.
         int longestPiece = 1;
+
+        juce::dsp::AudioBlock<float> upsample (juce::dsp::AudioBlock<float> hostBlock) noexcept;
+        void downsample (juce::dsp::AudioBlock<float> hostBlock) noexcept;
+        void resetOversampler() noexcept;
     };
 
     // One way of turning the oversampled signal into the processed mix.
