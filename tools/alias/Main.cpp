@@ -15,7 +15,7 @@ int main()
     for (const auto& setting : standardCases())
         for (const auto tone : standardTones)
         {
-            std::cout << "| " << setting.name << " | " << tone;
+            std::cout << "| " << setting.name << " | " << std::fixed << std::setprecision (0) << tone;
             for (const auto factor : factors)
                 std::cout << " | " << std::fixed << std::setprecision (1) << aliasedEnergyDb (setting, factor, tone)
                           << " / " << aliasedEnergyDb (setting, factor, tone, true) << " dB";
