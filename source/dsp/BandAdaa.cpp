@@ -35,7 +35,13 @@ void BandAdaa::reset (int wholeDelay) noexcept
             history = {};
 
     lastAmount.fill (-1.0f);
+    restingFor.fill (0);
     scratch = {};
+}
+
+void BandAdaa::setSampleRate (double rate) noexcept
+{
+    settleSamples = std::max (1, (int) std::ceil (settleSeconds * rate));
 }
 
 AdaaChannel& BandAdaa::channel (int stage, int ch) noexcept
@@ -46,12 +52,20 @@ AdaaChannel& BandAdaa::channel (int stage, int ch) noexcept
     return channels[(size_t) ch][(size_t) stage];
 }
 
-bool BandAdaa::mayTabulate (int stage, float amount) noexcept
+int BandAdaa::tabulateFrom (int stage, float amount, int numSamples) noexcept
 {
     auto& last = lastAmount[(size_t) stage];
-    const auto steady = last == amount;
-    last = amount;
-    return steady;
+    auto& resting = restingFor[(size_t) stage];
+
+    if (! (last == amount))
+    {
+        last = amount;
+        resting = 0;
+    }
+
+    const auto from = std::clamp (settleSamples - resting, 0, std::max (0, numSamples));
+    resting = std::min (settleSamples, resting + std::max (0, numSamples));
+    return from;
 }
 
 void BandAdaa::follow (int stage, float* const* samples, int numChannels, int numSamples) noexcept
@@ -61,6 +75,7 @@ void BandAdaa::follow (int stage, float* const* samples, int numChannels, int nu
             channel (stage, ch).previous = samples[ch][numSamples - 1];
 
     lastAmount[(size_t) stage] = -1.0f;
+    restingFor[(size_t) stage] = 0;
 }
 
 // Delays by halfSamples / 2 samples: whole ones plainly, a half one as the average of two
@@ -100,6 +115,8 @@ void BandAdaa::copyStateFrom (const BandAdaa& other) noexcept
     std::copy_n (other.dry.begin(), std::min (dry.size(), other.dry.size()), dry.begin());
     std::copy_n (other.processed.begin(), std::min (processed.size(), other.processed.size()), processed.begin());
     lastAmount = other.lastAmount;
+    restingFor = other.restingFor;
+    settleSamples = other.settleSamples;
     delay = other.delay;
     on = other.on;
 }

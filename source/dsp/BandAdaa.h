@@ -40,10 +40,16 @@ public:
 
     AntiderivativeTable& table (int stage) noexcept { return tables[(size_t) stage]; }
 
-    // A tabulated stage builds its table only at an amount it already ran at in the piece
-    // before: while the amount glides or is modulated, no table is built on the audio thread
-    // (the stage averages its plain output instead). Records the amount for the next piece.
-    bool mayTabulate (int stage, float amount) noexcept;
+    // How long an amount must rest before a tabulated stage builds its table for it, and at what
+    // rate the chain runs: longer than a glide's or the modulation's steps, so that while an
+    // amount glides or is modulated no table is built on the audio thread (the stage averages
+    // its plain output instead). Counted in samples, so the block size changes nothing.
+    static constexpr double settleSeconds = 0.002;
+    void setSampleRate (double rate) noexcept;
+
+    // The first sample of a piece of numSamples at which the stage, running at this amount,
+    // may use its table (numSamples: none of them). Counts the piece as run.
+    int tabulateFrom (int stage, float amount, int numSamples) noexcept;
 
     // An idle stage follows its input, so that it starts without a step when it comes on.
     void follow (int stage, float* const* channels, int numChannels, int numSamples) noexcept;
@@ -76,6 +82,8 @@ private:
     std::vector<std::array<AdaaChannel, numStages>> channels;
     std::vector<History> dry, processed;
     std::array<float, numStages> lastAmount {};
+    std::array<int, numStages> restingFor {};
+    int settleSamples = 192;
     AdaaChannel scratch;
     int delay = minDelay;
     bool on = false;

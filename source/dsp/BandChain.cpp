@@ -220,8 +220,8 @@ namespace
     };
 
     // The plain stage followed by the average of each output with the one before: the
-    // anti-aliased stage's half-sample lag without its table, for the pieces in which the amount
-    // moves. Its last input carries on as the anti-aliased form's does.
+    // anti-aliased stage's half-sample lag without its table, for the samples at which the
+    // amount has not yet rested. Its last input carries on as the anti-aliased form's does.
     template <class Arch, typename Plain>
     void averagedPlain (float* x, int numSamples, AdaaChannel& channel, const Plain& plain) noexcept
     {
@@ -250,25 +250,25 @@ namespace
                            float amount,
                            const Plain& plain) noexcept
     {
-        const bool tabulate = adaa.mayTabulate (index, amount);
+        const auto from = BuildsTable<Stage>::value ? adaa.tabulateFrom (index, amount, block.numSamples) : 0;
 
         withSimdArch (
             [&] (auto arch) noexcept
             {
                 using Arch = decltype (arch);
 
-                if (BuildsTable<Stage>::value && ! tabulate)
-                {
+                if (from > 0)
                     for (int ch = 0; ch < block.numChannels; ++ch)
-                        averagedPlain<Arch> (block.channels[ch], block.numSamples, adaa.channel (index, ch), plain);
+                        averagedPlain<Arch> (block.channels[ch], from, adaa.channel (index, ch), plain);
 
+                if (from >= block.numSamples)
                     return;
-                }
 
                 const Stage stage (curve, trim, amount, adaa.table (index));
 
                 for (int ch = 0; ch < block.numChannels; ++ch)
-                    stageloops::adaa<Arch> (block.channels[ch], block.numSamples, stage, adaa.channel (index, ch));
+                    stageloops::adaa<Arch> (
+                        block.channels[ch] + from, block.numSamples - from, stage, adaa.channel (index, ch));
             });
     }
 
@@ -328,6 +328,7 @@ void BandChain::setSampleRate (double oversampledRate) noexcept
 {
     circuitryCoefficients = circuitryAtRate (oversampledRate);
     dcBlocker.setSampleRate (oversampledRate);
+    adaa.setSampleRate (oversampledRate);
 
     for (auto& hold : shredHolds)
         hold.step = tunedStepsPerSample (oversampledRate);

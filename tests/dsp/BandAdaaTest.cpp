@@ -14,7 +14,7 @@ namespace
 {
 using namespace halvex;
 
-constexpr int blockSize = 64;
+constexpr int blockSize = 50;
 constexpr int numBlocks = 8;
 constexpr int total = blockSize * numBlocks;
 
@@ -85,8 +85,8 @@ TEST (BandAdaa, AnIdleChainAndTheDryCopyAreTheInputDelayed)
     }
 }
 
-// One active stage at a resting amount: from the second block on (the first, with no amount
-// before it, builds no table) the output is the anti-aliased loop's, its half sample topped up
+// One active stage at a resting amount: once the amount has rested for the settling time (before
+// it the stage builds no table) the output is the anti-aliased loop's, its half sample topped up
 // by a half-sample average and one plain sample to the whole delay of two.
 TEST (BandAdaa, AnActiveStageIsTheAntiAliasedLoopToppedUpToTheWholeDelay)
 {
@@ -104,15 +104,19 @@ TEST (BandAdaa, AnActiveStageIsTheAntiAliasedLoopToppedUpToTheWholeDelay)
     const ShapeCurve<harmonicClip> curve (amount);
     const ShapeAdaa<ShapeCurve<harmonicClip>> stage (curve, trimGainAt (shapeTrimGains, harmonicClip), amount, table);
 
+    // Not a whole number of blocks: the table takes over inside a block.
+    const auto settled = (int) std::ceil (BandAdaa::settleSeconds * 96000.0);
+    ASSERT_NE (settled % blockSize, 0);
+    ASSERT_LT (settled + 2 * blockSize, total);
+
     for (int ch = 0; ch < 2; ++ch)
     {
         auto y = tone (ch);
-        AdaaChannel previous { y[blockSize - 1] };
-        withSimdArch (
-            [&] (auto arch)
-            { stageloops::adaa<decltype (arch)> (y.data() + blockSize, total - blockSize, stage, previous); });
+        AdaaChannel previous { y[(size_t) settled - 1] };
+        withSimdArch ([&] (auto arch)
+                      { stageloops::adaa<decltype (arch)> (y.data() + settled, total - settled, stage, previous); });
 
-        for (int i = blockSize + 2; i < total; ++i)
+        for (int i = settled + 2; i < total; ++i)
         {
             const auto expected = 0.5f * y[(size_t) i - 1] + 0.5f * y[(size_t) i - 2];
             ASSERT_TRUE (sameBits (&run.out[ch][(size_t) i], &expected, 1)) << "channel " << ch << ", sample " << i;
