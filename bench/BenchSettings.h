@@ -103,6 +103,14 @@ inline std::vector<Setting> worstSettingsLinearPhase()
     return settings;
 }
 
+// The worst case with the stages anti-aliased (ADAA).
+inline std::vector<Setting> worstSettingsAntiAliased()
+{
+    auto settings = worstSettings();
+    settings.push_back ({ ParamIDs::antiAliasing, 1.0f });
+    return settings;
+}
+
 // Mid/Side with the typical bands and the exciter working.
 inline std::vector<Setting> midSideSettings()
 {

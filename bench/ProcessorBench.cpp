@@ -149,6 +149,7 @@ namespace
     void WorstAt16x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt (3)); }
     void WorstAt1x (benchmark::State& state) { processorCase (state, bench::worstSettingsAt1x()); }
     void WorstLinearPhase (benchmark::State& state) { processorCase (state, bench::worstSettingsLinearPhase()); }
+    void WorstAntiAliased (benchmark::State& state) { processorCase (state, bench::worstSettingsAntiAliased()); }
     void MidSideExciter (benchmark::State& state) { processorCase (state, bench::midSideSettings()); }
 
     // The worst case on the SSE2 loops, which a CPU without AVX2 runs.
@@ -310,6 +311,11 @@ BENCHMARK (DcBlocking)->Name ("Dsp/DcBlockingOfTheWorstCase")->Arg (64)->Arg (51
 BENCHMARK (WorstAt1x)->Name ("Processor/WorstAt1x")->Arg (64)->Arg (512)->ComputeStatistics ("min", fastest);
 BENCHMARK (WorstLinearPhase)
     ->Name ("Processor/WorstLinearPhase")
+    ->Arg (64)
+    ->Arg (512)
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (WorstAntiAliased)
+    ->Name ("Processor/WorstAntiAliased")
     ->Arg (64)
     ->Arg (512)
     ->ComputeStatistics ("min", fastest);

@@ -37,6 +37,8 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.h
     ${HALVEX_SOURCE_DIR}/dsp/CircuitryModel.cpp
     ${HALVEX_SOURCE_DIR}/dsp/BandChain.h
+    ${HALVEX_SOURCE_DIR}/dsp/BandAdaa.h
+    ${HALVEX_SOURCE_DIR}/dsp/BandAdaa.cpp
     ${HALVEX_SOURCE_DIR}/dsp/BandChain.cpp
     ${HALVEX_SOURCE_DIR}/dsp/TransferSnapshot.h
     ${HALVEX_SOURCE_DIR}/dsp/BandSplitter.h

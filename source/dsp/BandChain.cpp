@@ -1,5 +1,6 @@
 #include "BandChain.h"
 
+#include "AdaaStages.h"
 #include "StageKernels.h"
 #include "StageLoops.h"
 #include "TrimTables.h"
@@ -196,6 +197,81 @@ namespace
         }
     }
 
+    template <class T, class = void>
+    struct HasTable : std::false_type
+    {
+    };
+
+    template <class T>
+    struct HasTable<T, std::void_t<decltype (std::declval<const T&>().table)>> : std::true_type
+    {
+    };
+
+    // Whether building the stage may tabulate its antiderivative: every stateless warp curve,
+    // and the shape curves without a closed form.
+    template <class Stage>
+    struct BuildsTable : HasTable<decltype (Stage::integral)>
+    {
+    };
+
+    template <class Curve>
+    struct BuildsTable<WarpAdaa<Curve>> : std::true_type
+    {
+    };
+
+    // The plain stage followed by the average of each output with the one before: the
+    // anti-aliased stage's half-sample lag without its table, for the samples at which the
+    // amount has not yet rested. Its last input carries on as the anti-aliased form's does.
+    template <class Arch, typename Plain>
+    void averagedPlain (float* x, int numSamples, AdaaChannel& channel, const Plain& plain) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        auto before = std::isfinite (channel.previous) ? channel.previous : x[0];
+        const auto last = x[numSamples - 1];
+        plain (Arch {}, &before, 1);
+        plain (Arch {}, x, numSamples);
+
+        for (int i = numSamples - 1; i > 0; --i)
+            x[i] = 0.5f * x[i] + 0.5f * x[i - 1];
+
+        x[0] = 0.5f * x[0] + 0.5f * before;
+        channel.previous = last;
+    }
+
+    // One memoryless stage over the block in its anti-aliased form.
+    template <class Stage, typename Curve, typename Plain>
+    void antiAliasedBlock (const Block& block,
+                           BandAdaa& adaa,
+                           int index,
+                           const Curve& curve,
+                           float trim,
+                           float amount,
+                           const Plain& plain) noexcept
+    {
+        const auto from = BuildsTable<Stage>::value ? adaa.tabulateFrom (index, amount, block.numSamples) : 0;
+
+        withSimdArch (
+            [&] (auto arch) noexcept
+            {
+                using Arch = decltype (arch);
+
+                if (from > 0)
+                    for (int ch = 0; ch < block.numChannels; ++ch)
+                        averagedPlain<Arch> (block.channels[ch], from, adaa.channel (index, ch), plain);
+
+                if (from >= block.numSamples)
+                    return;
+
+                const Stage stage (curve, trim, amount, adaa.table (index));
+
+                for (int ch = 0; ch < block.numChannels; ++ch)
+                    stageloops::adaa<Arch> (
+                        block.channels[ch] + from, block.numSamples - from, stage, adaa.channel (index, ch));
+            });
+    }
+
     void mixBlock (const Block& block, const juce::AudioBuffer<float>& dryBuffer, float dryWet, float gain) noexcept
     {
         withSimdArch (
@@ -239,6 +315,7 @@ void BandChain::prepare (int numChannels, int maxSamples, double sampleRate)
     circuitry.resize (numChannels);
     std::fill (circuitry.memory.begin(), circuitry.memory.end(), 0.0f);
     shredHolds.assign (static_cast<size_t> (juce::jmax (0, numChannels)), ShredState {});
+    adaa.prepare (numChannels);
     dcBlocker.prepare (numChannels, sampleRate);
     setSampleRate (sampleRate);
     settleMix();
@@ -256,6 +333,7 @@ void BandChain::setSampleRate (double oversampledRate) noexcept
 {
     circuitryCoefficients = circuitryAtRate (oversampledRate);
     dcBlocker.setSampleRate (oversampledRate);
+    adaa.setSampleRate (oversampledRate);
 
     for (auto& hold : shredHolds)
         hold.step = tunedStepsPerSample (oversampledRate);
@@ -272,12 +350,19 @@ void BandChain::copyStateFrom (const BandChain& other) noexcept
     std::copy_n (other.circuitry.memory.begin(),
                  juce::jmin (circuitry.memory.size(), other.circuitry.memory.size()),
                  circuitry.memory.begin());
+    adaa.copyStateFrom (other.adaa);
     dcBlocker.copyStateFrom (other.dcBlocker);
     circuitryCoefficients = other.circuitryCoefficients;
     lastDryWet = other.lastDryWet;
     lastGain = other.lastGain;
     rampFromDryWet = other.rampFromDryWet;
     rampFromGain = other.rampFromGain;
+}
+
+void BandChain::setAntiAliasing (bool on, int wholeDelay) noexcept
+{
+    adaa.setOn (on);
+    adaa.reset (wholeDelay);
 }
 
 bool BandChain::isActive (const BandSettings& bandSettings, float currentWarpAmount) noexcept
@@ -294,6 +379,12 @@ void BandChain::runStages (juce::AudioBuffer<float>& buffer) noexcept
     const Block block { buffer.getArrayOfWritePointers(),
                         juce::jmin (buffer.getNumChannels(), dryBuffer.getNumChannels()),
                         juce::jmin (buffer.getNumSamples(), dryBuffer.getNumSamples()) };
+
+    if (adaa.isOn())
+    {
+        runAntiAliasedStages (block.channels, block.numChannels, block.numSamples);
+        return;
+    }
 
     if (settings.shapeAmount > idleAmount)
     {
@@ -327,6 +418,114 @@ void BandChain::runStages (juce::AudioBuffer<float>& buffer) noexcept
                             [&] (const auto& curve, float trim) noexcept
                             { circuitryBlock (block, curve, trim, circuitry.memory); });
     }
+}
+
+// The stages as runStages runs them, the memoryless ones anti-aliased. Each of those lags by half
+// a sample; the rest of the chain's whole delay comes after the circuitry, and the dry copy
+// gets all of it.
+void BandChain::runAntiAliasedStages (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const Block block { channels, numChannels, numSamples };
+    adaa.delayDry (dryBuffer.getArrayOfWritePointers(), numChannels, numSamples);
+    int halfSamples = 0;
+
+    if (settings.shapeAmount > idleAmount)
+    {
+        const auto amount = settings.shapeAmount;
+        const auto trim = trimGainAt (shapeTrimGains, settings.shapeType);
+        withShapeCurve (settings.shapeType,
+                        amount,
+                        [&] (const auto& curve) noexcept
+                        {
+                            using Curve = std::decay_t<decltype (curve)>;
+                            antiAliasedBlock<ShapeAdaa<Curve>> (
+                                block,
+                                adaa,
+                                BandAdaa::shapeStage,
+                                curve,
+                                trim,
+                                amount,
+                                [&] (auto arch, float* x, int n) noexcept
+                                { stageloops::blend<decltype (arch)> (x, n, curve, trim, amount); });
+                        });
+        ++halfSamples;
+    }
+    else
+    {
+        adaa.follow (BandAdaa::shapeStage, channels, numChannels, numSamples);
+    }
+
+    const auto a = warpAmount;
+    bool warpAntiAliased = false;
+
+    if (a > idleAmount)
+    {
+        const auto trim = trimGainAt (warpTrimGains, settings.warpType);
+        withWarpCurve (settings.warpType,
+                       a,
+                       [&] (const auto& curve) noexcept
+                       {
+                           using Curve = std::decay_t<decltype (curve)>;
+
+                           if constexpr (Curve::holdsState)
+                           {
+                               warpBlock (block, curve, trim, a, shredHolds);
+                           }
+                           else
+                           {
+                               antiAliasedBlock<WarpAdaa<Curve>> (
+                                   block,
+                                   adaa,
+                                   BandAdaa::warpStage,
+                                   curve,
+                                   trim,
+                                   a,
+                                   [&] (auto arch, float* x, int n) noexcept
+                                   { stageloops::warp<decltype (arch)> (x, n, curve, trim, a); });
+                               warpAntiAliased = true;
+                           }
+                       });
+    }
+
+    if (warpAntiAliased)
+        ++halfSamples;
+    else
+        adaa.follow (BandAdaa::warpStage, channels, numChannels, numSamples);
+
+    if (settings.saturationAmount > idleAmount)
+    {
+        const auto amount = settings.saturationAmount;
+        const auto trim = trimGainAt (saturationTrimGains, settings.saturationType);
+        withSaturationCurve (settings.saturationType,
+                             [&] (const auto& curve) noexcept
+                             {
+                                 using Curve = std::decay_t<decltype (curve)>;
+                                 antiAliasedBlock<SaturationAdaa<Curve>> (
+                                     block,
+                                     adaa,
+                                     BandAdaa::saturationStage,
+                                     curve,
+                                     trim,
+                                     amount,
+                                     [&] (auto arch, float* x, int n) noexcept
+                                     { stageloops::saturate<decltype (arch)> (x, n, curve, trim, amount); });
+                             });
+        ++halfSamples;
+    }
+    else
+    {
+        adaa.follow (BandAdaa::saturationStage, channels, numChannels, numSamples);
+    }
+
+    if (settings.circuitryType != 0)
+    {
+        withCircuitryCurve (settings.circuitryType,
+                            circuitryCoefficients,
+                            [&] (const auto& curve, float trim) noexcept
+                            { circuitryBlock (block, curve, trim, circuitry.memory); });
+    }
+
+    adaa.delayProcessed (channels, numChannels, numSamples, halfSamples);
 }
 
 void BandChain::process (juce::AudioBuffer<float>& buffer) noexcept

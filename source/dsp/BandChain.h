@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandAdaa.h"
 #include "CircuitryModel.h"
 #include "DcBlocker.h"
 #include "TunedRate.h"
@@ -63,8 +64,18 @@ public:
     void settleMix() noexcept;
 
     // Takes over another chain's state and settings (prepared alike), without allocating: the
-    // way to run an old and a new setting side by side from the same point.
+    // way to run an old and a new setting side by side from the same point. The anti-aliased
+    // stages' state comes along, their tables do not (see swapTablesWith).
     void copyStateFrom (const BandChain& other) noexcept;
+
+    // Anti-aliasing: the memoryless stages in their first-order antiderivative form, the chain
+    // and its dry copy delayed by wholeDelay samples (at least BandAdaa::minDelay) in all.
+    // Starts the anti-aliased stages from silence; no allocation.
+    void setAntiAliasing (bool on, int wholeDelay) noexcept;
+    bool isAntiAliased() const noexcept { return adaa.isOn(); }
+
+    // Exchanges the anti-aliased stages' tables with another chain, without allocating.
+    void swapTablesWith (BandChain& other) noexcept { adaa.swapTablesWith (other.adaa); }
 
     // Runs the chain in place over every channel and sample, mixing against dryBuffer, which
     // must hold at least as many channels and samples as the buffer. A change of Dry/Wet or
@@ -72,7 +83,8 @@ public:
     // runStages, blockDc and mix in turn.
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    // process in its three steps, for a caller that blocks the DC of two bands at once.
+    // process in its three steps, for a caller that blocks the DC of two bands at once. With
+    // anti-aliasing on, runStages delays the dry copy too.
     void runStages (juce::AudioBuffer<float>& buffer) noexcept;
     // A piece that starts its span ramps from where the last span ended; a later piece of the
     // same span goes on along that ramp.
@@ -122,6 +134,9 @@ public:
     std::vector<ShredState> shredHolds; // one per channel
 
 private:
+    void runAntiAliasedStages (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    BandAdaa adaa;
     DcBlocker dcBlocker;
     CircuitryCoefficients circuitryCoefficients { 1.0f };
     float lastDryWet = 0.0f, lastGain = 0.0f; // the mix the last block ended on; NaN: none yet

@@ -70,7 +70,11 @@ const Engine::PathDelay& Engine::delayOf (int ratePath)
     return delays[(size_t) juce::jlimit (0, numRatePaths - 1, ratePath)];
 }
 
-int Engine::latencyOf (int ratePath) { return delayOf (ratePath).latency; }
+int Engine::latencyOf (int ratePath, bool antiAliasing)
+{
+    const auto path = juce::jlimit (0, numRatePaths - 1, ratePath);
+    return delayOf (path).latency + (antiAliasing ? antiAliasingDelayOf (path) / factorOf (path) : 0);
+}
 
 void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSettings& initial)
 {
@@ -113,7 +117,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
         for (auto* crossover : { &path.live, &path.fading })
             crossover->prepare (path.factor * newSampleRate);
 
-        longestLatency = juce::jmax (longestLatency, path.latency);
+        longestLatency = juce::jmax (longestLatency, latencyOf (index, true));
     }
 
     // Sized for the largest oversampled piece, so that taking the dry copy never reallocates.
@@ -181,8 +185,13 @@ void Engine::setSettings (const EngineSettings& newSettings) noexcept
     bypass.setBypassed (settings.bypassed);
 
     // A new factor waits for the output to dip to silence; going back before it did cancels it.
-    const auto switchPending = settings.ratePath != activeRatePath;
-    switchGain.setTargetValue (switchPending || switchHold > 0 ? 0.0f : 1.0f);
+    // So does anti-aliasing, which changes the latency too.
+    switchGain.setTargetValue (switchPending() || switchHold > 0 ? 0.0f : 1.0f);
+}
+
+bool Engine::switchPending() const noexcept
+{
+    return settings.ratePath != activeRatePath || settings.antiAliasing != activeAntiAliasing;
 }
 
 void Engine::setGlideTargets() noexcept
@@ -334,7 +343,10 @@ void Engine::startCrossfade() noexcept
     fading.exciterPhase = live.exciterPhase;
 
     for (size_t b = 0; b < live.bands.size(); ++b)
+    {
         fading.bands[b].copyStateFrom (live.bands[b]);
+        fading.bands[b].swapTablesWith (live.bands[b]);
+    }
 
     auto& path = ratePaths[(size_t) activeRatePath];
     path.fading = path.live; // equal sizes: the copy reuses the storage
@@ -348,7 +360,7 @@ void Engine::startCrossfade() noexcept
 
 void Engine::jumpToSettingsFactor() noexcept
 {
-    if (settings.ratePath != activeRatePath)
+    if (switchPending())
     {
         switchToRatePath (settings.ratePath);
         switchGain.setCurrentAndTargetValue (1.0f);
@@ -383,8 +395,15 @@ void Engine::switchToRatePath (int ratePath) noexcept
         processing->exciterPhase.step = tunedStepsPerSample (oversampledRate);
     }
 
+    // The chains' anti-aliased stages and delays start from silence too.
+    activeAntiAliasing = settings.antiAliasing;
+
+    for (auto* processing : { &live, &fading })
+        for (auto& band : processing->bands)
+            band.setAntiAliasing (activeAntiAliasing, antiAliasingDelayOf (activeRatePath));
+
     fadingShare.setCurrentAndTargetValue (0.0f);
-    bypass.setLatency (path.latency);
+    bypass.setLatency (latencyOf (activeRatePath, activeAntiAliasing));
 
     if (settings.splitMode == bandSplit)
     {
@@ -404,7 +423,7 @@ void Engine::applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept
 
         if (switchHold > 0)
         {
-            if (--switchHold == 0 && settings.ratePath == activeRatePath)
+            if (--switchHold == 0 && ! switchPending())
                 switchGain.setTargetValue (1.0f);
         }
         else
@@ -423,7 +442,7 @@ void Engine::applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept
         // Restarted from silence, the linear-phase filters stay silent for their whole delay:
         // the way back waits for the sound to come through, so that it enters faded rather than
         // at a step. The minimum-phase filters' few samples the fade itself covers.
-        switchHold = filterOf (activeRatePath) == linearPhase ? ratePaths[(size_t) activeRatePath].latency : 0;
+        switchHold = filterOf (activeRatePath) == linearPhase ? latencyOf (activeRatePath, activeAntiAliasing) : 0;
 
         if (switchHold == 0)
             switchGain.setTargetValue (1.0f);

@@ -32,6 +32,7 @@ struct EngineSettings
     int exciterType = 1;
     bool bypassed = false;
     int ratePath = 1; // Engine::ratePathOf (stages, filter): 2x with minimum-phase filters
+    bool antiAliasing = false; // the memoryless stages in antiderivative form; switches as the factor does
     float inputGain = 1.0f; // in front of both bands, as a factor
     float outputGain = 1.0f; // after everything, as a factor
     std::array<float, 2> autoGain { 1.0f, 1.0f }; // Top, Bottom: each band's loudness match, 1 while off
@@ -87,9 +88,18 @@ public:
     static constexpr int factorOf (int ratePath) noexcept { return 1 << stagesOf (ratePath); }
     static constexpr int defaultRatePath = 1; // 2x, minimum phase
 
-    // The delay a rate path's oversampling filters add, in host samples, the same at every rate.
-    // Each path's filters are designed once per process.
-    static int latencyOf (int ratePath);
+    // The delay a rate path's oversampling filters add, in host samples, the same at every rate,
+    // and with anti-aliasing on, the band chains' delay on top. Each path's filters are designed
+    // once per process.
+    static int latencyOf (int ratePath, bool antiAliasing = false);
+
+    // With anti-aliasing on, the band chains' whole delay in oversampled samples: the
+    // anti-aliased stages' half samples rounded up to two, or to one host sample where two
+    // oversampled ones are less.
+    static constexpr int antiAliasingDelayOf (int ratePath) noexcept
+    {
+        return factorOf (ratePath) > 2 ? factorOf (ratePath) : 2;
+    }
 
     struct PathDelay
     {
@@ -124,6 +134,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>* sidechain = nullptr) noexcept;
 
     int getActiveRatePath() const noexcept { return activeRatePath; }
+    bool isAntiAliasing() const noexcept { return activeAntiAliasing; }
 
     // Any thread: the circuitry memory a band's chain last published, for the transfer display.
     float getPublishedCircuitryMemory (int band) const noexcept;
@@ -223,6 +234,7 @@ private:
 
     static Layout layoutOf (const EngineSettings&) noexcept;
     void switchToRatePath (int ratePath) noexcept;
+    bool switchPending() const noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
     int nextPieceLength (int samplesLeft) const noexcept;
     bool needsShortPieces() const noexcept;
@@ -273,6 +285,7 @@ private:
     int glideStep = 1, mixGlideStep = 1;
     std::array<RatePath, numRatePaths> ratePaths;
     int activeRatePath = defaultRatePath;
+    bool activeAntiAliasing = false;
     SwitchDip switchGain; // dips to silence while the factor changes
     int switchHold = 0; // samples the dip stays at silence after the switch, before the way back
     BypassCrossfade bypass;

@@ -19,7 +19,7 @@ namespace
         return juce::roundToInt (parameter.convertFrom0to1 (parameter.getValue()));
     }
 
-    constexpr int filterMenuOffset = 100;
+    constexpr int filterMenuOffset = 100, antiAliasingMenuOffset = 200;
 } // namespace
 
 OversamplingSelector::OversamplingSelector (const OversamplingParameters& toBind) : parameters (toBind)
@@ -31,7 +31,7 @@ OversamplingSelector::OversamplingSelector (const OversamplingParameters& toBind
     box.addItemList (oversamplingNames, 2);
     box.setJustificationType (juce::Justification::centred);
     box.setColour (juce::ComboBox::textColourId, palette::white);
-    box.setTooltip ("Oversampling (right-click: the factor for offline renders, the filters)");
+    box.setTooltip ("Oversampling (right-click: the factor for offline renders, the filters, anti-aliasing)");
     box.getProperties().set (ParameterBinding::parameterIDProperty, parameters.factor.getParameterID());
     addAndMakeVisible (box);
 
@@ -89,6 +89,7 @@ void OversamplingSelector::showRenderMenu()
 {
     const auto render = indexOf (parameters.render);
     const auto filter = indexOf (parameters.filter);
+    const auto antiAliasing = indexOf (parameters.antiAliasing);
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&lookAndFeel);
@@ -102,6 +103,11 @@ void OversamplingSelector::showRenderMenu()
     for (int i = 0; i < oversamplingFilterNames.size(); ++i)
         menu.addItem (filterMenuOffset + i + 1, oversamplingFilterNames[i], true, i == filter);
 
+    menu.addSectionHeader ("ANTI-ALIASING");
+
+    for (int i = 0; i < antiAliasingNames.size(); ++i)
+        menu.addItem (antiAliasingMenuOffset + i + 1, antiAliasingNames[i], true, i == antiAliasing);
+
     const juce::Component::SafePointer<OversamplingSelector> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&box),
                         [safeThis] (int chosen)
@@ -109,7 +115,10 @@ void OversamplingSelector::showRenderMenu()
                             if (safeThis == nullptr || chosen <= 0)
                                 return;
 
-                            if (chosen > filterMenuOffset)
+                            if (chosen > antiAliasingMenuOffset)
+                                setWithGesture (safeThis->parameters.antiAliasing,
+                                                (float) (chosen - antiAliasingMenuOffset - 1));
+                            else if (chosen > filterMenuOffset)
                                 setWithGesture (safeThis->parameters.filter, (float) (chosen - filterMenuOffset - 1));
                             else
                                 setWithGesture (safeThis->parameters.render, (float) (chosen - 1));

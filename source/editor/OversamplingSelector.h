@@ -8,18 +8,19 @@
 namespace halvex
 {
 // The parameters behind the selector: the live factor, the 1x switch that stands in front of it,
-// the render factor and the oversampling filters' kind.
+// the render factor, the oversampling filters' kind and the stages' anti-aliasing.
 struct OversamplingParameters
 {
     juce::RangedAudioParameter& factor;
     juce::RangedAudioParameter& off;
     juce::RangedAudioParameter& render;
     juce::RangedAudioParameter& filter;
+    juce::RangedAudioParameter& antiAliasing;
 };
 
 // The small oversampling selector in the header: a CRT box for the live factor (1x, then the
-// factors in order), and behind a right-click a menu for the factor an offline render uses and
-// the kind of oversampling filter.
+// factors in order), and behind a right-click a menu for the factor an offline render uses, the
+// kind of oversampling filter and the anti-aliasing.
 class OversamplingSelector : public juce::Component
 {
 public:
@@ -29,7 +30,7 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
 
-    // Opens the render-factor and filter menu (what a right-click does).
+    // Opens the render-factor, filter and anti-aliasing menu (what a right-click does).
     void showRenderMenu();
 
 private:

@@ -37,7 +37,8 @@ HalvexAudioProcessorEditor::HalvexAudioProcessorEditor (HalvexAudioProcessor& p)
     surface.addOversamplingSelector ({ audioProcessor.getOversamplingParameter(),
                                        audioProcessor.parameters.oversamplingOff,
                                        audioProcessor.getRenderOversamplingParameter(),
-                                       audioProcessor.parameters.oversamplingFilter });
+                                       audioProcessor.parameters.oversamplingFilter,
+                                       audioProcessor.parameters.antiAliasing });
     surface.addLevelMeters (audioProcessor.inputMeter, audioProcessor.outputMeter);
     surface.modulationRings.currentOffset = [this] (int target)
     { return audioProcessor.getModulationOffset ((ModTarget) target); };

@@ -49,4 +49,5 @@ inline const juce::StringArray splitModeNames = namesOf (splitModes);
 inline const juce::StringArray oversamplingNames = namesOf (oversamplingFactors);
 inline const juce::StringArray renderOversamplingNames = namesOf (renderOversamplingFactors);
 inline const juce::StringArray oversamplingFilterNames = namesOf (oversamplingFilters);
+inline const juce::StringArray antiAliasingNames = namesOf (antiAliasingModes);
 } // namespace halvex

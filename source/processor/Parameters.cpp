@@ -221,6 +221,12 @@ Parameters::Parameters (Layout& layout, const juce::Identifier& stateType)
                                               0,
                                               juce::AudioParameterChoiceAttributes().withAutomatable (false)))
     , modulation (ModulationParameters::create (layout))
+    , antiAliasing (addOwn<juce::AudioParameterChoice> (layout,
+                                                        juce::ParameterID { ParamIDs::antiAliasing, 0 },
+                                                        "Anti-aliasing",
+                                                        antiAliasingNames,
+                                                        0,
+                                                        juce::AudioParameterChoiceAttributes().withAutomatable (false)))
 {
     // Only now, with every parameter there, does the tree get its state (and each parameter its child).
     layout.state = juce::ValueTree (stateType);

@@ -94,5 +94,8 @@ struct Parameters
 
     // The modulation: followers, LFO and slots, after everything else.
     ModulationParameters modulation;
+
+    // Quality again, added after the modulation: the stages' anti-aliasing ("Off", "ADAA").
+    juce::AudioParameterChoice& antiAliasing;
 };
 } // namespace halvex

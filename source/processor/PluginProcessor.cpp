@@ -108,17 +108,22 @@ int HalvexAudioProcessor::wantedRatePath() const noexcept
                         isNonRealtime());
 }
 
+bool HalvexAudioProcessor::wantedAntiAliasing() const noexcept
+{
+    return halvex::finiteIndex (parameters.antiAliasing) == 1;
+}
+
 void HalvexAudioProcessor::updateReportedLatency()
 {
     const juce::ScopedLock reporting (latencyReportLock);
-    setLatencySamples (halvex::Engine::latencyOf (wantedRatePath()));
+    setLatencySamples (halvex::Engine::latencyOf (wantedRatePath(), wantedAntiAliasing()));
 }
 
 void HalvexAudioProcessor::tryUpdateReportedLatency() noexcept
 {
     const juce::ScopedTryLock reporting (latencyReportLock);
     if (reporting.isLocked())
-        setLatencySamples (halvex::Engine::latencyOf (wantedRatePath()));
+        setLatencySamples (halvex::Engine::latencyOf (wantedRatePath(), wantedAntiAliasing()));
 }
 
 HalvexAudioProcessor::~HalvexAudioProcessor()
@@ -200,6 +205,7 @@ halvex::EngineSettings HalvexAudioProcessor::readBlockSettings() const noexcept
     next.exciterType = juce::jlimit (0, 2, halvex::finiteIndex (parameters.exciterType));
     next.bypassed = (bypassParameter != nullptr && bypassParameter->get()) || bypassedByHost;
     next.ratePath = wantedRatePath();
+    next.antiAliasing = wantedAntiAliasing();
     next.polyControl = currentPolyControl();
     next.inputGain = parameters.gain.inputFactor();
     next.outputGain = parameters.gain.outputFactor();

@@ -138,7 +138,7 @@ private:
     // waits, and leaves the report to the timer when another thread is making one.
     void tryUpdateReportedLatency() noexcept;
 
-    static constexpr size_t numOwnParameters = 12;
+    static constexpr size_t numOwnParameters = 13;
     std::array<juce::RangedAudioParameter*, numOwnParameters> ownParameters() const;
     // Held while the latency is worked out and reported (the framework's figure is a plain int).
     juce::CriticalSection latencyReportLock;
@@ -147,6 +147,7 @@ private:
     static int
         ratePathFor (int oversamplingIndex, bool oversamplingOff, int renderIndex, int filter, bool offline) noexcept;
     int wantedRatePath() const noexcept;
+    bool wantedAntiAliasing() const noexcept;
     halvex::EngineSettings readBlockSettings() const noexcept;
     halvex::Transport readTransport() const noexcept;
     float currentPolyControl() const noexcept;

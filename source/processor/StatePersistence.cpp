@@ -25,9 +25,9 @@ std::array<juce::RangedAudioParameter*, HalvexAudioProcessor::numOwnParameters>
 {
     const auto& p = parameters;
     return {
-        &p.bypass,           &p.oversampling,      &p.renderOversampling, &p.topListen.solo,      &p.topListen.mute,
-        &p.topListen.bypass, &p.bottomListen.solo, &p.bottomListen.mute,  &p.bottomListen.bypass, &p.delta,
-        &p.oversamplingOff,  &p.oversamplingFilter
+        &p.bypass,           &p.oversampling,       &p.renderOversampling, &p.topListen.solo,      &p.topListen.mute,
+        &p.topListen.bypass, &p.bottomListen.solo,  &p.bottomListen.mute,  &p.bottomListen.bypass, &p.delta,
+        &p.oversamplingOff,  &p.oversamplingFilter, &p.antiAliasing
     };
 }
 

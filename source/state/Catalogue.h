@@ -171,6 +171,12 @@ inline constexpr Catalogue<2> oversamplingFilters { {
     { "Linear phase", "LIN", 0.0f },
 } };
 
+// The memoryless stages as they are, or in their antiderivative (anti-aliased) form.
+inline constexpr Catalogue<2> antiAliasingModes { {
+    { "Off", "OFF", 0.0f },
+    { "ADAA", "ADAA", 0.0f },
+} };
+
 inline constexpr Catalogue<4> renderOversamplingFactors { {
     { "Same", "SAME", 0.0f },
     { "4x", "4X", 0.0f },

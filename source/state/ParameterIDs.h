@@ -58,6 +58,8 @@ inline constexpr const char* delta = "halvexDelta";
 // Quality, after the listening aids: the processor's own, like the oversampling choice.
 inline constexpr const char* oversamplingOff = "halvexOversamplingOff";
 inline constexpr const char* oversamplingFilter = "halvexOversamplingFilter";
+// Added after the modulation, so it comes last; the processor's own, like the two above.
+inline constexpr const char* antiAliasing = "halvexAntiAliasing";
 
 // A band's listening switches.
 struct ListenIDs

@@ -63,8 +63,8 @@ TEST_F (PluginHostFixture, GainStagingAndListeningParametersFollowTheFirst28)
     auto instance = instantiate();
     ASSERT_NE (instance, nullptr);
     const auto& params = instance->getParameters();
-    // Then the two quality choices (HostLoadTest) and the modulation's 24.
-    ASSERT_EQ (params.size(), firstLater + (int) std::size (laterParameters) + 2 + 24);
+    // Then the two quality choices (HostLoadTest), the modulation's 24 and the anti-aliasing choice.
+    ASSERT_EQ (params.size(), firstLater + (int) std::size (laterParameters) + 2 + 24 + 1);
     EXPECT_EQ (params[27]->getName (100), "Render Oversampling") << "the earlier ones keep their places";
 
     for (int i = 0; i < (int) std::size (laterParameters); ++i)

@@ -87,8 +87,8 @@ TEST_F (PluginHostFixture, ParametersHaveTheirNamesDefaultsAndTexts)
     // After the 25: the plug-in's own bypass, then the two oversampling choices, which a host
     // must not automate, then the gain staging and listening aids (HostGainStagingTest), then the
     // two quality choices, which a host must not automate either, then the modulation
-    // (HostModulationTest).
-    ASSERT_EQ (params.size(), (int) expected.size() + 3 + 12 + 2 + 24);
+    // (HostModulationTest), then the anti-aliasing choice, not automatable either.
+    ASSERT_EQ (params.size(), (int) expected.size() + 3 + 12 + 2 + 24 + 1);
     EXPECT_EQ (params[25], instance->getBypassParameter());
     EXPECT_EQ (params[26]->getName (100), "Oversampling");
     EXPECT_EQ (params[26]->getCurrentValueAsText(), "2x");
@@ -102,6 +102,9 @@ TEST_F (PluginHostFixture, ParametersHaveTheirNamesDefaultsAndTexts)
     EXPECT_EQ (params[41]->getCurrentValueAsText(), "Minimum phase");
     EXPECT_FALSE (params[40]->isAutomatable());
     EXPECT_FALSE (params[41]->isAutomatable());
+    EXPECT_EQ (params[66]->getName (100), "Anti-aliasing");
+    EXPECT_EQ (params[66]->getCurrentValueAsText(), "Off");
+    EXPECT_FALSE (params[66]->isAutomatable());
 
     for (size_t i = 0; i < expected.size(); ++i)
     {

@@ -110,7 +110,7 @@ TEST_F (PluginHostFixture, TheModulationParametersFollowTheEarlierOnesAndASessio
     auto instance = instantiate();
     ASSERT_NE (instance, nullptr);
     const auto& params = instance->getParameters();
-    ASSERT_EQ (params.size(), firstModulation + 24);
+    ASSERT_EQ (params.size(), firstModulation + 24 + 1); // and the anti-aliasing choice after them
     EXPECT_EQ (params[39]->getName (100), "Delta") << "the earlier ones keep their places";
     EXPECT_EQ (params[41]->getName (100), "Oversampling Filter");
     EXPECT_EQ (params[firstModulation]->getName (100), "Follower Attack Top");

@@ -197,16 +197,19 @@ TEST_F (PluginHostFixture, BypassIsSavedWithTheSession)
 TEST_F (PluginHostFixture, TheReportedLatencyIsTheDelayTheHostHears)
 {
     // At 2x with minimum-phase filters (the default), at 1x and with linear-phase filters, each
-    // chosen through the host and prepared again, as a host does when the latency changes.
+    // also with anti-aliasing, chosen through the host and prepared again, as a host does when
+    // the latency changes.
     const struct
     {
-        float off, filter; // normalised
+        float off, filter, antiAliasing; // normalised
         int tolerance;
-    } cases[] = { { 0.0f, 0.0f, 1 }, { 1.0f, 0.0f, 0 }, { 0.0f, 1.0f, 0 } };
+    } cases[] = { { 0.0f, 0.0f, 0.0f, 1 }, { 1.0f, 0.0f, 0.0f, 0 }, { 0.0f, 1.0f, 0.0f, 0 },
+                  { 0.0f, 0.0f, 1.0f, 1 }, { 1.0f, 0.0f, 1.0f, 0 }, { 0.0f, 1.0f, 1.0f, 0 } };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (::testing::Message() << "Oversampling Off " << c.off << ", Oversampling Filter " << c.filter);
+        SCOPED_TRACE (::testing::Message() << "Oversampling Off " << c.off << ", Oversampling Filter " << c.filter
+                                           << ", Anti-aliasing " << c.antiAliasing);
         Session session (instantiate (48000.0, 256));
         ASSERT_NE (session.instance, nullptr);
 
@@ -215,6 +218,7 @@ TEST_F (PluginHostFixture, TheReportedLatencyIsTheDelayTheHostHears)
         session.set ("Poly Control", 0.0f);
         session.set ("Oversampling Off", c.off);
         session.set ("Oversampling Filter", c.filter);
+        session.set ("Anti-aliasing", c.antiAliasing);
         session.block(); // the host hands its changes over with a block
         session.instance->prepareToPlay (48000.0, 256);
         session.block();
@@ -241,7 +245,7 @@ TEST_F (PluginHostFixture, TheReportedLatencyIsTheDelayTheHostHears)
         EXPECT_NEAR (peak - 40, session.instance->getLatencySamples(), c.tolerance);
         if (c.off > 0.5f)
         {
-            EXPECT_EQ (session.instance->getLatencySamples(), 0);
+            EXPECT_EQ (session.instance->getLatencySamples(), c.antiAliasing > 0.5f ? 2 : 0);
         }
     }
 }

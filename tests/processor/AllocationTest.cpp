@@ -120,22 +120,42 @@ TEST (Allocation, ProcessBlockNeverAllocatesOrLocks)
         EXPECT_EQ (processCounted (1300), 0) << "a block above the prepared size, mode " << mode;
     }
 
-    // Every change of oversampling factor, filter and 1x, and the blocks that fade across it.
+    // Every change of oversampling factor, filter, 1x and anti-aliasing, and the blocks that
+    // fade across it.
     const struct
     {
         int factorIndex, filter;
-        bool off;
-    } paths[] = { { 3, 0, false }, { 1, 1, false }, { 2, 0, true }, { 0, 1, false },
-                  { 3, 1, false }, { 3, 1, true },  { 0, 0, false } };
+        bool off, antiAliasing;
+    } paths[] = { { 3, 0, false, false }, { 1, 1, false, false }, { 2, 0, true, false },
+                  { 0, 1, false, false }, { 3, 1, false, true },  { 3, 1, true, true },
+                  { 1, 0, false, true },  { 1, 0, false, false }, { 0, 0, false, true } };
 
     for (const auto& path : paths)
     {
         rig.set (halvex::ParamIDs::oversampling, (float) path.factorIndex);
         rig.set (halvex::ParamIDs::oversamplingFilter, (float) path.filter);
         rig.set (halvex::ParamIDs::oversamplingOff, path.off ? 1.0f : 0.0f);
+        rig.set (halvex::ParamIDs::antiAliasing, path.antiAliasing ? 1.0f : 0.0f);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ (processCounted (i == 2 ? 1300 : 512), 0) << "switching to factor index " << path.factorIndex
-                                                                << ", filter " << path.filter << ", 1x " << path.off;
+            EXPECT_EQ (processCounted (i == 2 ? 1300 : 512), 0)
+                << "switching to factor index " << path.factorIndex << ", filter " << path.filter << ", 1x " << path.off
+                << ", anti-aliasing " << path.antiAliasing;
+    }
+
+    // Anti-aliased, every stage type, and amounts that glide (where no table may be built) and
+    // then rest (where one is, once, into storage prepared beforehand).
+    for (int type = 0; type < 12; ++type)
+    {
+        rig.set ("halvexTopShapeType", (float) (type % 7));
+        rig.set ("halvexTopShapeAmount", 0.3f + 0.05f * (float) (type % 5));
+        rig.set ("halvexTopWarpType", (float) type);
+        rig.set ("halvexTopWarpAmount", 0.6f - 0.04f * (float) type);
+        rig.set ("halvexBottomSatType", (float) (type % 7));
+        rig.set ("halvexBottomSatAmount", 0.5f);
+        rig.set ("halvexBottomShapeType", (float) ((type + 3) % 7));
+        rig.set ("halvexBottomShapeAmount", 0.7f);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (processCounted (i == 1 ? 37 : 512), 0) << "anti-aliased, types " << type;
     }
 }
 

@@ -35,26 +35,29 @@ juce::AudioBuffer<float> toneMix (int numSamples)
 
 TEST (LinearPhase, EveryStageOffIsTheInputDelayedByTheLatency)
 {
-    // Left/Right: no crossover, so only the oversampling filters touch the signal.
+    // Left/Right: no crossover, so only the oversampling filters touch the signal; with
+    // anti-aliasing on, the band chains' whole delay too.
     for (int index = 0; index < 4; ++index)
-    {
-        SCOPED_TRACE (::testing::Message() << (2 << index) << "x");
-        ProcessorRig rig (rate, 512);
-        chooseLinearPhase (rig, index);
-        rig.set (ID::splitMode, 2.0f);
+        for (const auto antiAliased : { false, true })
+        {
+            SCOPED_TRACE (::testing::Message() << (2 << index) << "x" << (antiAliased ? " ADAA" : ""));
+            ProcessorRig rig (rate, 512);
+            chooseLinearPhase (rig, index);
+            rig.set (ID::splitMode, 2.0f);
+            rig.set (ID::antiAliasing, antiAliased ? 1.0f : 0.0f);
 
-        const auto input = toneMix (24576);
-        const auto output = rig.render (input);
-        const auto latency = rig.processor.getLatencySamples();
-        ASSERT_GT (latency, 0);
+            const auto input = toneMix (24576);
+            const auto output = rig.render (input);
+            const auto latency = rig.processor.getLatencySamples();
+            ASSERT_GT (latency, 0);
 
-        // Past the filters' start, the worst difference from the delayed input.
-        float worst = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 4096; i < output.getNumSamples(); ++i)
-                worst = juce::jmax (worst, std::abs (output.getSample (ch, i) - input.getSample (ch, i - latency)));
+            // Past the filters' start, the worst difference from the delayed input.
+            float worst = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 4096; i < output.getNumSamples(); ++i)
+                    worst = juce::jmax (worst, std::abs (output.getSample (ch, i) - input.getSample (ch, i - latency)));
 
-        EXPECT_LT (juce::Decibels::gainToDecibels (worst), -90.0f);
+            EXPECT_LT (juce::Decibels::gainToDecibels (worst), -90.0f);
     }
 }
 

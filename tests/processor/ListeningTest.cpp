@@ -118,21 +118,25 @@ TEST (Listening, ASoloedBandSoundsAsItsPartOfTheSplit)
 
 // A bypassed band plays its part of the split as an idle band would, in time with the other band,
 // which keeps its processing.
+// With anti-aliasing on too: the bypassed band's dry copy is delayed as the processed one is.
 TEST (Listening, ABypassedBandPassesItsSplitUnprocessedInEveryMode)
 {
     for (int mode = 0; mode < 3; ++mode)
-    {
-        SCOPED_TRACE (modeNames[mode]);
-        const auto bottomOnly = renderWith (mode,
-                                            { { ID::bottomShapeType, 3.0f },
-                                              { ID::bottomShapeAmount, 0.7f },
-                                              { ID::bottomWarpType, 5.0f },
-                                              { ID::bottomWarpAmount, 0.5f } });
-        const auto topBypassed = renderWith (mode, with (busyBands, { { ID::topBypass, 1.0f } }));
-        const auto busy = renderWith (mode, busyBands);
+        for (const auto antiAliasing : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (::testing::Message() << modeNames[mode] << (antiAliasing > 0.0f ? ", ADAA" : ""));
+            const auto quality = Settings { { ID::antiAliasing, antiAliasing } };
+            const auto bottomOnly = renderWith (mode,
+                                                with (quality,
+                                                      { { ID::bottomShapeType, 3.0f },
+                                                        { ID::bottomShapeAmount, 0.7f },
+                                                        { ID::bottomWarpType, 5.0f },
+                                                        { ID::bottomWarpAmount, 0.5f } }));
+            const auto topBypassed = renderWith (mode, with (with (busyBands, quality), { { ID::topBypass, 1.0f } }));
+            const auto busy = renderWith (mode, with (busyBands, quality));
 
-        EXPECT_GT (maxDifference (busy, topBypassed), 0.01f);
-        EXPECT_EQ (maxDifference (topBypassed, bottomOnly), 0.0f);
+            EXPECT_GT (maxDifference (busy, topBypassed), 0.01f);
+            EXPECT_EQ (maxDifference (topBypassed, bottomOnly), 0.0f);
     }
 }
 
@@ -141,7 +145,10 @@ TEST (Listening, DeltaIsSilentWithEveryStageOff)
     for (int mode = 0; mode < 3; ++mode)
     {
         SCOPED_TRACE (modeNames[mode]);
-        for (const auto& settings : { Settings {}, Settings { { ID::topDryWet, 0.4f }, { ID::topSolo, 1.0f } } })
+        for (const auto& settings : { Settings {},
+                                      Settings { { ID::topDryWet, 0.4f }, { ID::topSolo, 1.0f } },
+                                      Settings { { ID::antiAliasing, 1.0f } },
+                                      Settings { { ID::antiAliasing, 1.0f }, { ID::topDryWet, 0.4f } } })
         {
             const auto delta = renderWith (mode, with (settings, { { ID::delta, 1.0f } }));
             EXPECT_LT (juce::Decibels::gainToDecibels (peakOf (delta), -200.0f), -100.0f);

@@ -65,7 +65,8 @@ TEST (ModulationParameters, AppendedAfterTheExistingOnesInTheTree)
     const auto rows = expectedRows();
     ASSERT_EQ (rows.size(), ID::modulationIDs.size());
     constexpr int firstModulation = 42; // after Delta and the two quality choices
-    ASSERT_EQ (params.size(), firstModulation + (int) rows.size());
+    constexpr int appendedAfter = 1; // the anti-aliasing choice
+    ASSERT_EQ (params.size(), firstModulation + (int) rows.size() + appendedAfter);
 
     for (size_t i = 0; i < rows.size(); ++i)
     {

@@ -97,23 +97,28 @@ int measuredDelay (HalvexAudioProcessor& processor)
 TEST (Oversampling, EachRatePathReportsTheDelayItHas)
 {
     for (const auto& path : everyRatePath())
-    {
-        SCOPED_TRACE (nameOf (path));
-        HalvexAudioProcessor processor;
-        chooseRatePath (processor, path);
-        const auto delay = measuredDelay (processor);
+        for (const auto antiAliased : { false, true })
+        {
+            SCOPED_TRACE (nameOf (path) + (antiAliased ? ", ADAA" : ""));
+            HalvexAudioProcessor processor;
+            chooseRatePath (processor, path);
+            choose (processor, ID::antiAliasing, antiAliased ? 1 : 0);
+            const auto delay = measuredDelay (processor);
 
-        if (path.factor == 1)
-            EXPECT_EQ (processor.getLatencySamples(), 0);
-        else
-            EXPECT_GT (processor.getLatencySamples(), 0);
+            // Anti-aliasing adds the band chains' whole delay: two samples at 1x, one above.
+            const auto added = antiAliased ? (path.factor == 1 ? 2 : 1) : 0;
 
-        // A linear-phase path's delay is whole host samples; the minimum-phase filters' peak
-        // lands within a sample of their rounded group delay.
-        if (path.filter == 1)
-            EXPECT_EQ (delay, processor.getLatencySamples());
-        else
-            EXPECT_NEAR (delay, processor.getLatencySamples(), 1);
+            if (path.factor == 1)
+                EXPECT_EQ (processor.getLatencySamples(), added);
+            else
+                EXPECT_GT (processor.getLatencySamples(), added);
+
+            // A linear-phase path's delay is whole host samples; the minimum-phase filters' peak
+            // lands within a sample of their rounded group delay.
+            if (path.filter == 1)
+                EXPECT_EQ (delay, processor.getLatencySamples());
+            else
+                EXPECT_NEAR (delay, processor.getLatencySamples(), 1);
     }
 }
 
@@ -257,8 +262,10 @@ TEST (Oversampling, SwitchingWhileAudioRunsDipsAndComesBackWithoutABurst)
 
 TEST (Oversampling, AnOlderStateRestoresTheDefaultsAndANewOneItsChoices)
 {
-    const char* const ids[] = { ID::oversampling, ID::renderOversampling, ID::oversamplingOff, ID::oversamplingFilter };
-    const float values[] = { 2.0f, 3.0f, 1.0f, 1.0f };
+    const char* const ids[] = {
+        ID::oversampling, ID::renderOversampling, ID::oversamplingOff, ID::oversamplingFilter, ID::antiAliasing
+    };
+    const float values[] = { 2.0f, 3.0f, 1.0f, 1.0f, 1.0f };
 
     HalvexAudioProcessor source;
     for (size_t i = 0; i < std::size (ids); ++i)

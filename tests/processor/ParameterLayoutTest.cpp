@@ -71,8 +71,8 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
     // The 25 of the table, then the plug-in's own bypass and oversampling choices, which the
     // parameter tree (and so a preset) does not carry, then the gain staging (in the tree) and
     // the listening aids (not in it), then the quality choices (not in it either), then the
-    // modulation's 24 (in the tree).
-    ASSERT_EQ (params.size(), 66);
+    // modulation's 24 (in the tree), then the anti-aliasing choice (not in it), appended last.
+    ASSERT_EQ (params.size(), 67);
     ASSERT_EQ (expected.size(), 25u);
     EXPECT_EQ (params[25], processor.getBypassParameter());
     EXPECT_EQ (params[25]->getName (100), "Bypass");
@@ -153,7 +153,16 @@ TEST (ParameterLayout, MatchesTheParameterTableRowByRow)
     EXPECT_EQ (filter->choices, juce::StringArray ({ "Minimum phase", "Linear phase" }));
     EXPECT_EQ (filter->getIndex(), 0) << "default";
 
-    for (auto* quality : { off, static_cast<juce::RangedAudioParameter*> (filter) })
+    auto* antiAliasing = dynamic_cast<juce::AudioParameterChoice*> (params[66]);
+    ASSERT_NE (antiAliasing, nullptr);
+    EXPECT_EQ (antiAliasing->getParameterID(), "halvexAntiAliasing");
+    EXPECT_EQ (antiAliasing->getName (100), "Anti-aliasing");
+    EXPECT_EQ (antiAliasing->choices, juce::StringArray ({ "Off", "ADAA" }));
+    EXPECT_EQ (antiAliasing->getIndex(), 0) << "default: today's sound";
+
+    for (auto* quality : { off,
+                           static_cast<juce::RangedAudioParameter*> (filter),
+                           static_cast<juce::RangedAudioParameter*> (antiAliasing) })
     {
         EXPECT_FALSE (quality->isAutomatable()) << quality->getParameterID() << ": a host must not ramp it";
         EXPECT_EQ (processor.apvts.getParameter (quality->getParameterID()), nullptr) << "not in the tree";

@@ -369,20 +369,27 @@ TEST (ProcessBlock, BlockSizesDoNotChangeTheSound)
 {
     const auto input = noise (6000);
 
-    auto renderIn = [&input] (int block)
+    // Anti-aliased too: the tabulated stages take over from their plain average on the same
+    // sample whatever the blocks.
+    for (const auto antiAliasing : { 0.0f, 1.0f })
     {
-        ProcessorRig rig (48000.0, 512);
-        rig.set ("halvexTopShapeAmount", 0.6f);
-        rig.set ("halvexBottomSatType", 3);
-        rig.set ("halvexBottomSatAmount", 0.7f);
-        rig.set ("halvexTopWarpType", 5);
-        rig.set ("halvexTopWarpAmount", 0.4f);
-        return rig.render (input, block);
-    };
+        auto renderIn = [&input, antiAliasing] (int block)
+        {
+            ProcessorRig rig (48000.0, 512);
+            rig.set ("halvexAntiAliasing", antiAliasing);
+            rig.set ("halvexTopShapeAmount", 0.6f);
+            rig.set ("halvexBottomSatType", 3);
+            rig.set ("halvexBottomSatAmount", 0.7f);
+            rig.set ("halvexTopWarpType", 5);
+            rig.set ("halvexTopWarpAmount", 0.4f);
+            return rig.render (input, block);
+        };
 
-    const auto reference = renderIn (512);
-    for (const int block : { 1, 7, 64, 333, 1500, 6000 })
-        EXPECT_LT (maxDifference (renderIn (block), reference), 1e-5f) << block;
+        const auto reference = renderIn (512);
+        for (const int block : { 1, 7, 64, 333, 1500, 6000 })
+            EXPECT_LT (maxDifference (renderIn (block), reference), 1e-5f)
+                << block << (antiAliasing > 0.0f ? ", ADAA" : "");
+    }
 }
 
 TEST (ProcessBlock, TheExcitersSoundDoesNotDependOnTheBlockSize)

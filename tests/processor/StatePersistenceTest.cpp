@@ -65,10 +65,10 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
 
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PARAMETERS");
-    // The tree's 30 parameters and the 24 of the modulation, then the processor's own 12 (the
-    // bypass, the two oversampling choices, the listening aids, 1x and the filter), and the
-    // editor's own element.
-    EXPECT_EQ (xml->getNumChildElements(), 67);
+    // The tree's 30 parameters and the 24 of the modulation, then the processor's own 13 (the
+    // bypass, the two oversampling choices, the listening aids, 1x, the filter and the
+    // anti-aliasing), and the editor's own element.
+    EXPECT_EQ (xml->getNumChildElements(), 68);
     for (auto* id : { "halvexBypass",
                       "halvexOversampling",
                       "halvexRenderOversampling",
@@ -77,6 +77,7 @@ TEST (StatePersistence, BlockIsTheWrappedParameterTree)
                       "halvexDelta",
                       "halvexOversamplingOff",
                       "halvexOversamplingFilter",
+                      "halvexAntiAliasing",
                       "halvexMod4Depth" })
         EXPECT_NE (xml->getChildByAttribute ("id", id), nullptr) << id;
     EXPECT_NE (xml->getChildByAttribute ("id", "halvexBypass"), nullptr);

@@ -96,5 +96,9 @@ INSTANTIATE_TEST_SUITE_P (
         AlignmentCase { "SingleSampleBlocksAtSixteenTimes", { "--block", "1", "--set", "halvexOversampling=16x" } },
         AlignmentCase { "OddBlocksAtEightTimes", { "--block", "37", "--set", "halvexOversampling=8x" } },
         AlignmentCase { "OddBlocksWithTheRenderFactor", { "--block", "37", "--set", "halvexRenderOversampling=16x" } },
-        AlignmentCase { "DefaultBlocksAtFourTimes", { "--block", "512", "--set", "halvexOversampling=4x" } }),
+        AlignmentCase { "DefaultBlocksAtFourTimes", { "--block", "512", "--set", "halvexOversampling=4x" } },
+        AlignmentCase { "OddBlocksAntiAliasedAtFourTimes",
+                        { "--block", "37", "--set", "halvexOversampling=4x", "--set", "halvexAntiAliasing=ADAA" } },
+        AlignmentCase { "AntiAliasedAtOneTime",
+                        { "--set", "halvexOversamplingOff=on", "--set", "halvexAntiAliasing=ADAA" } }),
     render_testing::caseName<AlignmentCase>);

@@ -29,20 +29,22 @@ namespace
         return settings;
     }
 
-    void setFactor (HalvexAudioProcessor& processor, int factor)
+    void setQuality (HalvexAudioProcessor& processor, int factor, bool antiAliased)
     {
         int index = 0;
         while ((2 << index) < factor && index < 3)
             ++index;
         apply (processor,
-               { { ParamIDs::oversampling, (float) index }, { ParamIDs::oversamplingOff, factor == 1 ? 1.0f : 0.0f } });
+               { { ParamIDs::oversampling, (float) index },
+                 { ParamIDs::oversamplingOff, factor == 1 ? 1.0f : 0.0f },
+                 { ParamIDs::antiAliasing, antiAliased ? 1.0f : 0.0f } });
     }
 
-    juce::AudioBuffer<float> render (const Case& setting, int factor, double toneHz, int numSamples)
+    juce::AudioBuffer<float> render (const Case& setting, int factor, double toneHz, int numSamples, bool antiAliased)
     {
         HalvexAudioProcessor processor;
         apply (processor, setting.settings);
-        setFactor (processor, factor);
+        setQuality (processor, factor, antiAliased);
         processor.prepareToPlay (sampleRate, blockSize);
 
         juce::AudioBuffer<float> buffer (2, numSamples);
@@ -87,13 +89,14 @@ const std::vector<Case>& standardCases()
                        { 5, 0.8f },
                        { 6, 3.0f },
                        { 7, 0.8f } }) },
+        { "Wave Shaper 1.0", bothBands ({ { 0, 4.0f }, { 1, 1.0f } }) },
     };
     return cases;
 }
 
-double aliasedEnergyDb (const Case& setting, int factor, double toneHz)
+double aliasedEnergyDb (const Case& setting, int factor, double toneHz, bool antiAliased)
 {
-    const auto output = render (setting, factor, toneHz, settleSamples + fftSize);
+    const auto output = render (setting, factor, toneHz, settleSamples + fftSize, antiAliased);
 
     // A Blackman-Harris window keeps each partial's leakage below the aliases being measured.
     std::vector<float> data (2 * fftSize, 0.0f);
@@ -123,11 +126,11 @@ double aliasedEnergyDb (const Case& setting, int factor, double toneHz)
     return 10.0 * std::log10 (aliased / juce::jmax (total, 1.0e-30));
 }
 
-double cpuPerAudioSecond (const Case& setting, int factor)
+double cpuPerAudioSecond (const Case& setting, int factor, bool antiAliased)
 {
     HalvexAudioProcessor processor;
     apply (processor, setting.settings);
-    setFactor (processor, factor);
+    setQuality (processor, factor, antiAliased);
     processor.prepareToPlay (sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);

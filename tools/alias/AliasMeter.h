@@ -16,7 +16,7 @@ struct Case
 };
 
 // The settings the figures are given for: the two shapes that fold and clip hardest, a tube
-// saturation, and the dearest setting of every stage at once.
+// saturation, the dearest setting of every stage at once, and the phase-modulated sine.
 const std::vector<Case>& standardCases();
 
 // The test tones, in Hz at 48 kHz.
@@ -29,11 +29,12 @@ inline constexpr int factors[] = { 1, 2, 4, 8, 16 };
 // Runs a sine of the given frequency (amplitude 0.8, 48 kHz, stereo) through a real processor
 // with the settings at the given oversampling factor, and returns the energy that lies away
 // from the tone's harmonics (aliased partials), in dB relative to the output's whole energy.
-double aliasedEnergyDb (const Case& setting, int factor, double toneHz);
+// antiAliased turns the stages' anti-aliasing (ADAA) on.
+double aliasedEnergyDb (const Case& setting, int factor, double toneHz, bool antiAliased = false);
 
 // CPU seconds per second of audio for the settings at the given factor, the least of a few
 // timed runs (the steadiest figure on a shared machine).
-double cpuPerAudioSecond (const Case& setting, int factor);
+double cpuPerAudioSecond (const Case& setting, int factor, bool antiAliased = false);
 
 // Sets plain values by parameter ID, the processor's own parameters included.
 void apply (HalvexAudioProcessor& processor, const std::vector<Setting>& settings);

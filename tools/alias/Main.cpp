@@ -4,7 +4,8 @@
 #include <iostream>
 
 // Prints, per setting, tone and oversampling factor, the aliased energy relative to the whole
-// output, and per setting and factor the CPU time per second of audio.
+// output with anti-aliasing off and on, and per setting and factor the CPU time per second of
+// audio, off and on.
 int main()
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -14,10 +15,10 @@ int main()
     for (const auto& setting : standardCases())
         for (const auto tone : standardTones)
         {
-            std::cout << "| " << setting.name << " | " << tone;
+            std::cout << "| " << setting.name << " | " << std::fixed << std::setprecision (0) << tone;
             for (const auto factor : factors)
                 std::cout << " | " << std::fixed << std::setprecision (1) << aliasedEnergyDb (setting, factor, tone)
-                          << " dB";
+                          << " / " << aliasedEnergyDb (setting, factor, tone, true) << " dB";
             std::cout << " |\n";
         }
 
@@ -27,7 +28,7 @@ int main()
         std::cout << "| " << setting.name;
         for (const auto factor : factors)
             std::cout << " | " << std::fixed << std::setprecision (2) << 100.0 * cpuPerAudioSecond (setting, factor)
-                      << " %";
+                      << " / " << 100.0 * cpuPerAudioSecond (setting, factor, true) << " %";
         std::cout << " |\n";
     }
 

@@ -1,0 +1,125 @@
+#include "BandAdaa.h"
+
+#include "WarpAlgorithms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace halvex
+{
+void BandAdaa::prepare (int numChannels)
+{
+    const auto count = (size_t) std::max (0, numChannels);
+
+    // Saturation has closed forms everywhere; shape's widest table is Harmonic Clip's.
+    tables[shapeStage].prepare (AntiderivativeTable::largestCellCount);
+    tables[warpStage].prepare (WarpAdaa<WarpCurve<0>>::cellCount);
+    tables[saturationStage].prepare (1);
+
+    channels.assign (count, {});
+    dry.assign (count, {});
+    processed.assign (count, {});
+    reset (delay);
+}
+
+void BandAdaa::reset (int wholeDelay) noexcept
+{
+    delay = std::clamp (wholeDelay, minDelay, maxDelay);
+
+    for (auto& stages : channels)
+        stages = {};
+
+    for (auto* histories : { &dry, &processed })
+        for (auto& history : *histories)
+            history = {};
+
+    lastAmount.fill (-1.0f);
+    restingFor.fill (0);
+    scratch = {};
+}
+
+void BandAdaa::setSampleRate (double rate) noexcept
+{
+    settleSamples = std::max (1, (int) std::ceil (settleSeconds * rate));
+}
+
+AdaaChannel& BandAdaa::channel (int stage, int ch) noexcept
+{
+    if (ch < 0 || (size_t) ch >= channels.size())
+        return scratch = {};
+
+    return channels[(size_t) ch][(size_t) stage];
+}
+
+int BandAdaa::tabulateFrom (int stage, float amount, int numSamples) noexcept
+{
+    auto& last = lastAmount[(size_t) stage];
+    auto& resting = restingFor[(size_t) stage];
+
+    if (! (last == amount))
+    {
+        last = amount;
+        resting = 0;
+    }
+
+    const auto from = std::clamp (settleSamples - resting, 0, std::max (0, numSamples));
+    resting = std::min (settleSamples, resting + std::max (0, numSamples));
+    return from;
+}
+
+void BandAdaa::follow (int stage, float* const* samples, int numChannels, int numSamples) noexcept
+{
+    if (numSamples > 0)
+        for (int ch = 0; ch < numChannels; ++ch)
+            channel (stage, ch).previous = samples[ch][numSamples - 1];
+
+    lastAmount[(size_t) stage] = -1.0f;
+    restingFor[(size_t) stage] = 0;
+}
+
+// Delays by halfSamples / 2 samples: whole ones plainly, a half one as the average of two
+// neighbours, the same lag (and the same gentle top-end loss) an anti-aliased stage has.
+void BandAdaa::delayBy (History& history, float* x, int numSamples, int halfSamples) noexcept
+{
+    constexpr int mask = History::size - 1;
+    const auto whole = halfSamples / 2;
+    const bool half = (halfSamples & 1) != 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        history.write = (history.write + 1) & mask;
+        history.samples[(size_t) history.write] = x[i];
+        const auto older = history.samples[(size_t) ((history.write - whole) & mask)];
+        x[i] = half ? 0.5f * older + 0.5f * history.samples[(size_t) ((history.write - whole - 1) & mask)] : older;
+    }
+}
+
+void BandAdaa::delayDry (float* const* samples, int numChannels, int numSamples) noexcept
+{
+    for (int ch = 0; ch < std::min (numChannels, (int) dry.size()); ++ch)
+        delayBy (dry[(size_t) ch], samples[ch], numSamples, 2 * delay);
+}
+
+void BandAdaa::delayProcessed (float* const* samples, int numChannels, int numSamples, int halfSamples) noexcept
+{
+    const auto rest = std::max (0, 2 * delay - halfSamples);
+
+    for (int ch = 0; ch < std::min (numChannels, (int) processed.size()); ++ch)
+        delayBy (processed[(size_t) ch], samples[ch], numSamples, rest);
+}
+
+void BandAdaa::copyStateFrom (const BandAdaa& other) noexcept
+{
+    std::copy_n (other.channels.begin(), std::min (channels.size(), other.channels.size()), channels.begin());
+    std::copy_n (other.dry.begin(), std::min (dry.size(), other.dry.size()), dry.begin());
+    std::copy_n (other.processed.begin(), std::min (processed.size(), other.processed.size()), processed.begin());
+    lastAmount = other.lastAmount;
+    restingFor = other.restingFor;
+    settleSamples = other.settleSamples;
+    delay = other.delay;
+    on = other.on;
+}
+
+void BandAdaa::swapTablesWith (BandAdaa& other) noexcept { std::swap (tables, other.tables); }
+} // namespace halvex
