@@ -276,7 +276,7 @@ TEST (SimdPathTest, ARampingMixGivesEveryPathThePlainFormulasBits)
                     return output;
                 }
 
-                for (const auto [start, length] : { std::pair { 0, cut }, std::pair { cut, numSamples - cut } })
+                for (const auto& [start, length] : { std::pair { 0, cut }, std::pair { cut, numSamples - cut } })
                 {
                     juce::AudioBuffer<float> piece (numChannels, length);
                     chain.dryBuffer.setSize (numChannels, length);
@@ -307,9 +307,11 @@ TEST (SimdPathTest, ARampingMixGivesEveryPathThePlainFormulasBits)
                 }
 
                 for (const auto cut : { 0, numSamples / 3 + 1 })
+                {
                     if (cut < numSamples)
                         EXPECT_TRUE (bitIdentical (mixCutAt (cut).getReadPointer (ch), expected.data(), numSamples))
                             << "channel " << ch << ", cut at " << cut;
+                }
             }
         }
     }
