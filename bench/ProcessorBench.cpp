@@ -168,6 +168,21 @@ namespace
         useSimdPath (fastestSimdPath());
     }
 
+    // Band mode's recombination: the two bands summed back into the oversampled block.
+    void recombine (const juce::AudioBuffer<float>& top,
+                    const juce::AudioBuffer<float>& bottom,
+                    juce::dsp::AudioBlock<float>& up) noexcept
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* out = up.getChannelPointer ((size_t) ch);
+            const auto* t = top.getReadPointer (ch);
+            const auto* b = bottom.getReadPointer (ch);
+            for (size_t i = 0; i < up.getNumSamples(); ++i)
+                out[i] = t[i] + b[i];
+        }
+    }
+
     // What every block paid before any stage ran, and the floor the idle path is held to: the
     // framework's 2x oversampler and Linkwitz-Riley pair of Band mode, channel after channel, as
     // the processor ran them before its rate filters took both channels in one pass.
@@ -217,14 +232,7 @@ namespace
             low.process (juce::dsp::ProcessContextReplacing<float> (bottomBlock));
             high.process (juce::dsp::ProcessContextReplacing<float> (topBlock));
 
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto* out = up.getChannelPointer ((size_t) ch);
-                const auto* t = top.getReadPointer (ch);
-                const auto* b = bottom.getReadPointer (ch);
-                for (size_t i = 0; i < up.getNumSamples(); ++i)
-                    out[i] = t[i] + b[i];
-            }
+            recombine (top, bottom, up);
 
             oversampler.processSamplesDown (block);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -257,14 +265,7 @@ namespace
             auto up = oversampler.processSamplesUp (block);
             splitBands (up, top, bottom, bandSplit, cutoff, crossover);
 
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto* out = up.getChannelPointer ((size_t) ch);
-                const auto* t = top.getReadPointer (ch);
-                const auto* b = bottom.getReadPointer (ch);
-                for (size_t i = 0; i < up.getNumSamples(); ++i)
-                    out[i] = t[i] + b[i];
-            }
+            recombine (top, bottom, up);
 
             oversampler.processSamplesDown (block);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));

@@ -116,16 +116,10 @@ TEST (AntiAliasing, SwitchingWhileAudioRunsDipsAndComesBackWithoutABurst)
         ASSERT_TRUE (allFinite (output));
 
         const auto steadyPeak = output.getMagnitude (0, 4096, 40 * block - 4096);
-        auto largestStep = [&output] (int start, int end)
-        {
-            float largest = 0.0f;
-            for (int i = start; i < end; ++i)
-                largest = juce::jmax (largest, std::abs (output.getSample (0, i) - output.getSample (0, i - 1)));
-            return largest;
-        };
 
         EXPECT_LE (output.getMagnitude (0, 40 * block, output.getNumSamples() - 40 * block), steadyPeak * 1.05f);
-        EXPECT_LE (largestStep (40 * block, output.getNumSamples()), largestStep (4097, 40 * block) * 1.1f);
+        EXPECT_LE (largestStep (output, 40 * block, output.getNumSamples()),
+                   largestStep (output, 4097, 40 * block) * 1.1f);
 
         // Each switch dips: somewhere in the 20 ms after it the output is silent.
         for (const auto at : switchesAt)

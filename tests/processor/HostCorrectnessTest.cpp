@@ -39,15 +39,6 @@ int impulseDelay (const juce::AudioBuffer<float>& output, int at)
     return peak - at;
 }
 
-float largestStep (const juce::AudioBuffer<float>& buffer, int start, int end)
-{
-    float largest = 0.0f;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = juce::jmax (1, start); i < end; ++i)
-            largest = juce::jmax (largest, std::abs (buffer.getSample (ch, i) - buffer.getSample (ch, i - 1)));
-    return largest;
-}
-
 // Settings that change the sound a lot, so that a mix-up of settings is easy to hear.
 void setLoudProcessing (ProcessorRig& rig)
 {

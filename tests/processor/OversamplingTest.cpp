@@ -119,7 +119,7 @@ TEST (Oversampling, EachRatePathReportsTheDelayItHas)
                 EXPECT_EQ (delay, processor.getLatencySamples());
             else
                 EXPECT_NEAR (delay, processor.getLatencySamples(), 1);
-    }
+        }
 }
 
 TEST (Oversampling, TheCrossoverLandsWherePolyControlSaysAtEveryFactor)
@@ -240,16 +240,9 @@ TEST (Oversampling, SwitchingWhileAudioRunsDipsAndComesBackWithoutABurst)
     // Steady stretches before the first switch set the level; no moment of a switch is louder
     // and no step is larger than the steady signal's own.
     const auto steadyPeak = output.getMagnitude (0, 4096, 40 * block - 4096);
-    auto largestStep = [&output] (int start, int end)
-    {
-        float largest = 0.0f;
-        for (int i = start; i < end; ++i)
-            largest = juce::jmax (largest, std::abs (output.getSample (0, i) - output.getSample (0, i - 1)));
-        return largest;
-    };
 
-    const auto steadyStep = largestStep (4097, 40 * block);
-    const auto worstStep = largestStep (40 * block, output.getNumSamples());
+    const auto steadyStep = largestStep (output, 4097, 40 * block);
+    const auto worstStep = largestStep (output, 40 * block, output.getNumSamples());
 
     EXPECT_LE (output.getMagnitude (0, 40 * block, output.getNumSamples() - 40 * block), steadyPeak * 1.05f);
     EXPECT_LE (worstStep, steadyStep * 1.1f);

@@ -111,6 +111,16 @@ inline float maxDifference (const juce::AudioBuffer<float>& a, const juce::Audio
     return worst;
 }
 
+// The largest jump from one sample to the next on any channel between start and end: a click's mark.
+inline float largestStep (const juce::AudioBuffer<float>& buffer, int start, int end)
+{
+    float largest = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = juce::jmax (1, start); i < juce::jmin (end, buffer.getNumSamples()); ++i)
+            largest = juce::jmax (largest, std::abs (buffer.getSample (ch, i) - buffer.getSample (ch, i - 1)));
+    return largest;
+}
+
 inline bool allFinite (const juce::AudioBuffer<float>& buffer)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
