@@ -49,8 +49,14 @@ void Lfo::startBlock (const LfoSettings& newSettings, const Transport& transport
         anchorAt (cycles - std::floor (cycles));
 }
 
-float Lfo::valueAt (double cycles, int shape) noexcept
+float Lfo::valueAt (double position, int shape) noexcept
 {
+    // On a grid of 2^-24 cycles, finer than the float phase resolves: the same sample reached
+    // from another block's song position (a few double roundings away) lands on the same point,
+    // and a cycle that starts exactly on a step of the modulation starts there from either side,
+    // so a sample and hold never draws the next value one step early at one block size only.
+    constexpr double grid = 16777216.0;
+    const auto cycles = std::round (position * grid) / grid;
     const auto phase = (float) (cycles - std::floor (cycles));
 
     switch (static_cast<LfoShape> (shape))

@@ -308,9 +308,11 @@ TEST (SimdPathTest, ARampingMixGivesEveryPathThePlainFormulasBits)
 
                 for (const auto cut : { 0, numSamples / 3 + 1 })
                 {
-                    if (cut < numSamples)
-                        EXPECT_TRUE (bitIdentical (mixCutAt (cut).getReadPointer (ch), expected.data(), numSamples))
-                            << "channel " << ch << ", cut at " << cut;
+                    if (cut >= numSamples)
+                        continue;
+
+                    EXPECT_TRUE (bitIdentical (mixCutAt (cut).getReadPointer (ch), expected.data(), numSamples))
+                        << "channel " << ch << ", cut at " << cut;
                 }
             }
         }

@@ -496,3 +496,44 @@ TEST (Modulation, TheSyncedLfoFollowsTheHostsSongPosition)
     EXPECT_LT (worst, 2.0e-3f);
     EXPECT_GT (maxDifference (first, input), 0.05f) << "the level moves";
 }
+
+// Synced to a running song, the block size still changes nothing: at 48 kHz and 120 BPM a
+// sixteenth lasts exactly 125 steps of the modulation, so each new sample-and-hold value starts on
+// a step, reached from each block's own song position.
+TEST (Modulation, ASyncedSampleAndHoldSoundsTheSameAtEveryBlockSize)
+{
+    const auto input = noise ((int) (0.5 * rate), 0.5f, 21);
+
+    const auto renderIn = [&input] (int block)
+    {
+        SongPlayHead playHead;
+        SidechainRig rig (false, block);
+        rig.processor.setPlayHead (&playHead);
+        rig.set (ID::topWarpType, 6.0f);
+        rig.set (ID::topWarpAmount, 0.2f);
+        rig.set (ID::lfoShape, (float) LfoShape::sampleAndHold);
+        rig.set (ID::lfoSync, 1.0f);
+        rig.set (ID::lfoDivision, 4.0f); // "1/16"
+        rig.set (ID::modSlots[0].source, (float) ModSource::lfo);
+        rig.set (ID::modSlots[0].target, (float) ModTarget::warpTop);
+        rig.set (ID::modSlots[0].depth, 0.7f);
+        rig.startPlaying();
+
+        juce::AudioBuffer<float> output (input);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < output.getNumSamples(); start += block)
+        {
+            const auto length = juce::jmin (block, output.getNumSamples() - start);
+            juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, start, length);
+            rig.processor.processBlock (view, midi);
+            playHead.quarterNotes += length * playHead.bpm / 60.0 / rate;
+        }
+
+        rig.processor.setPlayHead (nullptr);
+        return output;
+    };
+
+    const auto reference = renderIn (480);
+    for (const int block : { 1, 37, 512, 1000 })
+        EXPECT_EQ (maxDifference (renderIn (block), reference), 0.0f) << "blocks of " << block;
+}
