@@ -18,15 +18,6 @@ void chooseLinearPhaseFactor (ProcessorRig& rig, int factor)
     rig.set (ID::oversampling, (float) juce::jmax (0, juce::roundToInt (std::log2 (factor)) - 1));
     rig.set (ID::oversamplingFilter, 1.0f);
 }
-
-int peakIndex (const juce::AudioBuffer<float>& buffer)
-{
-    int peak = 0;
-    for (int i = 1; i < buffer.getNumSamples(); ++i)
-        if (std::abs (buffer.getSample (0, i)) > std::abs (buffer.getSample (0, peak)))
-            peak = i;
-    return peak;
-}
 } // namespace
 
 // Each anti-aliased stage lags by half a sample and the chain tops the lag up to its whole

@@ -37,15 +37,6 @@ double gainOfSineDb (HalvexAudioProcessor& processor, double frequency, double r
 
 constexpr int factors[] = { 2, 4, 8, 16 };
 
-int peakIndex (const juce::AudioBuffer<float>& buffer)
-{
-    int peak = 0;
-    for (int i = 1; i < buffer.getNumSamples(); ++i)
-        if (std::abs (buffer.getSample (0, i)) > std::abs (buffer.getSample (0, peak)))
-            peak = i;
-    return peak;
-}
-
 // Every rate path the two choices and the 1x switch lead to: each factor with each filter.
 struct RatePathChoice
 {

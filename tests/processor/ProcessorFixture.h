@@ -111,6 +111,16 @@ inline float maxDifference (const juce::AudioBuffer<float>& a, const juce::Audio
     return worst;
 }
 
+// Where the left channel is loudest: an impulse's arrival.
+inline int peakIndex (const juce::AudioBuffer<float>& buffer)
+{
+    int peak = 0;
+    for (int i = 1; i < buffer.getNumSamples(); ++i)
+        if (std::abs (buffer.getSample (0, i)) > std::abs (buffer.getSample (0, peak)))
+            peak = i;
+    return peak;
+}
+
 // The largest jump from one sample to the next on any channel between start and end: a click's mark.
 inline float largestStep (const juce::AudioBuffer<float>& buffer, int start, int end)
 {
