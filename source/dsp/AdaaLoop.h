@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace halvex
 {
@@ -17,10 +19,43 @@ struct AdaaChannel
 
 namespace stageloops
 {
-    // Below this distance between consecutive inputs (relative to their size) the difference of
-    // antiderivatives loses digits to cancellation faster than the midpoint loses accuracy:
-    // there the stage is evaluated at the midpoint, off the exact average by g'' dx^2 / 24.
-    inline constexpr double adaaMidpointBelow = 1.0e-5;
+    template <class Stage, class = void>
+    struct AveragesInClosedForm : std::false_type
+    {
+    };
+
+    template <class Stage>
+    struct AveragesInClosedForm<Stage, std::enable_if_t<Stage::averagesInClosedForm>> : std::true_type
+    {
+    };
+
+    // First-order anti-aliasing of a stage whose average between two inputs has a closed form:
+    // no antiderivatives, so it runs in single precision and in SIMD, each sample against the
+    // input before it. Lag and non-finite inputs as below.
+    template <class Arch, class Stage>
+    void closedFormAdaa (float* samples, int numSamples, const Stage& stage, AdaaChannel& channel) noexcept
+    {
+        constexpr int chunk = 64;
+        alignas (64) float previous[chunk];
+        auto before = channel.previous;
+
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int length = std::min (chunk, numSamples - start);
+            auto* x = samples + start;
+
+            // After a non-finite input the next one starts afresh from itself.
+            for (int i = 0; i < length; ++i)
+            {
+                previous[i] = std::isfinite (before) ? before : x[i];
+                before = x[i];
+            }
+
+            stage.template applyAverages<Arch> (x, previous, length);
+        }
+
+        channel.previous = before;
+    }
 
     // First-order antiderivative anti-aliasing of a memoryless stage over one channel's samples,
     // in place: y[n] = (G(x[n]) - G(x[n-1])) / (x[n] - x[n-1]), the stage function's average
@@ -32,10 +67,16 @@ namespace stageloops
     template <class Arch, class Stage>
     void adaa (float* samples, int numSamples, const Stage& stage, AdaaChannel& channel) noexcept
     {
+        if constexpr (AveragesInClosedForm<Stage>::value)
+        {
+            closedFormAdaa<Arch> (samples, numSamples, stage, channel);
+            return;
+        }
+
         constexpr int chunk = 64;
 
         // Entry 0 is the input before the chunk, entry i + 1 the chunk's sample i.
-        double inputs[chunk + 1], antiderivatives[chunk + 1];
+        double inputs[chunk + 1], antiderivatives[chunk + 1], restartInputs[chunk], restartAntiderivatives[chunk];
         alignas (64) float quotients[chunk];
         alignas (64) float midpoints[chunk];
         bool atMidpoint[chunk];
@@ -55,32 +96,48 @@ namespace stageloops
                 antiderivatives[i + 1] = stage.antiderivative (inputs[i + 1]);
             }
 
-            bool anyMidpoint = false;
+            // Each average starts at the input before; after a non-finite one (rare, so looked
+            // for apart) it starts afresh from its own input.
+            const double* from = inputs;
+            const double* fromG = antiderivatives;
+            bool allFinite = true;
 
             for (int i = 0; i < length; ++i)
+                allFinite = allFinite && std::fabs (inputs[i]) <= std::numeric_limits<double>::max();
+
+            if (! allFinite)
             {
-                // After a non-finite input the next one starts afresh from itself.
-                const bool restart = ! std::isfinite (inputs[i]);
-                const auto previous = restart ? inputs[i + 1] : inputs[i];
-                const auto previousG = restart ? antiderivatives[i + 1] : antiderivatives[i];
+                for (int i = 0; i < length; ++i)
+                {
+                    const bool restart = ! std::isfinite (inputs[i]);
+                    restartInputs[i] = restart ? inputs[i + 1] : inputs[i];
+                    restartAntiderivatives[i] = restart ? antiderivatives[i + 1] : antiderivatives[i];
+                }
 
-                const auto dx = inputs[i + 1] - previous;
-                const auto scale = 1.0 + std::max (std::fabs (previous), std::fabs (inputs[i + 1]));
-                const bool close = ! (std::fabs (dx) > adaaMidpointBelow * scale);
-                const auto quotient = (antiderivatives[i + 1] - previousG) / (close ? 1.0 : dx);
-                const auto from = static_cast<float> (previous), to = x[i];
-
-                quotients[i] = static_cast<float> (quotient);
-                midpoints[i] = close ? (std::isfinite (to) ? 0.5f * from + 0.5f * to : to) : 0.0f;
-                atMidpoint[i] = close;
-                anyMidpoint = anyMidpoint || close;
+                from = restartInputs;
+                fromG = restartAntiderivatives;
             }
 
-            if (anyMidpoint)
+            const auto midpointCount = adaaQuotients<Arch> (
+                from, inputs + 1, fromG, antiderivatives + 1, quotients, atMidpoint, length);
+
+            if (midpointCount > 0)
+            {
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto begin = static_cast<float> (from[i]), to = x[i];
+                    midpoints[i] = atMidpoint[i] ? (std::isfinite (to) ? 0.5f * begin + 0.5f * to : to) : 0.0f;
+                }
+
                 stage.template apply<Arch> (midpoints, length);
 
-            for (int i = 0; i < length; ++i)
-                x[i] = atMidpoint[i] ? midpoints[i] : quotients[i];
+                for (int i = 0; i < length; ++i)
+                    x[i] = atMidpoint[i] ? midpoints[i] : quotients[i];
+            }
+            else
+            {
+                std::copy_n (quotients, length, x);
+            }
 
             inputs[0] = inputs[length];
             antiderivatives[0] = antiderivatives[length];

@@ -45,6 +45,16 @@ struct ShapeAdaa
         stageloops::blend<Arch> (samples, numSamples, curve, trim, amount);
     }
 
+    // A curve that knows its average in closed form skips the antiderivatives altogether.
+    static constexpr bool averagesInClosedForm = HasClosedAverage<Curve>::value;
+
+    template <class Arch>
+    void applyAverages (float* samples, const float* previous, int numSamples) const noexcept
+    {
+        if constexpr (averagesInClosedForm)
+            stageloops::blendAverages<Arch> (samples, previous, numSamples, curve, trim, amount);
+    }
+
     Curve curve;
     CurveIntegral<Curve> integral;
     float trim, amount;

@@ -149,6 +149,16 @@ public:
     // The integral from the table's origin to x.
     double operator() (double x) const noexcept
     {
+        // Most lookups land in a cell without a corner, inside the range: the short way.
+        if (usedCorners == 0 && x > low && x < high)
+        {
+            const auto position = (x - low) * inverseStep;
+            const auto j = static_cast<int> (position);
+
+            if (j < cells)
+                return polynomials[(size_t) j](position - j);
+        }
+
         if (cells <= 0)
             return 0.0;
 

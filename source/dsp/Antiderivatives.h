@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace halvex
 {
@@ -184,17 +185,28 @@ struct PhaseModulatedIntegral
     static constexpr double reach = 4.0;
     static constexpr double cellsPerUnit = 128.0;
 
-    PhaseModulatedIntegral (const Curve& c, int type, double depth, double rate, AntiderivativeTable& t) noexcept
-        : series (depth, rate), table (t)
+    PhaseModulatedIntegral (const Curve& c, int type, double d, double r, AntiderivativeTable& t) noexcept
+        : table (t), depth (d), rate (r)
     {
         t.tabulate (
             { 0, type, c.depth, 1.0f }, [&c] (double x) noexcept { return c (x); }, -reach, reach, cellsPerUnit);
     }
 
-    double operator() (double x) const noexcept { return std::fabs (x) < reach ? table (x) : series (x); }
+    double operator() (double x) const noexcept
+    {
+        if (std::fabs (x) < reach)
+            return table (x);
 
-    antiderivative::PhaseModulatedSine series;
+        // Its coefficients cost a set of Bessel functions: worked out when first needed.
+        if (! series.has_value())
+            series.emplace (depth, rate);
+
+        return (*series) (x);
+    }
+
     const AntiderivativeTable& table;
+    double depth, rate;
+    mutable std::optional<antiderivative::PhaseModulatedSine> series;
 };
 
 // Wave Shaper: sin (x + d sin 2x)

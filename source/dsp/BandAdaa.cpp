@@ -78,21 +78,44 @@ void BandAdaa::follow (int stage, float* const* samples, int numChannels, int nu
     restingFor[(size_t) stage] = 0;
 }
 
-// Delays by halfSamples / 2 samples: whole ones plainly, a half one as the average of two
-// neighbours, the same lag (and the same gentle top-end loss) an anti-aliased stage has.
+// Delays by halfSamples / 2 samples (at most maxDelay): whole ones plainly, a half one as the
+// average of two neighbours, the same lag (and the same gentle top-end loss) an anti-aliased
+// stage has. The history and a chunk of the input go through one line, so the loop reads
+// straight runs and vectorises.
 void BandAdaa::delayBy (History& history, float* x, int numSamples, int halfSamples) noexcept
 {
-    constexpr int mask = History::size - 1;
-    const auto whole = halfSamples / 2;
-    const bool half = (halfSamples & 1) != 0;
+    constexpr int kept = maxDelay;
+    constexpr int chunk = 256;
+    const auto whole = std::min (halfSamples / 2, kept);
+    const bool half = (halfSamples & 1) != 0 && whole < kept;
 
-    for (int i = 0; i < numSamples; ++i)
+    std::array<float, kept + chunk> line;
+    std::copy (history.samples.begin(), history.samples.end(), line.begin());
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        history.write = (history.write + 1) & mask;
-        history.samples[(size_t) history.write] = x[i];
-        const auto older = history.samples[(size_t) ((history.write - whole) & mask)];
-        x[i] = half ? 0.5f * older + 0.5f * history.samples[(size_t) ((history.write - whole - 1) & mask)] : older;
+        const int length = std::min (chunk, numSamples - start);
+        auto* out = x + start;
+        std::copy_n (out, length, line.begin() + kept);
+        const auto* newer = line.data() + kept - whole;
+
+        if (half)
+        {
+            const auto* older = newer - 1;
+            for (int i = 0; i < length; ++i)
+                out[i] = 0.5f * newer[i] + 0.5f * older[i];
+        }
+        else
+        {
+            std::copy_n (newer, length, out);
+        }
+
+        // The newest inputs become the next chunk's history (the ranges overlap only with the
+        // source after the destination, which a forward copy allows).
+        std::copy (line.begin() + length, line.begin() + length + kept, line.begin());
     }
+
+    std::copy_n (line.begin(), kept, history.samples.begin());
 }
 
 void BandAdaa::delayDry (float* const* samples, int numChannels, int numSamples) noexcept

@@ -67,13 +67,10 @@ public:
     void swapTablesWith (BandAdaa& other) noexcept;
 
 private:
-    // The last inputs of one channel, newest at `write`.
+    // The last inputs of one channel, oldest first: as many as the longest delay reads back.
     struct History
     {
-        static constexpr int size = 32;
-        static_assert (size > maxDelay + 1);
-        std::array<float, size> samples {};
-        int write = 0;
+        std::array<float, maxDelay> samples {};
     };
 
     static void delayBy (History&, float* x, int numSamples, int halfSamples) noexcept;

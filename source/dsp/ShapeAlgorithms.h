@@ -18,6 +18,13 @@ struct ShapeCurve
     {
         return x;
     }
+
+    // The curve's average over mid - half .. mid + half (see Fold's).
+    template <typename V>
+    V averageAround (const V& mid, const V&) const noexcept
+    {
+        return mid;
+    }
 };
 
 // Fold
@@ -29,6 +36,15 @@ struct ShapeCurve<0>
     V operator() (const V& x) const noexcept
     {
         return vmath::sin (V (k) * x);
+    }
+
+    // The curve's average over mid - half .. mid + half, sin (k mid) sin (k half) / (k half): it
+    // needs no difference of antiderivatives, so single precision keeps it accurate however
+    // close the ends are, and with half = 0 it is the curve at mid, bit for bit.
+    template <typename V>
+    V averageAround (const V& mid, const V& half) const noexcept
+    {
+        return vmath::sin (V (k) * mid) * vmath::sinc (V (k) * half);
     }
     float k;
 };
@@ -107,6 +123,13 @@ struct ShapeCurve<6>
     V operator() (const V& x) const noexcept
     {
         return V (f) * vmath::sin (V (rate) * x) + V (keep) * x;
+    }
+
+    // The curve's average over mid - half .. mid + half (see Fold's).
+    template <typename V>
+    V averageAround (const V& mid, const V& half) const noexcept
+    {
+        return V (f) * (vmath::sin (V (rate) * mid) * vmath::sinc (V (rate) * half)) + V (keep) * mid;
     }
     float f, rate, keep;
 };

@@ -2,6 +2,9 @@
 
 #include "WarpAlgorithms.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace halvex
 {
 // The per-sample arithmetic of the band chain's stages, for a float or a batch of floats. The
@@ -13,6 +16,30 @@ V blendStage (const V& x, const Curve& curve, float trim, float amount) noexcept
 {
     const auto s = curve (x) * V (trim);
     return x + (s - x) * V (amount);
+}
+
+// Whether a curve knows its own average between two inputs in closed form (averageAround).
+template <class Curve, class = void>
+struct HasClosedAverage : std::false_type
+{
+};
+
+template <class Curve>
+struct HasClosedAverage<Curve, std::void_t<decltype (std::declval<const Curve&>().averageAround (0.0f, 0.0f))>>
+    : std::true_type
+{
+};
+
+// The blend stage's average between the inputs `from` and `to`, for a curve with a closed
+// average: the blend is linear in the curve, so it averages the curve and blends that with the
+// inputs' midpoint. Equal inputs give blendStage's bits.
+template <typename V, typename Curve>
+V blendAverage (const V& from, const V& to, const Curve& curve, float trim, float amount) noexcept
+{
+    const auto mid = vmath::choose (from == to, to, V (0.5f) * from + V (0.5f) * to);
+    const auto half = V (0.5f) * to - V (0.5f) * from;
+    const auto s = curve.averageAround (mid, half) * V (trim);
+    return mid + (s - mid) * V (amount);
 }
 
 // Saturation: the shape-and-blend of the other stages on an input limited to -2..2, so that a

@@ -73,6 +73,84 @@ void blend (float* samples, int numSamples, const Curve& curve, float trim, floa
 }
 
 template <class Arch, class Curve>
+void blendAverages (float* samples, const float* previous, int numSamples, const Curve& curve, float trim, float amount) noexcept
+{
+    forEachBatch<Arch> (samples,
+                        previous,
+                        numSamples,
+                        [&] (const auto& x, const auto& before) noexcept
+                        { return blendAverage (before, x, curve, trim, amount); });
+}
+
+template <class Arch>
+int adaaQuotients (const double* from,
+                   const double* to,
+                   const double* fromG,
+                   const double* toG,
+                   float* quotients,
+                   bool* atMidpoint,
+                   int n) noexcept
+{
+    // The same operations on a double or a batch of them: IEEE arithmetic, so every path gives
+    // the same bits.
+    const auto quotientAt = [] (const auto& a, const auto& b, const auto& ga, const auto& gb) noexcept
+    {
+        using V = std::decay_t<decltype (a)>;
+        const auto dx = b - a;
+        const auto absA = vmath::absOf (a), absB = vmath::absOf (b);
+        const auto scale = V (1.0) + vmath::choose (absA > absB, absA, absB);
+        return std::make_pair ((gb - ga) / dx, vmath::absOf (dx) > V (adaaMidpointBelow) * scale);
+    };
+
+    int count = 0, i = 0;
+
+    if constexpr (! std::is_same_v<Arch, Scalar>)
+    {
+        using Batch = xsimd::batch<double, Arch>;
+        constexpr int size = static_cast<int> (Batch::size);
+        alignas (64) double lanes[Batch::size];
+        auto allApart = Batch (0.0) == Batch (0.0);
+
+        for (; i + size <= n; i += size)
+        {
+            const auto [quotient, apart] = quotientAt (Batch::load_unaligned (from + i),
+                                                       Batch::load_unaligned (to + i),
+                                                       Batch::load_unaligned (fromG + i),
+                                                       Batch::load_unaligned (toG + i));
+            quotient.store_aligned (lanes);
+            allApart = allApart & apart;
+
+            for (int l = 0; l < size; ++l)
+                quotients[i + l] = static_cast<float> (lanes[l]);
+        }
+
+        // Close inputs are rare: only then are they marked, one by one with the same test.
+        if (! xsimd::all (allApart))
+        {
+            for (int j = 0; j < i; ++j)
+            {
+                atMidpoint[j] = ! quotientAt (from[j], to[j], fromG[j], toG[j]).second;
+                count += atMidpoint[j] ? 1 : 0;
+            }
+        }
+        else
+        {
+            std::fill (atMidpoint, atMidpoint + i, false);
+        }
+    }
+
+    for (; i < n; ++i)
+    {
+        const auto [quotient, apart] = quotientAt (from[i], to[i], fromG[i], toG[i]);
+        quotients[i] = static_cast<float> (quotient);
+        atMidpoint[i] = ! apart;
+        count += atMidpoint[i] ? 1 : 0;
+    }
+
+    return count;
+}
+
+template <class Arch, class Curve>
 void saturate (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept
 {
     forEachBatch<Arch> (samples,
@@ -267,6 +345,9 @@ void highPass (HighPassLanes& lanes, int numSamples) noexcept
 // Every curve each loop can be given, built for one architecture.
 #define HALVEX_STAGE_LOOP_BLEND(Arch, Curve) \
     template void halvex::stageloops::blend<Arch, Curve> (float*, int, const Curve&, float, float) noexcept;
+#define HALVEX_STAGE_LOOP_AVERAGES(Arch, Curve)                                                                     \
+    template void halvex::stageloops::blendAverages<Arch, Curve> (float*, const float*, int, const Curve&, float, float) \
+        noexcept;
 #define HALVEX_STAGE_LOOP_SATURATE(Arch, Curve) \
     template void halvex::stageloops::saturate<Arch, Curve> (float*, int, const Curve&, float, float) noexcept;
 #define HALVEX_STAGE_LOOP_WARP(Arch, Curve) \
@@ -276,6 +357,8 @@ void highPass (HighPassLanes& lanes, int numSamples) noexcept
 
 #define HALVEX_INSTANTIATE_STAGE_LOOPS(Arch)                                         \
     template void halvex::stageloops::highPass<Arch> (HighPassLanes&, int) noexcept; \
+    template int halvex::stageloops::adaaQuotients<Arch> (                            \
+        const double*, const double*, const double*, const double*, float*, bool*, int) noexcept; \
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<-1>)                           \
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<0>)                            \
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<1>)                            \
@@ -284,6 +367,9 @@ void highPass (HighPassLanes& lanes, int numSamples) noexcept
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<4>)                            \
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<5>)                            \
     HALVEX_STAGE_LOOP_BLEND (Arch, halvex::ShapeCurve<6>)                            \
+    HALVEX_STAGE_LOOP_AVERAGES (Arch, halvex::ShapeCurve<-1>)                        \
+    HALVEX_STAGE_LOOP_AVERAGES (Arch, halvex::ShapeCurve<0>)                         \
+    HALVEX_STAGE_LOOP_AVERAGES (Arch, halvex::ShapeCurve<6>)                         \
     HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<0>)                    \
     HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<1>)                    \
     HALVEX_STAGE_LOOP_SATURATE (Arch, halvex::SaturationCurve<2>)                    \

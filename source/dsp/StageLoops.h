@@ -53,6 +53,29 @@ namespace stageloops
     template <class Arch, class Curve>
     void blend (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept;
 
+    // The blend stage's average between each input and the one before it (previous[i], the
+    // input before samples[i]), for a curve with a closed average: the anti-aliased stage
+    // without antiderivatives.
+    template <class Arch, class Curve>
+    void blendAverages (float* samples, const float* previous, int numSamples, const Curve& curve, float trim, float amount) noexcept;
+
+    // Below this distance between consecutive inputs (relative to their size) the difference of
+    // antiderivatives loses digits to cancellation faster than the midpoint loses accuracy:
+    // there the stage is evaluated at the midpoint, off the exact average by g'' dx^2 / 24.
+    inline constexpr double adaaMidpointBelow = 1.0e-5;
+
+    // The first-order anti-aliased averages (toG - fromG) / (to - from) of n samples, in double
+    // precision, rounded to float; atMidpoint tells which pairs of inputs are too close (or not
+    // finite) for the quotient, whose value is then void. Returns how many are.
+    template <class Arch>
+    int adaaQuotients (const double* from,
+                       const double* to,
+                       const double* fromG,
+                       const double* toG,
+                       float* quotients,
+                       bool* atMidpoint,
+                       int n) noexcept;
+
     template <class Arch, class Curve>
     void saturate (float* samples, int numSamples, const Curve& curve, float trim, float amount) noexcept;
 

@@ -82,6 +82,21 @@ FloatBatch<A>
     return xsimd::select (condition, whenTrue, whenFalse);
 }
 
+// The same two on batches of doubles, for the anti-aliased stages' quotients.
+template <class A>
+xsimd::batch<double, A> choose (const xsimd::batch_bool<double, A>& condition,
+                                const xsimd::batch<double, A>& whenTrue,
+                                const xsimd::batch<double, A>& whenFalse) noexcept
+{
+    return xsimd::select (condition, whenTrue, whenFalse);
+}
+
+template <class A>
+xsimd::batch<double, A> absOf (const xsimd::batch<double, A>& x) noexcept
+{
+    return xsimd::abs (x);
+}
+
 template <class A>
 MaskBatch<A> either (const MaskBatch<A>& a, const MaskBatch<A>& b) noexcept
 {
@@ -238,6 +253,13 @@ V cos (const V& x) noexcept
 {
     return patchLanes (
         absOf (x) > V (sineFastLimit), sineCosineFast (x).cosine, x, [] (float v) { return std::cos (v); });
+}
+
+// sin (x) / x: 1 at 0, and 0 where x is too large for the quotient to mean anything.
+template <typename V>
+V sinc (const V& x) noexcept
+{
+    return choose (x == V (0.0f), V (1.0f), choose (absOf (x) < V (1.0e30f), vmath::sin (x) / x, V (0.0f)));
 }
 
 // sin(x) + cos(x), sharing the reduction.

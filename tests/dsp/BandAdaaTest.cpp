@@ -153,3 +153,51 @@ TEST (BandAdaa, EveryPathGivesTheSameBitsWhileAmountsGlideAndRest)
             ASSERT_TRUE (std::isfinite (x));
     }
 }
+
+// The top-up delays, against their definition: whole samples plainly, a half one as the average
+// of two neighbours, silence before the start; in blocks from one sample to longer than the
+// delays' own chunks, with the history carried across.
+TEST (BandAdaa, TheDelaysMatchTheirDefinitionAtEveryBlockSize)
+{
+    constexpr int length = 2000;
+    std::vector<float> input ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        input[(size_t) i] = (float) std::sin (0.37 * i) + 0.001f * (float) i;
+
+    const auto delayed = [&] (int i) { return i < 0 ? 0.0f : input[(size_t) i]; };
+
+    for (const int wholeDelay : { 2, 5, 16 })
+    {
+        for (const int stagesDelay : { 0, 1, 3 }) // half samples the stages already lag by
+        {
+            const auto rest = 2 * wholeDelay - stagesDelay;
+
+            for (const int block : { 1, 50, 256, 257, 700, length })
+            {
+                SCOPED_TRACE (testing::Message() << "delay " << wholeDelay << ", stages " << stagesDelay << ", blocks of " << block);
+                BandAdaa adaa;
+                adaa.prepare (1);
+                adaa.reset (wholeDelay);
+                auto dry = input, processed = input;
+
+                for (int start = 0; start < length; start += block)
+                {
+                    const auto n = std::min (block, length - start);
+                    float* dryChannel[] = { dry.data() + start };
+                    float* processedChannel[] = { processed.data() + start };
+                    adaa.delayDry (dryChannel, 1, n);
+                    adaa.delayProcessed (processedChannel, 1, n, stagesDelay);
+                }
+
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto whole = rest / 2;
+                    const auto expected = (rest & 1) != 0 ? 0.5f * delayed (i - whole) + 0.5f * delayed (i - whole - 1)
+                                                          : delayed (i - whole);
+                    ASSERT_EQ (dry[(size_t) i], delayed (i - wholeDelay)) << "dry, sample " << i;
+                    ASSERT_EQ (processed[(size_t) i], expected) << "processed, sample " << i;
+                }
+            }
+        }
+    }
+}
