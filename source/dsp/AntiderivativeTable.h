@@ -49,6 +49,7 @@ public:
         corners.assign (maxCorners, Split {});
         key = {};
         cells = 0;
+        complete = false;
     }
 
     // Tabulates the integral of f (a function of a double) over lo..hi at the given number of
@@ -56,39 +57,36 @@ public:
     // built last. The integral is 0 at x = 0 when 0 lies inside the range. A jump of the curve is
     // integrated exactly when it falls on a node (each cell reads the curve from its inside); a
     // corner anywhere is, when `edge` (a function of a double) changes sign there.
+    //
+    // With a build share below 1 (setBuildShare) a call builds only that share of the cells and
+    // the next calls with the same key go on from there, so a table can be spread over many
+    // audio blocks; it is usable once isComplete(). The cells do not depend on how the build
+    // was cut.
     template <typename Fn, typename Edge>
     void tabulate (const Key& newKey, Fn&& f, double lo, double hi, double cellsPerUnit, Edge&& edge) noexcept
     {
         if (newKey == key && cells > 0)
-            return;
-
-        const auto capacity = static_cast<int> (polynomials.size());
-
-        if (capacity < 1)
-            return;
-
-        key = newKey;
-        low = lo;
-        cells = std::max (1, std::min (capacity, static_cast<int> (std::ceil ((hi - lo) * cellsPerUnit))));
-        step = (hi - lo) / cells;
-        high = lo + step * cells;
-        inverseStep = 1.0 / step;
-        usedCorners = 0;
-
-        Node previous;
-        readSides (f, lo, previous);
-        previous.at = lo;
-        slopeBelow = previous.slopeBefore;
-        integralLow = 0.0;
-
-        for (int j = 1; j <= cells; ++j)
         {
+            if (complete)
+                return;
+        }
+        else if (! begin (newKey, f, lo, hi, cellsPerUnit))
+        {
+            return;
+        }
+
+        const auto target = buildShare >= 1.0 ? cells
+                                              : std::clamp (static_cast<int> (std::ceil (buildShare * cells)), 0, cells);
+
+        for (; nextCell <= target; ++nextCell)
+        {
+            const auto j = nextCell;
             Node next;
             next.at = nodeAt (j);
             readSides (f, next.at, next);
 
             const auto cell = static_cast<size_t> (j - 1);
-            const auto corner = findCorner (edge, previous.at, next.at);
+            const auto corner = findCorner (edge, building.at, next.at);
             cornerOfCell[cell] = -1;
 
             if (corner == corner && usedCorners < maxCorners)
@@ -96,47 +94,29 @@ public:
                 Node middle;
                 middle.at = corner;
                 readSides (f, corner, middle);
-                middle.integral = previous.integral + cellIntegral (f, previous.at, corner);
+                middle.integral = building.integral + cellIntegral (f, building.at, corner);
                 next.integral = middle.integral + cellIntegral (f, corner, next.at);
 
                 auto& split = corners[(size_t) usedCorners];
-                split.start = previous.at;
+                split.start = building.at;
                 split.at = corner;
-                split.inverseBefore = 1.0 / (corner - previous.at);
+                split.inverseBefore = 1.0 / (corner - building.at);
                 split.inverseAfter = 1.0 / (next.at - corner);
-                split.before = Polynomial::between (previous, middle);
+                split.before = Polynomial::between (building, middle);
                 split.after = Polynomial::between (middle, next);
                 cornerOfCell[cell] = usedCorners++;
             }
             else
             {
-                next.integral = previous.integral + cellIntegral (f, previous.at, next.at);
+                next.integral = building.integral + cellIntegral (f, building.at, next.at);
             }
 
-            polynomials[cell] = Polynomial::between (previous, next);
-            previous = next;
+            polynomials[cell] = Polynomial::between (building, next);
+            building = next;
         }
 
-        slopeAbove = previous.slopeAfter;
-        integralHigh = previous.integral;
-
-        // Shifted so that the integral is zero at zero, where the antiderivatives are defined.
-        if (lo <= 0.0 && 0.0 <= high)
-        {
-            const auto atZero = (*this) (0.0);
-
-            for (int j = 0; j < cells; ++j)
-                polynomials[(size_t) j].c[0] -= atZero;
-
-            for (int c = 0; c < usedCorners; ++c)
-            {
-                corners[(size_t) c].before.c[0] -= atZero;
-                corners[(size_t) c].after.c[0] -= atZero;
-            }
-
-            integralLow -= atZero;
-            integralHigh -= atZero;
-        }
+        if (nextCell > cells)
+            finish();
     }
 
     // The same, for a curve without corners between nodes.
@@ -145,6 +125,13 @@ public:
     {
         tabulate (newKey, std::forward<Fn> (f), lo, hi, cellsPerUnit, [] (double) noexcept { return 1.0; });
     }
+
+    // The share 0..1 of a table's cells the next tabulate may have built (1, the default: all).
+    void setBuildShare (double share) noexcept { buildShare = share; }
+
+    // Whether the table holds the whole curve it was last asked for; only then may it be read.
+    bool isComplete() const noexcept { return complete; }
+    int cellsBuilt() const noexcept { return cells > 0 ? nextCell - 1 : 0; }
 
     // The integral from the table's origin to x.
     double operator() (double x) const noexcept
@@ -238,6 +225,59 @@ private:
 
     double nodeAt (int j) const noexcept { return j == cells ? high : low + step * j; }
 
+    // Starts a table for a new key: its range and its first node. False when there is no storage.
+    template <typename Fn>
+    bool begin (const Key& newKey, Fn& f, double lo, double hi, double cellsPerUnit) noexcept
+    {
+        const auto capacity = static_cast<int> (polynomials.size());
+
+        if (capacity < 1)
+            return false;
+
+        key = newKey;
+        complete = false;
+        low = lo;
+        cells = std::max (1, std::min (capacity, static_cast<int> (std::ceil ((hi - lo) * cellsPerUnit))));
+        step = (hi - lo) / cells;
+        high = lo + step * cells;
+        inverseStep = 1.0 / step;
+        usedCorners = 0;
+
+        building = {};
+        readSides (f, lo, building);
+        building.at = lo;
+        slopeBelow = building.slopeBefore;
+        integralLow = 0.0;
+        nextCell = 1;
+        return true;
+    }
+
+    // After the last cell: the ends, and the shift that puts the integral's zero at zero, where
+    // the antiderivatives are defined.
+    void finish() noexcept
+    {
+        slopeAbove = building.slopeAfter;
+        integralHigh = building.integral;
+        complete = true;
+
+        if (low <= 0.0 && 0.0 <= high)
+        {
+            const auto atZero = (*this) (0.0);
+
+            for (int j = 0; j < cells; ++j)
+                polynomials[(size_t) j].c[0] -= atZero;
+
+            for (int c = 0; c < usedCorners; ++c)
+            {
+                corners[(size_t) c].before.c[0] -= atZero;
+                corners[(size_t) c].after.c[0] -= atZero;
+            }
+
+            integralLow -= atZero;
+            integralHigh -= atZero;
+        }
+    }
+
     // One-sided values a hair away from x, and one-sided second-order differences for the slope,
     // so neither reads across a corner or a jump at x.
     template <typename Fn>
@@ -311,5 +351,9 @@ private:
     double low = 0.0, high = 0.0, step = 1.0, inverseStep = 1.0;
     double slopeBelow = 0.0, slopeAbove = 0.0, integralLow = 0.0, integralHigh = 0.0;
     int cells = 0, usedCorners = 0;
+    Node building;     // the last node built
+    int nextCell = 1;  // the next cell to build
+    double buildShare = 1.0;
+    bool complete = false;
 };
 } // namespace halvex

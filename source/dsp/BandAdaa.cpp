@@ -42,6 +42,12 @@ void BandAdaa::reset (int wholeDelay) noexcept
 void BandAdaa::setSampleRate (double rate) noexcept
 {
     settleSamples = std::max (1, (int) std::ceil (settleSeconds * rate));
+    buildSamples = std::max (1, (int) std::ceil (buildSeconds * rate));
+}
+
+int BandAdaa::samplesUntilTable (double rate) noexcept
+{
+    return std::max (1, (int) std::ceil (settleSeconds * rate)) + std::max (1, (int) std::ceil (buildSeconds * rate));
 }
 
 AdaaChannel& BandAdaa::channel (int stage, int ch) noexcept
@@ -52,7 +58,7 @@ AdaaChannel& BandAdaa::channel (int stage, int ch) noexcept
     return channels[(size_t) ch][(size_t) stage];
 }
 
-int BandAdaa::tabulateFrom (int stage, float amount, int numSamples) noexcept
+BandAdaa::TablePlan BandAdaa::planTable (int stage, float amount, int numSamples) noexcept
 {
     auto& last = lastAmount[(size_t) stage];
     auto& resting = restingFor[(size_t) stage];
@@ -63,9 +69,15 @@ int BandAdaa::tabulateFrom (int stage, float amount, int numSamples) noexcept
         resting = 0;
     }
 
-    const auto from = std::clamp (settleSamples - resting, 0, std::max (0, numSamples));
-    resting = std::min (settleSamples, resting + std::max (0, numSamples));
-    return from;
+    const auto ready = settleSamples + buildSamples;
+    const auto length = std::max (0, numSamples);
+    const auto restedAfter = std::min (ready, resting + length);
+
+    TablePlan plan;
+    plan.buildShare = std::clamp ((double) (restedAfter - settleSamples) / (double) buildSamples, 0.0, 1.0);
+    plan.from = std::clamp (ready - resting, 0, length);
+    resting = restedAfter;
+    return plan;
 }
 
 void BandAdaa::follow (int stage, float* const* samples, int numChannels, int numSamples) noexcept

@@ -40,16 +40,28 @@ public:
 
     AntiderivativeTable& table (int stage) noexcept { return tables[(size_t) stage]; }
 
-    // How long an amount must rest before a tabulated stage builds its table for it, and at what
-    // rate the chain runs: longer than a glide's or the modulation's steps, so that while an
-    // amount glides or is modulated no table is built on the audio thread (the stage averages
-    // its plain output instead). Counted in samples, so the block size changes nothing.
+    // How long an amount must rest before a tabulated stage starts building its table for it,
+    // and how long the building is spread over, at what rate the chain runs. The rest is longer
+    // than a glide's or the modulation's steps, so that while an amount glides or is modulated
+    // no table is built (the stage averages its plain output instead); the spread keeps each
+    // block's share of the work small (a whole table takes up to about 1.4 ms). Counted in
+    // samples, so the block size changes nothing: the table takes over at the same sample.
     static constexpr double settleSeconds = 0.002;
+    static constexpr double buildSeconds = 0.032;
     void setSampleRate (double rate) noexcept;
 
-    // The first sample of a piece of numSamples at which the stage, running at this amount,
-    // may use its table (numSamples: none of them). Counts the piece as run.
-    int tabulateFrom (int stage, float amount, int numSamples) noexcept;
+    // Samples from an amount's last change until its table takes over, at this rate.
+    static int samplesUntilTable (double rate) noexcept;
+
+    // For a tabulated stage about to run a piece of numSamples at this amount: how much of its
+    // table may be built by the piece's end, and the first sample at which the stage may use the
+    // table (numSamples: none of them). Counts the piece as run.
+    struct TablePlan
+    {
+        double buildShare = 0.0;
+        int from = 0;
+    };
+    TablePlan planTable (int stage, float amount, int numSamples) noexcept;
 
     // An idle stage follows its input, so that it starts without a step when it comes on.
     void follow (int stage, float* const* channels, int numChannels, int numSamples) noexcept;
@@ -80,7 +92,7 @@ private:
     std::vector<History> dry, processed;
     std::array<float, numStages> lastAmount {};
     std::array<int, numStages> restingFor {};
-    int settleSamples = 192;
+    int settleSamples = 192, buildSamples = 3072;
     AdaaChannel scratch;
     int delay = minDelay;
     bool on = false;

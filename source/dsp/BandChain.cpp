@@ -250,12 +250,30 @@ namespace
                            float amount,
                            const Plain& plain) noexcept
     {
-        const auto from = BuildsTable<Stage>::value ? adaa.tabulateFrom (index, amount, block.numSamples) : 0;
+        constexpr bool tabulated = BuildsTable<Stage>::value;
+        const auto plan = tabulated ? adaa.planTable (index, amount, block.numSamples) : BandAdaa::TablePlan { 1.0, 0 };
+        auto from = plan.from;
 
         withSimdArch (
             [&] (auto arch) noexcept
             {
                 using Arch = decltype (arch);
+
+                // Building the stage builds (its share of) its table; while the amount has not
+                // rested yet nothing is built, and the last table is kept.
+                if (plan.buildShare <= 0.0 && from >= block.numSamples)
+                {
+                    for (int ch = 0; ch < block.numChannels; ++ch)
+                        averagedPlain<Arch> (block.channels[ch], block.numSamples, adaa.channel (index, ch), plain);
+                    return;
+                }
+
+                auto& table = adaa.table (index);
+                table.setBuildShare (plan.buildShare);
+                const Stage stage (curve, trim, amount, table);
+
+                if (tabulated && ! table.isComplete())
+                    from = block.numSamples;
 
                 if (from > 0)
                     for (int ch = 0; ch < block.numChannels; ++ch)
@@ -263,8 +281,6 @@ namespace
 
                 if (from >= block.numSamples)
                     return;
-
-                const Stage stage (curve, trim, amount, adaa.table (index));
 
                 for (int ch = 0; ch < block.numChannels; ++ch)
                     stageloops::adaa<Arch> (

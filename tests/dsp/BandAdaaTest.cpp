@@ -15,7 +15,7 @@ namespace
 using namespace halvex;
 
 constexpr int blockSize = 50;
-constexpr int numBlocks = 8;
+constexpr int numBlocks = 80;
 constexpr int total = blockSize * numBlocks;
 
 std::vector<float> tone (int channel)
@@ -85,8 +85,8 @@ TEST (BandAdaa, AnIdleChainAndTheDryCopyAreTheInputDelayed)
     }
 }
 
-// One active stage at a resting amount: once the amount has rested for the settling time (before
-// it the stage builds no table) the output is the anti-aliased loop's, its half sample topped up
+// One active stage at a resting amount: once the amount has rested and its table has been built
+// over the blocks after that, the output is the anti-aliased loop's, its half sample topped up
 // by a half-sample average and one plain sample to the whole delay of two.
 TEST (BandAdaa, AnActiveStageIsTheAntiAliasedLoopToppedUpToTheWholeDelay)
 {
@@ -105,7 +105,7 @@ TEST (BandAdaa, AnActiveStageIsTheAntiAliasedLoopToppedUpToTheWholeDelay)
     const ShapeAdaa<ShapeCurve<harmonicClip>> stage (curve, trimGainAt (shapeTrimGains, harmonicClip), amount, table);
 
     // Not a whole number of blocks: the table takes over inside a block.
-    const auto settled = (int) std::ceil (BandAdaa::settleSeconds * 96000.0);
+    const auto settled = BandAdaa::samplesUntilTable (96000.0);
     ASSERT_NE (settled % blockSize, 0);
     ASSERT_LT (settled + 2 * blockSize, total);
 
