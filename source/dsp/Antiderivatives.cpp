@@ -1,6 +1,57 @@
 #include "Antiderivatives.h"
 
 #include <algorithm>
+#include <array>
+
+namespace halvex
+{
+namespace
+{
+    // -2..2 at 128 cells a unit.
+    constexpr double fixedReach = 2.0, fixedCellsPerUnit = 128.0;
+
+    template <int type>
+    void tabulateFixed (AntiderivativeTable& table)
+    {
+        table.prepare ((int) (2.0 * fixedReach * fixedCellsPerUnit));
+        const SaturationCurve<type> curve;
+        table.tabulate (
+            { 3, type, 0.0f, 1.0f },
+            [&curve] (double x) noexcept { return curve (x); },
+            -fixedReach,
+            fixedReach,
+            fixedCellsPerUnit);
+    }
+
+    struct FixedTables
+    {
+        FixedTables()
+        {
+            tabulateFixed<1> (tables[0]);
+            tabulateFixed<2> (tables[1]);
+            tabulateFixed<3> (tables[2]);
+            tabulateFixed<4> (tables[3]);
+            tabulateFixed<5> (tables[4]);
+        }
+
+        std::array<AntiderivativeTable, 5> tables;
+    };
+
+    // Built on first use (the framework's static initialisation is thread-safe).
+    const FixedTables& fixedTables()
+    {
+        static const FixedTables tables;
+        return tables;
+    }
+} // namespace
+
+void prepareFixedTables() { (void) fixedTables(); }
+
+const AntiderivativeTable& fixedSaturationTable (int type) noexcept
+{
+    return fixedTables().tables[(size_t) std::clamp (type, 1, 5) - 1];
+}
+} // namespace halvex
 
 namespace halvex::antiderivative
 {

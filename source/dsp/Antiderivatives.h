@@ -245,64 +245,58 @@ struct CurveIntegral<ShapeCurve<6>>
     double f, rate, keep, sineScale;
 };
 
+// The smooth saturation curves do not change with the amount (the stage blends them with its
+// input), so each has one table over the stage's input range -2..2 (beyond it the stage holds
+// its edge), built once for the process and shared by every stage: a lookup costs a fraction of
+// the logarithms and exponentials of their closed forms. prepareFixedTables builds them; it runs
+// when a band chain is prepared, so the audio thread only reads them.
+void prepareFixedTables();
+const AntiderivativeTable& fixedSaturationTable (int type) noexcept; // Triode (1) .. Iron (5)
+
+template <int type>
+struct FixedTableIntegral
+{
+    FixedTableIntegral (const SaturationCurve<type>&, AntiderivativeTable&) noexcept
+        : fixed (fixedSaturationTable (type))
+    {
+    }
+    double operator() (double x) const noexcept { return fixed (x); }
+    const AntiderivativeTable& fixed;
+};
+
 // Triode: 0.1 x^3 + tanh (2.1875 x)
 template <>
-struct CurveIntegral<SaturationCurve<1>>
+struct CurveIntegral<SaturationCurve<1>> : FixedTableIntegral<1>
 {
-    CurveIntegral (const SaturationCurve<1>&, AntiderivativeTable&) noexcept {}
-    double operator() (double x) const noexcept
-    {
-        const auto x2 = x * x;
-        return 0.25 * static_cast<double> (0.1f) * x2 * x2 + antiderivative::logCosh (2.1875 * x) * (1.0 / 2.1875);
-    }
+    using FixedTableIntegral::FixedTableIntegral;
 };
 
 // Pentode: 0.175 x^5 + tanh (3 x)
 template <>
-struct CurveIntegral<SaturationCurve<2>>
+struct CurveIntegral<SaturationCurve<2>> : FixedTableIntegral<2>
 {
-    CurveIntegral (const SaturationCurve<2>&, AntiderivativeTable&) noexcept {}
-    double operator() (double x) const noexcept
-    {
-        const auto x2 = x * x;
-        constexpr auto scale = static_cast<double> (0.175f) / 6.0;
-        return scale * x2 * x2 * x2 + antiderivative::logCosh (3.0 * x) * (1.0 / 3.0);
-    }
+    using FixedTableIntegral::FixedTableIntegral;
 };
 
 // Tape: atan (2.25 x)
 template <>
-struct CurveIntegral<SaturationCurve<3>>
+struct CurveIntegral<SaturationCurve<3>> : FixedTableIntegral<3>
 {
-    CurveIntegral (const SaturationCurve<3>&, AntiderivativeTable&) noexcept {}
-    double operator() (double x) const noexcept
-    {
-        const auto u = 2.25 * x;
-        return x * std::atan (u) - std::log1p (u * u) * (1.0 / (2.0 * 2.25));
-    }
+    using FixedTableIntegral::FixedTableIntegral;
 };
 
 // Nickel: 0.8 tanh (1.75 x) + 0.2 x
 template <>
-struct CurveIntegral<SaturationCurve<4>>
+struct CurveIntegral<SaturationCurve<4>> : FixedTableIntegral<4>
 {
-    CurveIntegral (const SaturationCurve<4>&, AntiderivativeTable&) noexcept {}
-    double operator() (double x) const noexcept
-    {
-        return static_cast<double> (0.8f) / 1.75 * antiderivative::logCosh (1.75 * x)
-               + 0.5 * static_cast<double> (0.2f) * x * x;
-    }
+    using FixedTableIntegral::FixedTableIntegral;
 };
 
 // Iron: 0.9 tanh (2.5 x)
 template <>
-struct CurveIntegral<SaturationCurve<5>>
+struct CurveIntegral<SaturationCurve<5>> : FixedTableIntegral<5>
 {
-    CurveIntegral (const SaturationCurve<5>&, AntiderivativeTable&) noexcept {}
-    double operator() (double x) const noexcept
-    {
-        return static_cast<double> (0.9f) / 2.5 * antiderivative::logCosh (2.5 * x);
-    }
+    using FixedTableIntegral::FixedTableIntegral;
 };
 
 // Germanium: sign (x) |x|^0.85

@@ -1,5 +1,6 @@
 #include "BandAdaa.h"
 
+#include "Antiderivatives.h"
 #include "WarpAlgorithms.h"
 
 #include <algorithm>
@@ -11,8 +12,10 @@ namespace halvex
 void BandAdaa::prepare (int numChannels)
 {
     const auto count = (size_t) std::max (0, numChannels);
+    prepareFixedTables();
 
-    // Saturation has closed forms everywhere; shape's widest table is Harmonic Clip's.
+    // Saturation has closed forms and tables shared by every chain; shape's widest table is
+    // Harmonic Clip's.
     tables[shapeStage].prepare (AntiderivativeTable::largestCellCount);
     tables[warpStage].prepare (WarpAdaa<WarpCurve<0>>::cellCount);
     tables[saturationStage].prepare (1);
