@@ -62,8 +62,8 @@ namespace stageloops
     // between consecutive inputs. It lags the plain stage by half a sample. The antiderivative
     // runs in double precision sample by sample, the quotients in double precision in SIMD; both
     // give the same bits on every path, and the midpoint fallback runs through the stage's own
-    // loop for Arch, which gives the plain loop's bits. A non-finite input gets the plain stage's value and is not carried on: the next
-    // sample starts again from itself.
+    // loop for Arch, which gives the plain loop's bits. A non-finite input gets the plain stage's
+    // value and is not carried on: the next sample starts again from itself.
     template <class Arch, class Stage>
     void adaa (float* samples, int numSamples, const Stage& stage, AdaaChannel& channel) noexcept
     {

@@ -99,7 +99,8 @@ int adaaQuotients (const double* from,
         const auto dx = b - a;
         const auto absA = vmath::absOf (a), absB = vmath::absOf (b);
         const auto scale = V (1.0) + vmath::choose (absA > absB, absA, absB);
-        return std::make_pair ((gb - ga) / dx, vmath::absOf (dx) > V (adaaMidpointBelow) * scale);
+        const auto apart = vmath::absOf (dx) > V (adaaMidpointBelow) * scale;
+        return std::make_pair ((gb - ga) / vmath::choose (apart, dx, V (1.0)), apart); // never by zero
     };
 
     int count = 0, i = 0;

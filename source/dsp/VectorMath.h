@@ -259,7 +259,9 @@ V cos (const V& x) noexcept
 template <typename V>
 V sinc (const V& x) noexcept
 {
-    return choose (x == V (0.0f), V (1.0f), choose (absOf (x) < V (1.0e30f), vmath::sin (x) / x, V (0.0f)));
+    const auto atZero = x == V (0.0f);
+    const auto quotient = vmath::sin (x) / choose (atZero, V (1.0f), x); // never by zero
+    return choose (atZero, V (1.0f), choose (absOf (x) < V (1.0e30f), quotient, V (0.0f)));
 }
 
 // sin(x) + cos(x), sharing the reduction.
