@@ -146,20 +146,26 @@ TEST_F (PluginHostFixture, ALaterPolyControlChangeOutlivesTheSplitModeReset)
 }
 
 // Hosts save whenever they like (autosave, undo snapshots): a save in the middle changes
-// nothing, and a Poly Control value set after the mode change wins over anything saved before.
+// nothing, and a Poly Control value set after the mode change's reset wins over anything saved
+// before. As above, "after" means after the reset reached the host: a change sent while it is
+// on its way races it, and slow builds (the sanitizers') lost that race now and then.
 TEST_F (PluginHostFixture, SavingBetweenStepsChangesNothing)
 {
     Session session (instantiate (48000.0, 256));
     ASSERT_NE (session.instance, nullptr);
     auto* polyControl = findParameter (*session.instance, "Poly Control");
     ASSERT_NE (polyControl, nullptr);
+    const ValueWatch reset (polyControl);
 
     session.set ("Split Mode", 0.5f); // Band -> Mid/Side
     session.block();
     session.save();
+    ASSERT_TRUE (reset.waitFor (0.0f)) << "the reset to Mid/Side's value never reached the host";
     session.set ("Split Mode", 0.0f); // Mid/Side -> Band
     session.block();
     session.save();
+    ASSERT_TRUE (reset.waitFor (0.5f)) << "the reset to Band's value never reached the host";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     session.set ("Poly Control", 0.3f);
     session.block();
     const auto state = session.save();
