@@ -42,15 +42,17 @@ void BandAdaa::reset (int wholeDelay) noexcept
     scratch = {};
 }
 
+static int samplesOf (double seconds, double rate) noexcept { return std::max (1, (int) std::ceil (seconds * rate)); }
+
 void BandAdaa::setSampleRate (double rate) noexcept
 {
-    settleSamples = std::max (1, (int) std::ceil (settleSeconds * rate));
-    buildSamples = std::max (1, (int) std::ceil (buildSeconds * rate));
+    settleSamples = samplesOf (settleSeconds, rate);
+    buildSamples = samplesOf (buildSeconds, rate);
 }
 
 int BandAdaa::samplesUntilTable (double rate) noexcept
 {
-    return std::max (1, (int) std::ceil (settleSeconds * rate)) + std::max (1, (int) std::ceil (buildSeconds * rate));
+    return samplesOf (settleSeconds, rate) + samplesOf (buildSeconds, rate);
 }
 
 AdaaChannel& BandAdaa::channel (int stage, int ch) noexcept

@@ -260,8 +260,9 @@ namespace
                 using Arch = decltype (arch);
 
                 // Building the stage builds (its share of) its table; while the amount has not
-                // rested yet nothing is built, and the last table is kept.
-                if (plan.buildShare <= 0.0 && from >= block.numSamples)
+                // rested yet nothing is built, and the last table is kept. (A table is never
+                // read before its whole share is due.)
+                if (plan.buildShare <= 0.0)
                 {
                     for (int ch = 0; ch < block.numChannels; ++ch)
                         averagedPlain<Arch> (block.channels[ch], block.numSamples, adaa.channel (index, ch), plain);
