@@ -129,3 +129,71 @@ TEST (AntiAliasing, SwitchingWhileAudioRunsDipsAndComesBackWithoutABurst)
         EXPECT_EQ (rig.processor.getLatencySamples(), plain.processor.getLatencySamples());
     }
 }
+
+// Amounts that jump between blocks while a table is still being built (and once it has taken
+// over), a type change, and a host restore in the middle: the tables are spread over blocks, but
+// the sound is the same whatever blocks the host plays in. A slot in use puts the settings' moves
+// on the modulation's step grid, which makes a glide itself the same at every block size.
+TEST (AntiAliasing, AmountsJumpingWhileTablesBuildSoundTheSameAtEveryBlockSize)
+{
+    constexpr int segment = 448; // a whole number of every block size below
+    const auto input = noise (24 * segment, 0.7f, 5);
+
+    // Before the segment with this index, this setting changes.
+    struct Jump
+    {
+        int segment;
+        const char* id;
+        float value;
+    };
+    const Jump jumps[] = {
+        { 2, ID::topShapeAmount, 0.35f }, // rested for 2 ms, then the build is cut short
+        { 3, ID::bottomWarpAmount, 0.9f },
+        { 9, ID::topShapeAmount, 0.8f }, // after the first table took over
+        { 14, ID::bottomWarpType, 5.0f },
+    };
+
+    const auto renderIn = [&] (int block)
+    {
+        ProcessorRig rig (rate, 512);
+        rig.set (ID::antiAliasing, 1.0f);
+        rig.set (ID::modSlots[0].source, 3.0f); // the LFO, gently on the Top band's level
+        rig.set (ID::modSlots[0].target, 4.0f);
+        rig.set (ID::modSlots[0].depth, 0.05f);
+        rig.set (ID::topShapeType, 3.0f); // Harmonic Clip: the widest table
+        rig.set (ID::topShapeAmount, 0.6f);
+        rig.set (ID::bottomWarpType, 1.0f);
+        rig.set (ID::bottomWarpAmount, 0.5f);
+        rig.set (ID::bottomSatType, 2.0f);
+        rig.set (ID::bottomSatAmount, 0.8f);
+
+        juce::AudioBuffer<float> output (2, input.getNumSamples());
+
+        for (int s = 0; s < input.getNumSamples() / segment; ++s)
+        {
+            for (const auto& jump : jumps)
+                if (jump.segment == s)
+                    rig.set (jump.id, jump.value);
+
+            if (s == 18) // the host saves and restores the same session mid-song
+            {
+                juce::MemoryBlock state;
+                rig.processor.getStateInformation (state);
+                rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+            }
+
+            juce::AudioBuffer<float> piece (2, segment);
+            for (int ch = 0; ch < 2; ++ch)
+                piece.copyFrom (ch, 0, input, ch, s * segment, segment);
+            const auto out = rig.render (piece, block);
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, s * segment, out, ch, 0, segment);
+        }
+
+        return output;
+    };
+
+    const auto reference = renderIn (segment);
+    for (const int block : { 1, 7, 64 })
+        EXPECT_LT (maxDifference (renderIn (block), reference), 1e-5f) << "blocks of " << block;
+}
