@@ -116,8 +116,10 @@ TEST_F (PluginHostFixture, ALaterPolyControlChangeOutlivesTheSplitModeReset)
 
         session.set ("Split Mode", s.fromMode);
         session.block();
-        session.set ("Split Mode", s.toMode);
+        // Watched from before the change: the plug-in's own message thread may make the reset
+        // before this thread takes its next step.
         const ValueWatch reset (parameterNamed (*session.instance, "Poly Control"));
+        session.set ("Split Mode", s.toMode);
 
         for (int i = 0; i < s.blocksBefore; ++i)
             session.block();
