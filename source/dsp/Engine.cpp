@@ -81,7 +81,6 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize, const EngineSe
     sampleRate = static_cast<float> (newSampleRate);
     blockSize = juce::jmax (1, maximumBlockSize);
     glideStep = juce::jmax (1, juce::roundToInt (newSampleRate * glideStepSeconds));
-    mixGlideStep = juce::jmax (1, juce::roundToInt (newSampleRate * mixGlideStepSeconds));
 
     // Higher factors take the host's block in shorter pieces, so every path's oversampled
     // piece fits the same buffers.
@@ -248,30 +247,24 @@ void Engine::settleGlides() noexcept
         band.settleMix();
 }
 
-// Only what the pieces hold still needs short pieces: Dry/Wet and Output Level ramp sample by
-// sample across any piece, which is their straight-line glide already.
-bool Engine::needsShortPieces() const noexcept
+// Whether any setting is still on its way to the last one handed over.
+bool Engine::isGliding() const noexcept
 {
     for (const auto& glides : bandGlides)
-        for (const auto* glide : { &glides.shape, &glides.warp, &glides.saturation })
+        for (const auto* glide : glides.all())
             if (glide->isSmoothing())
                 return true;
 
-    return crossoverGlide.isSmoothing() || exciterGlide.isSmoothing();
+    return crossoverGlide.isSmoothing() || exciterGlide.isSmoothing() || deltaGlide.isSmoothing();
 }
 
-// Modulation moves the settings at the same moments of the stream whatever the blocks: on the
-// grid while it runs, and to the end of the step it was on when it stops.
-bool Engine::stepsOnGrid() const noexcept { return modulator.isActive() || (onGrid && gridPosition != 0); }
-
-bool Engine::isMixGliding() const noexcept
+// Glides and modulation move the settings at the same moments of the stream whatever the blocks:
+// on the grid while either runs, and to the end of the step it was on when both stop. Automation
+// lands between blocks, so a jump the host makes at the same sample glides the same way at every
+// block size.
+bool Engine::stepsOnGrid() const noexcept
 {
-    for (const auto& glides : bandGlides)
-        if (glides.dryWet.isSmoothing() || glides.outputLevel.isSmoothing() || glides.autoGain.isSmoothing()
-            || glides.audible.isSmoothing() || glides.bypassed.isSmoothing())
-            return true;
-
-    return deltaGlide.isSmoothing();
+    return modulator.isActive() || isGliding() || (onGrid && gridPosition != 0);
 }
 
 // Moves every glide on by a piece of host samples and hands the values reached to the live
@@ -490,7 +483,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<
 
 // A piece ends where a factor switch's dip reaches silence, so the new factor takes over
 // there rather than after the rest of the piece has been silenced; while settings glide, the
-// pieces are short enough that each holds its values for no more than a glide step.
+// pieces end on the grid's steps, so that each holds its values for no more than a glide step.
 int Engine::nextPieceLength (int samplesLeft) const noexcept
 {
     auto length = juce::jmin (samplesLeft, ratePaths[(size_t) activeRatePath].longestPiece);
@@ -500,10 +493,13 @@ int Engine::nextPieceLength (int samplesLeft) const noexcept
 
     if (stepsOnGrid())
         length = juce::jmin (length, glideStep - gridPosition);
-    else if (needsShortPieces())
-        length = juce::jmin (length, glideStep);
-    else if (isMixGliding())
-        length = juce::jmin (length, mixGlideStep);
+
+    // A change of layout that waits for the crossfade still running starts where that one ends.
+    if (fadingShare.isSmoothing() && layoutOf (settings) != liveLayout)
+    {
+        const auto factor = ratePaths[(size_t) activeRatePath].factor;
+        length = juce::jmin (length, (fadingShare.samplesLeft() + factor - 1) / factor);
+    }
 
     return length;
 }

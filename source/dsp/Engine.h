@@ -70,9 +70,6 @@ public:
     // over a glide; the mix ramps sample by sample in between). Each step cuts the block, and
     // every cut costs the whole signal path's bookkeeping once more.
     static constexpr double glideStepSeconds = 0.001;
-    // Dry/Wet and Output Level ramp sample by sample, so they only need the glide to arrive on
-    // time: pieces of at most 5 ms while only they move.
-    static constexpr double mixGlideStepSeconds = 0.005;
 
     Engine();
 
@@ -205,6 +202,10 @@ private:
         {
             return { &shape, &warp, &saturation, &dryWet, &outputLevel, &autoGain, &audible, &bypassed };
         }
+        std::array<const juce::LinearSmoothedValue<float>*, 8> all() const noexcept
+        {
+            return { &shape, &warp, &saturation, &dryWet, &outputLevel, &autoGain, &audible, &bypassed };
+        }
     };
 
     // A weight across the span of samples being played: from its value before the span's first
@@ -232,15 +233,20 @@ private:
         int samplesToSilence() const noexcept { return getTargetValue() == 0.0f ? countdown : 0; }
     };
 
+    // The old processing's share of a crossfade, which says how far it still has to go.
+    struct Crossfade : juce::LinearSmoothedValue<float>
+    {
+        int samplesLeft() const noexcept { return countdown; }
+    };
+
     static Layout layoutOf (const EngineSettings&) noexcept;
     void switchToRatePath (int ratePath) noexcept;
     bool switchPending() const noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
     int nextPieceLength (int samplesLeft) const noexcept;
-    bool needsShortPieces() const noexcept;
+    bool isGliding() const noexcept;
     bool stepsOnGrid() const noexcept;
     void startSpan (int pieceLength) noexcept;
-    bool isMixGliding() const noexcept;
     void setGlideTargets() noexcept;
     void settleGlides() noexcept;
     void glideBy (int numSamples) noexcept;
@@ -268,21 +274,21 @@ private:
     std::array<BandGlides, 2> bandGlides;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> crossoverGlide;
     juce::LinearSmoothedValue<float> exciterGlide;
-    juce::LinearSmoothedValue<float> fadingShare; // the old processing's part of a crossfade
+    Crossfade fadingShare; // counted in oversampled samples
     juce::LinearSmoothedValue<float> inputGlide, outputGlide, deltaGlide;
     PieceListening pieceListening;
     Modulator modulator;
     Ramp inputModulation { 1.0f, 1.0f }; // the modulated Input's factor across the piece
-    // While modulation runs, the settings move in steps of glideStep host samples laid on the
-    // stream from prepare on, wherever the host's blocks begin and end: gridPosition counts
-    // the samples played of the current step. A piece plays its place in the span of samples
-    // the settings it holds ramp over (host samples).
+    // While anything glides or modulation runs, the settings move in steps of glideStep host
+    // samples laid on the stream from prepare on, wherever the host's blocks begin and end:
+    // gridPosition counts the samples played of the current step. A piece plays its place in
+    // the span of samples the settings it holds ramp over (host samples).
     int gridPosition = 0;
     bool onGrid = false;
     RampPlace piecePlace;
     float sampleRate = 44100.0f;
     int blockSize = 512;
-    int glideStep = 1, mixGlideStep = 1;
+    int glideStep = 1;
     std::array<RatePath, numRatePaths> ratePaths;
     int activeRatePath = defaultRatePath;
     bool activeAntiAliasing = false;

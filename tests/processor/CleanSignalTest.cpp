@@ -219,3 +219,100 @@ TEST (CleanSignal, ParameterJumpsGlideInsteadOfStepping)
         EXPECT_LE (rise.end, 0.05) << "took too long to arrive";
     }
 }
+
+// Automation lands between blocks, so a jump made at a sample every block size shares must glide
+// or crossfade the same way at every block size: the steps the settings move in are laid on the
+// stream, not on the blocks.
+TEST (CleanSignal, AJumpSoundsTheSameAtEveryBlockSize)
+{
+    using Settings = std::vector<std::pair<const char*, float>>;
+    struct JumpCase
+    {
+        const char* name;
+        Settings base;
+        Settings jump;
+    };
+
+    const Settings clippedTop { { ID::topSatType, 2.0f }, { ID::topSatAmount, 1.0f } };
+    const auto with = [] (Settings a, const Settings& b)
+    {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    };
+
+    const JumpCase cases[] = {
+        { "stage amounts",
+          { { ID::topShapeType, 3.0f }, { ID::topWarpType, 6.0f }, { ID::bottomSatType, 3.0f } },
+          { { ID::topShapeAmount, 0.8f }, { ID::topWarpAmount, 0.7f }, { ID::bottomSatAmount, 1.0f } } },
+        { "Dry/Wet and Output Level", clippedTop, { { ID::topDryWet, 0.2f }, { ID::bottomOutputLevel, 0.3f } } },
+        { "Dry/Wet alone", clippedTop, { { ID::topDryWet, 0.3f } } },
+        { "Poly Control as the crossover", clippedTop, { { ID::crossover, 0.7f } } },
+        { "Poly Control as the exciter amount",
+          { { ID::splitMode, 1.0f }, { ID::exciterType, 0.0f } },
+          { { ID::crossover, 0.9f } } },
+        { "Input and Output", clippedTop, { { ID::inputGain, 9.0f }, { ID::outputTrim, -7.0f } } },
+        { "solo, mute, bypass and delta",
+          clippedTop,
+          { { ID::bottomSolo, 1.0f }, { ID::topBypass, 1.0f }, { ID::delta, 1.0f } } },
+        { "a shape type",
+          with (clippedTop, { { ID::topShapeType, 0.0f }, { ID::topShapeAmount, 0.7f } }),
+          { { ID::topShapeType, 4.0f } } },
+        { "a shape type with anti-aliasing",
+          with (clippedTop, { { ID::topShapeType, 0.0f }, { ID::topShapeAmount, 0.7f }, { ID::antiAliasing, 1.0f } }),
+          { { ID::topShapeType, 3.0f } } },
+        { "the split mode", clippedTop, { { ID::splitMode, 2.0f } } },
+        { "a stage type and an amount while the LFO moves a level",
+          with (clippedTop,
+                { { ID::modSlots[0].source, 3.0f },
+                  { ID::modSlots[0].target, 4.0f },
+                  { ID::modSlots[0].depth, 0.05f },
+                  { ID::topShapeAmount, 0.6f } }),
+          { { ID::topShapeType, 5.0f }, { ID::topShapeAmount, 0.2f } } },
+    };
+
+    constexpr int segment = 448; // a whole number of every block size below
+    const auto input = noise (8 * segment, 0.7f, 9);
+
+    // The jumps fall inside a step of the settings' grid (48 samples at 48 kHz, 44 at 44.1).
+    for (const auto& c : cases)
+        for (const double sampleRate : { 44100.0, rate })
+        {
+            SCOPED_TRACE (::testing::Message() << c.name << " at " << sampleRate << " Hz");
+            const auto renderIn = [&] (int block, bool jumping)
+            {
+                ProcessorRig rig (sampleRate, 512);
+                for (const auto& [id, value] : c.base)
+                    rig.set (id, value);
+
+                juce::AudioBuffer<float> output (2, input.getNumSamples());
+                Settings before;
+                for (int s = 0; s < input.getNumSamples() / segment; ++s)
+                {
+                    // There and back, the way back while the way there still glides or fades.
+                    if (jumping && s == 2)
+                        for (const auto& [id, value] : c.jump)
+                        {
+                            before.emplace_back (id, rig.get (id));
+                            rig.set (id, value);
+                        }
+                    if (jumping && s == 3)
+                        for (const auto& [id, value] : before)
+                            rig.set (id, value);
+
+                    juce::AudioBuffer<float> piece (2, segment);
+                    for (int ch = 0; ch < 2; ++ch)
+                        piece.copyFrom (ch, 0, input, ch, s * segment, segment);
+                    const auto out = rig.render (piece, block);
+                    for (int ch = 0; ch < 2; ++ch)
+                        output.copyFrom (ch, s * segment, out, ch, 0, segment);
+                }
+                return output;
+            };
+
+            const auto reference = renderIn (segment, true);
+            ASSERT_GT (maxDifference (reference, renderIn (segment, false)), 0.01f) << "the jump must move the sound";
+
+            for (const int block : { 1, 7, 64, 224 })
+                EXPECT_EQ (maxDifference (renderIn (block, true), reference), 0.0f) << "blocks of " << block;
+        }
+}
