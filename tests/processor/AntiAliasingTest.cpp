@@ -195,5 +195,5 @@ TEST (AntiAliasing, AmountsJumpingWhileTablesBuildSoundTheSameAtEveryBlockSize)
 
     const auto reference = renderIn (segment);
     for (const int block : { 1, 7, 64 })
-        EXPECT_LT (maxDifference (renderIn (block), reference), 1e-5f) << "blocks of " << block;
+        EXPECT_EQ (maxDifference (renderIn (block), reference), 0.0f) << "blocks of " << block;
 }

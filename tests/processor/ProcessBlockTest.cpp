@@ -387,7 +387,7 @@ TEST (ProcessBlock, BlockSizesDoNotChangeTheSound)
 
         const auto reference = renderIn (512);
         for (const int block : { 1, 7, 64, 333, 1500, 6000 })
-            EXPECT_LT (maxDifference (renderIn (block), reference), 1e-5f)
+            EXPECT_EQ (maxDifference (renderIn (block), reference), 0.0f)
                 << block << (antiAliasing > 0.0f ? ", ADAA" : "");
     }
 }
@@ -415,7 +415,7 @@ TEST (ProcessBlock, TheExcitersSoundDoesNotDependOnTheBlockSize)
         {
             const auto reference = renderIn (4096, factorIndex);
             for (const int block : { 64, 333, 512, 4096 })
-                EXPECT_LT (maxDifference (renderIn (block, factorIndex), reference), 1e-6f)
+                EXPECT_EQ (maxDifference (renderIn (block, factorIndex), reference), 0.0f)
                     << "mode " << mode << ", factor index " << factorIndex << ", blocks of " << block;
         }
     }
