@@ -47,6 +47,7 @@ set(HALVEX_DSP_SOURCES
     ${HALVEX_SOURCE_DIR}/dsp/Exciter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.h
     ${HALVEX_SOURCE_DIR}/dsp/BypassCrossfade.cpp
+    ${HALVEX_SOURCE_DIR}/dsp/CountedRamp.h
     ${HALVEX_SOURCE_DIR}/dsp/LevelMeter.h
     ${HALVEX_SOURCE_DIR}/dsp/LevelMeter.cpp
     ${HALVEX_SOURCE_DIR}/dsp/EnvelopeFollower.h

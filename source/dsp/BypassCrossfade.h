@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CountedRamp.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -26,6 +28,9 @@ public:
     // True once the fade has reached the bypassed side: the processing need not run.
     bool isFullyBypassed() const noexcept;
 
+    // How many samples the fade still takes to reach the bypassed side; 0 when it is not going there.
+    int samplesToFullBypass() const noexcept { return wetGain.getTargetValue() == 0.0f ? wetGain.samplesLeft() : 0; }
+
     // Feeds the block's input into the dry delay and keeps its delayed copy for mixDry.
     void takeDry (const juce::dsp::AudioBlock<float>& input) noexcept;
 
@@ -35,7 +40,7 @@ public:
 private:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryDelay;
     juce::AudioBuffer<float> delayedDry;
-    juce::LinearSmoothedValue<float> wetGain;
+    CountedRamp wetGain;
     int maximumLatency = 0;
     bool jumpToTarget = true;
 };

@@ -482,14 +482,17 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<
 }
 
 // A piece ends where a factor switch's dip reaches silence, so the new factor takes over
-// there rather than after the rest of the piece has been silenced; while settings glide, the
-// pieces end on the grid's steps, so that each holds its values for no more than a glide step.
+// there rather than after the rest of the piece has been silenced, and where the bypass fade
+// arrives, so the processing comes to rest there; while settings glide, the pieces end on the
+// grid's steps, so that each holds its values for no more than a glide step. All of these fall
+// on the same samples at every block size.
 int Engine::nextPieceLength (int samplesLeft) const noexcept
 {
     auto length = juce::jmin (samplesLeft, ratePaths[(size_t) activeRatePath].longestPiece);
 
-    if (const auto toSilence = switchGain.samplesToSilence(); toSilence > 0)
-        length = juce::jmin (length, toSilence);
+    for (const auto arrival : { switchGain.samplesToSilence(), bypass.samplesToFullBypass() })
+        if (arrival > 0)
+            length = juce::jmin (length, arrival);
 
     if (stepsOnGrid())
         length = juce::jmin (length, glideStep - gridPosition);

@@ -2,6 +2,7 @@
 
 #include "BandChain.h"
 #include "BypassCrossfade.h"
+#include "CountedRamp.h"
 #include "Exciter.h"
 #include "HalfBandOversampler.h"
 #include "Modulation.h"
@@ -228,15 +229,9 @@ private:
     };
 
     // The factor switch's dip, which says how far it still has to go to reach silence.
-    struct SwitchDip : juce::LinearSmoothedValue<float>
+    struct SwitchDip : CountedRamp
     {
-        int samplesToSilence() const noexcept { return getTargetValue() == 0.0f ? countdown : 0; }
-    };
-
-    // The old processing's share of a crossfade, which says how far it still has to go.
-    struct Crossfade : juce::LinearSmoothedValue<float>
-    {
-        int samplesLeft() const noexcept { return countdown; }
+        int samplesToSilence() const noexcept { return getTargetValue() == 0.0f ? samplesLeft() : 0; }
     };
 
     static Layout layoutOf (const EngineSettings&) noexcept;
@@ -274,7 +269,7 @@ private:
     std::array<BandGlides, 2> bandGlides;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> crossoverGlide;
     juce::LinearSmoothedValue<float> exciterGlide;
-    Crossfade fadingShare; // counted in oversampled samples
+    CountedRamp fadingShare; // the old processing's share of a crossfade, in oversampled samples
     juce::LinearSmoothedValue<float> inputGlide, outputGlide, deltaGlide;
     PieceListening pieceListening;
     Modulator modulator;

@@ -231,6 +231,7 @@ TEST (CleanSignal, AJumpSoundsTheSameAtEveryBlockSize)
         const char* name;
         Settings base;
         Settings jump;
+        int backAt = 3; // the segment that jumps back; the jump there is before segment 2
     };
 
     const Settings clippedTop { { ID::topSatType, 2.0f }, { ID::topSatAmount, 1.0f } };
@@ -261,6 +262,8 @@ TEST (CleanSignal, AJumpSoundsTheSameAtEveryBlockSize)
           with (clippedTop, { { ID::topShapeType, 0.0f }, { ID::topShapeAmount, 0.7f }, { ID::antiAliasing, 1.0f } }),
           { { ID::topShapeType, 3.0f } } },
         { "the split mode", clippedTop, { { ID::splitMode, 2.0f } } },
+        // The processing rests while bypassed, from the sample the fade arrives on.
+        { "the plug-in's bypass, resting and back", clippedTop, { { ID::bypass, 1.0f } }, 5 },
         { "a stage type and an amount while the LFO moves a level",
           with (clippedTop,
                 { { ID::modSlots[0].source, 3.0f },
@@ -288,14 +291,14 @@ TEST (CleanSignal, AJumpSoundsTheSameAtEveryBlockSize)
                 Settings before;
                 for (int s = 0; s < input.getNumSamples() / segment; ++s)
                 {
-                    // There and back, the way back while the way there still glides or fades.
+                    // There and back, mostly while the way there still glides or fades.
                     if (jumping && s == 2)
                         for (const auto& [id, value] : c.jump)
                         {
                             before.emplace_back (id, rig.get (id));
                             rig.set (id, value);
                         }
-                    if (jumping && s == 3)
+                    if (jumping && s == c.backAt)
                         for (const auto& [id, value] : before)
                             rig.set (id, value);
 
@@ -314,5 +317,64 @@ TEST (CleanSignal, AJumpSoundsTheSameAtEveryBlockSize)
 
             for (const int block : { 1, 7, 64, 224 })
                 EXPECT_EQ (maxDifference (renderIn (block, true), reference), 0.0f) << "blocks of " << block;
+        }
+}
+
+// As above with everything at once: at random, parameters of every kind (amounts, types, modes,
+// switches, the factor, anti-aliasing, bypass, modulation) jump between segments, and once the
+// host saves and restores the session in the middle. Blocks of one size, and blocks whose sizes
+// change all the time as some hosts' do, give the same bits as whole segments.
+TEST (CleanSignal, RandomJumpsOfEveryParameterSoundTheSameAtEveryBlockSize)
+{
+    constexpr int segment = 448;
+    const auto input = noise (14 * segment, 0.7f, 21);
+    constexpr int changingSizes = 0;
+
+    for (const double sampleRate : { 22050.0, 44100.0, 96000.0, 384000.0 })
+        for (int seed = 1; seed <= 3; ++seed)
+        {
+            SCOPED_TRACE (::testing::Message() << sampleRate << " Hz, seed " << seed);
+            const auto renderIn = [&] (int block)
+            {
+                ProcessorRig rig (sampleRate, 512);
+                // Auto gain is found before the block it plays in offline, and live whenever
+                // its thread has found it: only the offline sound is fixed to the sample.
+                rig.processor.setNonRealtime (true);
+                rig.startPlaying();
+                juce::Random random (seed * 7919 + (int) sampleRate);
+                juce::Random sizes (seed);
+                juce::MidiBuffer midi;
+                juce::AudioBuffer<float> output (input);
+
+                for (int s = 0; s < input.getNumSamples() / segment; ++s)
+                {
+                    for (auto* parameter : rig.processor.getParameters())
+                        if (s > 0 && random.nextInt (5) == 0)
+                            parameter->setValueNotifyingHost (random.nextFloat());
+
+                    if (s == 7)
+                    {
+                        juce::MemoryBlock state;
+                        rig.processor.getStateInformation (state);
+                        rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+                    }
+
+                    for (int start = s * segment, end = start + segment; start < end;)
+                    {
+                        const auto length = juce::jmin (end - start,
+                                                        block != changingSizes ? block
+                                                        : sizes.nextBool()     ? 1 + sizes.nextInt (9)
+                                                                               : 1 + sizes.nextInt (300));
+                        juce::AudioBuffer<float> view (output.getArrayOfWritePointers(), 2, start, length);
+                        rig.processor.processBlock (view, midi);
+                        start += length;
+                    }
+                }
+                return output;
+            };
+
+            const auto reference = renderIn (segment);
+            for (const int block : { changingSizes, 1, 7 })
+                EXPECT_EQ (maxDifference (renderIn (block), reference), 0.0f) << "blocks of " << block;
         }
 }

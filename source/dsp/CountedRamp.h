@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace halvex
+{
+// A straight-line ramp that says how many samples it still has to go, so that the block can be
+// cut where it arrives: what happens there then falls on the same sample at every block size.
+struct CountedRamp : juce::LinearSmoothedValue<float>
+{
+    int samplesLeft() const noexcept { return countdown; }
+};
+} // namespace halvex
