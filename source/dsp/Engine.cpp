@@ -497,8 +497,9 @@ int Engine::nextPieceLength (int samplesLeft) const noexcept
     if (stepsOnGrid())
         length = juce::jmin (length, glideStep - gridPosition);
 
-    // A change of layout that waits for the crossfade still running starts where that one ends.
-    if (fadingShare.isSmoothing() && layoutOf (settings) != liveLayout)
+    // A change of layout that waits for the crossfade still running starts where that one ends
+    // (which, while the processing rests in bypass, it does not come nearer).
+    if (fadingShare.isSmoothing() && ! bypass.isFullyBypassed() && layoutOf (settings) != liveLayout)
     {
         const auto factor = ratePaths[(size_t) activeRatePath].factor;
         length = juce::jmin (length, (fadingShare.samplesLeft() + factor - 1) / factor);
