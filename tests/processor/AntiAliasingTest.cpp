@@ -167,30 +167,23 @@ TEST (AntiAliasing, AmountsJumpingWhileTablesBuildSoundTheSameAtEveryBlockSize)
         rig.set (ID::bottomSatType, 2.0f);
         rig.set (ID::bottomSatAmount, 0.8f);
 
-        juce::AudioBuffer<float> output (2, input.getNumSamples());
+        return renderInSegments (rig,
+                                 input,
+                                 segment,
+                                 block,
+                                 [&] (int s)
+                                 {
+                                     for (const auto& jump : jumps)
+                                         if (jump.segment == s)
+                                             rig.set (jump.id, jump.value);
 
-        for (int s = 0; s < input.getNumSamples() / segment; ++s)
-        {
-            for (const auto& jump : jumps)
-                if (jump.segment == s)
-                    rig.set (jump.id, jump.value);
-
-            if (s == 18) // the host saves and restores the same session mid-song
-            {
-                juce::MemoryBlock state;
-                rig.processor.getStateInformation (state);
-                rig.processor.setStateInformation (state.getData(), (int) state.getSize());
-            }
-
-            juce::AudioBuffer<float> piece (2, segment);
-            for (int ch = 0; ch < 2; ++ch)
-                piece.copyFrom (ch, 0, input, ch, s * segment, segment);
-            const auto out = rig.render (piece, block);
-            for (int ch = 0; ch < 2; ++ch)
-                output.copyFrom (ch, s * segment, out, ch, 0, segment);
-        }
-
-        return output;
+                                     if (s == 18) // the host saves and restores the same session mid-song
+                                     {
+                                         juce::MemoryBlock state;
+                                         rig.processor.getStateInformation (state);
+                                         rig.processor.setStateInformation (state.getData(), (int) state.getSize());
+                                     }
+                                 });
     };
 
     const auto reference = renderIn (segment);

@@ -287,29 +287,25 @@ TEST (CleanSignal, AJumpSoundsTheSameAtEveryBlockSize)
                 for (const auto& [id, value] : c.base)
                     rig.set (id, value);
 
-                juce::AudioBuffer<float> output (2, input.getNumSamples());
                 Settings before;
-                for (int s = 0; s < input.getNumSamples() / segment; ++s)
-                {
-                    // There and back, mostly while the way there still glides or fades.
-                    if (jumping && s == 2)
-                        for (const auto& [id, value] : c.jump)
-                        {
-                            before.emplace_back (id, rig.get (id));
-                            rig.set (id, value);
-                        }
-                    if (jumping && s == c.backAt)
-                        for (const auto& [id, value] : before)
-                            rig.set (id, value);
-
-                    juce::AudioBuffer<float> piece (2, segment);
-                    for (int ch = 0; ch < 2; ++ch)
-                        piece.copyFrom (ch, 0, input, ch, s * segment, segment);
-                    const auto out = rig.render (piece, block);
-                    for (int ch = 0; ch < 2; ++ch)
-                        output.copyFrom (ch, s * segment, out, ch, 0, segment);
-                }
-                return output;
+                return renderInSegments (rig,
+                                         input,
+                                         segment,
+                                         block,
+                                         [&] (int s)
+                                         {
+                                             // There and back, mostly while the way there still
+                                             // glides or fades.
+                                             if (jumping && s == 2)
+                                                 for (const auto& [id, value] : c.jump)
+                                                 {
+                                                     before.emplace_back (id, rig.get (id));
+                                                     rig.set (id, value);
+                                                 }
+                                             if (jumping && s == c.backAt)
+                                                 for (const auto& [id, value] : before)
+                                                     rig.set (id, value);
+                                         });
             };
 
             const auto reference = renderIn (segment, true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "TestHelpers.h"
 
@@ -72,6 +73,31 @@ struct ProcessorRig
     // Atomic: some tests change settings from another thread while this one renders.
     std::atomic<bool> playing { false }, settingsBeforePlaying { false };
 };
+
+// Renders the input segment by segment in blocks of the given size, with beforeSegment (s)
+// called before segment s: where a test makes its changes, always between blocks.
+inline juce::AudioBuffer<float> renderInSegments (ProcessorRig& rig,
+                                                  const juce::AudioBuffer<float>& input,
+                                                  int segment,
+                                                  int block,
+                                                  const std::function<void (int)>& beforeSegment)
+{
+    juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
+
+    for (int s = 0; s < input.getNumSamples() / segment; ++s)
+    {
+        beforeSegment (s);
+
+        juce::AudioBuffer<float> piece (input.getNumChannels(), segment);
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            piece.copyFrom (ch, 0, input, ch, s * segment, segment);
+        const auto out = rig.render (piece, block);
+        for (int ch = 0; ch < input.getNumChannels(); ++ch)
+            output.copyFrom (ch, s * segment, out, ch, 0, segment);
+    }
+
+    return output;
+}
 
 inline juce::AudioBuffer<float>
     sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.5f, int channels = 2)
