@@ -370,6 +370,8 @@ TEST (CleanSignal, RandomJumpsOfEveryParameterSoundTheSameAtEveryBlockSize)
             };
 
             const auto reference = renderIn (segment);
+            ASSERT_GT (rms (reference, 0, 0, reference.getNumSamples()), 0.01) << "the settings must let sound through";
+
             for (const int block : { changingSizes, 1, 7 })
                 EXPECT_EQ (maxDifference (renderIn (block), reference), 0.0f) << "blocks of " << block;
         }
