@@ -122,6 +122,7 @@ set(HALVEX_SOURCES
     ${HALVEX_SOURCE_DIR}/processor/ModulationParameters.h
     ${HALVEX_SOURCE_DIR}/processor/ModulationParameters.cpp
     ${HALVEX_SOURCE_DIR}/processor/Parameters.h
+    ${HALVEX_SOURCE_DIR}/processor/PendingParameters.h
     ${HALVEX_SOURCE_DIR}/processor/Parameters.cpp
     ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.h
     ${HALVEX_SOURCE_DIR}/processor/ParameterTexts.cpp

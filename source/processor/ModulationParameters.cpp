@@ -8,15 +8,12 @@ namespace halvex
 {
 namespace
 {
-    using Layout = juce::AudioProcessorValueTreeState;
+    using Layout = PendingParameters;
 
     template <typename ParameterType, typename... Args>
     ParameterType& add (Layout& layout, const char* id, Args&&... args)
     {
-        auto parameter = std::make_unique<ParameterType> (juce::ParameterID { id, 0 }, std::forward<Args> (args)...);
-        auto& reference = *parameter;
-        layout.createAndAddParameter (std::move (parameter));
-        return reference;
+        return layout.inTree<ParameterType> (juce::ParameterID { id, 0 }, std::forward<Args> (args)...);
     }
 
     juce::AudioParameterFloatAttributes textsBy (juce::String (*toText) (float),

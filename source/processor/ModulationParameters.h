@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "PendingParameters.h"
 #include "SwitchParameter.h"
 #include "dsp/Modulation.h"
 
@@ -45,7 +46,7 @@ struct ModulationParameters
     // Any thread: the settings the modulation runs with (non-finite values read as defaults).
     ModulationSettings read() const noexcept;
 
-    // Adds them all to the tree, in order.
-    static ModulationParameters create (juce::AudioProcessorValueTreeState&);
+    // Makes them all for the tree, in order.
+    static ModulationParameters create (PendingParameters&);
 };
 } // namespace halvex

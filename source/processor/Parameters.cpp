@@ -10,25 +10,20 @@ namespace halvex
 {
 namespace
 {
-    using Layout = juce::AudioProcessorValueTreeState;
+    using Layout = PendingParameters;
 
-    // Adds the parameter to the state tree, which owns it from then on, and hands back a reference.
+    // A parameter for the state tree, which owns it once handed over.
     template <typename ParameterType, typename... Args>
     ParameterType& add (Layout& layout, Args&&... args)
     {
-        auto parameter = std::make_unique<ParameterType> (std::forward<Args> (args)...);
-        auto& reference = *parameter;
-        layout.createAndAddParameter (std::move (parameter));
-        return reference;
+        return layout.inTree<ParameterType> (std::forward<Args> (args)...);
     }
 
     // A parameter outside the tree: the processor owns it.
     template <typename ParameterType, typename... Args>
     ParameterType& addOwn (Layout& layout, Args&&... args)
     {
-        auto* parameter = new ParameterType (std::forward<Args> (args)...);
-        layout.processor.addParameter (parameter);
-        return *parameter;
+        return layout.own<ParameterType> (std::forward<Args> (args)...);
     }
 
     juce::AudioParameterChoice& addChoice (Layout& layout,
@@ -174,7 +169,7 @@ float GainParameters::outputFactor() const noexcept
 // Members are built in the order they are declared, which is the host's order of the parameters.
 // The framework's constructor that takes a whole layout would add the tree's parameters at once,
 // before the processor's own: created one by one, the later sound parameters can follow those.
-Parameters::Parameters (Layout& layout, const juce::Identifier& stateType)
+Parameters::Parameters (Layout& layout)
     : top (addBand (layout, ParamIDs::topBand, "Top"))
     , bottom (addBand (layout, ParamIDs::bottomBand, "Bottom"))
     , splitMode (addChoice (layout, ParamIDs::splitMode, "Split Mode", splitModeNames, 0))
@@ -228,7 +223,5 @@ Parameters::Parameters (Layout& layout, const juce::Identifier& stateType)
                                                         0,
                                                         juce::AudioParameterChoiceAttributes().withAutomatable (false)))
 {
-    // Only now, with every parameter there, does the tree get its state (and each parameter its child).
-    layout.state = juce::ValueTree (stateType);
 }
 } // namespace halvex

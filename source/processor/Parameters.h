@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "ModulationParameters.h"
+#include "PendingParameters.h"
 #include "SwitchParameter.h"
 #include "dsp/BandChain.h"
 #include "state/BandLink.h"
@@ -56,10 +57,11 @@ struct ListenParameters
 // Every parameter, created once, in the host's order: everything else reads them through these
 // references instead of looking them up by ID. The state tree manages the sound's parameters;
 // the project's (bypass, oversampling, listening aids) sit outside it, so no preset carries them.
-// The order is the host's and never changes; the tree's state is made once all exist.
+// The order is the host's and never changes; they are made here and handed over all at once
+// (ParameterTree), and the tree's state is made once all are there.
 struct Parameters
 {
-    Parameters (juce::AudioProcessorValueTreeState&, const juce::Identifier& stateType);
+    explicit Parameters (PendingParameters&);
 
     BandParameters top, bottom;
     const BandParameters& of (Band band) const noexcept { return band == Band::top ? top : bottom; }

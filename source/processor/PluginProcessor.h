@@ -117,10 +117,11 @@ public:
     static int
         oversamplingFactorFor (int oversamplingIndex, bool oversamplingOff, int renderIndex, bool offline) noexcept;
 
-    // The sound's parameters; each parameter is created by `parameters`, in the host's order.
-    juce::AudioProcessorValueTreeState apvts { *this, nullptr };
-    // Every parameter, typed; the tree owns the sound's, the processor the others.
-    const halvex::Parameters parameters { apvts, "PARAMETERS" };
+    // Every parameter, typed and in the host's order, made before the tree that takes them.
+    halvex::PendingParameters pendingParameters;
+    const halvex::Parameters parameters { pendingParameters };
+    // The sound's parameters; the tree owns them, the processor the others.
+    halvex::ParameterTree apvts { *this, pendingParameters, "PARAMETERS" };
     // Every wholesale replacement of the parameters goes through it: the host's state, presets,
     // undo and A/B, a renderer's starting state.
     halvex::StateRestorer restorer { apvts };
