@@ -29,7 +29,7 @@ public:
     bool isFullyBypassed() const noexcept;
 
     // How many samples the fade still takes to reach the bypassed side; 0 when it is not going there.
-    int samplesToFullBypass() const noexcept { return wetGain.getTargetValue() == 0.0f ? wetGain.samplesLeft() : 0; }
+    int samplesToFullBypass() const noexcept { return wetGain.samplesToReach (0.0f); }
 
     // Feeds the block's input into the dry delay and keeps its delayed copy for mixDry.
     void takeDry (const juce::dsp::AudioBlock<float>& input) noexcept;

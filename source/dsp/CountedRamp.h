@@ -9,5 +9,8 @@ namespace halvex
 struct CountedRamp : juce::LinearSmoothedValue<float>
 {
     int samplesLeft() const noexcept { return countdown; }
+
+    // The samples still to go while heading for this value; 0 when heading elsewhere or there.
+    int samplesToReach (float value) const noexcept { return getTargetValue() == value ? countdown : 0; }
 };
 } // namespace halvex

@@ -247,6 +247,9 @@ void Engine::settleGlides() noexcept
         band.settleMix();
 }
 
+// Whether the settings ask for another split mode, link or stage type than the live processing has.
+bool Engine::layoutChanged() const noexcept { return layoutOf (settings) != liveLayout; }
+
 // Whether any setting is still on its way to the last one handed over.
 bool Engine::isGliding() const noexcept
 {
@@ -490,7 +493,7 @@ int Engine::nextPieceLength (int samplesLeft) const noexcept
 {
     auto length = juce::jmin (samplesLeft, ratePaths[(size_t) activeRatePath].longestPiece);
 
-    for (const auto arrival : { switchGain.samplesToSilence(), bypass.samplesToFullBypass() })
+    for (const auto arrival : { switchGain.samplesToReach (0.0f), bypass.samplesToFullBypass() })
         if (arrival > 0)
             length = juce::jmin (length, arrival);
 
@@ -499,7 +502,7 @@ int Engine::nextPieceLength (int samplesLeft) const noexcept
 
     // A change of layout that waits for the crossfade still running starts where that one ends
     // (which, while the processing rests in bypass, it does not come nearer).
-    if (fadingShare.isSmoothing() && ! bypass.isFullyBypassed() && layoutOf (settings) != liveLayout)
+    if (fadingShare.isSmoothing() && ! bypass.isFullyBypassed() && layoutChanged())
     {
         const auto factor = ratePaths[(size_t) activeRatePath].factor;
         length = juce::jmin (length, (fadingShare.samplesLeft() + factor - 1) / factor);
@@ -513,7 +516,7 @@ void Engine::processPiece (juce::dsp::AudioBlock<float> piece,
                            int start) noexcept
 {
     // A change of layout waits for a crossfade still running to end.
-    if (! fadingShare.isSmoothing() && layoutOf (settings) != liveLayout)
+    if (! fadingShare.isSmoothing() && layoutChanged())
         startCrossfade();
 
     const auto length = static_cast<int> (piece.getNumSamples());

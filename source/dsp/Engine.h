@@ -199,14 +199,17 @@ private:
         juce::LinearSmoothedValue<float> shape, warp, saturation, dryWet, outputLevel, autoGain;
         juce::LinearSmoothedValue<float> audible, bypassed; // 1 heard (solo, mute), 1 bypassed
 
-        std::array<juce::LinearSmoothedValue<float>*, 8> all() noexcept
+    private:
+        template <typename Glides>
+        static auto allOf (Glides& g) noexcept
         {
-            return { &shape, &warp, &saturation, &dryWet, &outputLevel, &autoGain, &audible, &bypassed };
+            return std::array { &g.shape,       &g.warp,     &g.saturation, &g.dryWet,
+                                &g.outputLevel, &g.autoGain, &g.audible,    &g.bypassed };
         }
-        std::array<const juce::LinearSmoothedValue<float>*, 8> all() const noexcept
-        {
-            return { &shape, &warp, &saturation, &dryWet, &outputLevel, &autoGain, &audible, &bypassed };
-        }
+
+    public:
+        auto all() noexcept { return allOf (*this); }
+        auto all() const noexcept { return allOf (*this); }
     };
 
     // A weight across the span of samples being played: from its value before the span's first
@@ -228,13 +231,8 @@ private:
         Ramp delta;
     };
 
-    // The factor switch's dip, which says how far it still has to go to reach silence.
-    struct SwitchDip : CountedRamp
-    {
-        int samplesToSilence() const noexcept { return getTargetValue() == 0.0f ? samplesLeft() : 0; }
-    };
-
     static Layout layoutOf (const EngineSettings&) noexcept;
+    bool layoutChanged() const noexcept;
     void switchToRatePath (int ratePath) noexcept;
     bool switchPending() const noexcept;
     void applySwitchFade (juce::dsp::AudioBlock<float>& piece) noexcept;
@@ -287,7 +285,7 @@ private:
     std::array<RatePath, numRatePaths> ratePaths;
     int activeRatePath = defaultRatePath;
     bool activeAntiAliasing = false;
-    SwitchDip switchGain; // dips to silence while the factor changes
+    CountedRamp switchGain; // dips to silence while the factor changes
     int switchHold = 0; // samples the dip stays at silence after the switch, before the way back
     BypassCrossfade bypass;
 
